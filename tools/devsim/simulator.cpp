@@ -1,0 +1,2 @@
+// The simulated controllers.
+namespace devsim {}
