@@ -23,12 +23,28 @@ struct ComPortEntry {
 
 // The COM table: from TAMPORA_COM_PORTS ("n=path:kind;...") when set, else from
 // /sys/class/tty (RS232 UARTs, then USB serial, then Bluetooth), ordered by number.
+// Built anew on every call, so ports that come and go are seen at once.
 std::vector<ComPortEntry> comPortTable();
 // The device target of COMn; empty when the table has no such port.
 std::string comDeviceTarget(unsigned n);
 
+// The two sources of the table, for the table above and for tests.
+// Entries "n=path:kind" separated by ';'; path and kind split at the last ':'. Entries without
+// '=', with a number that is not decimal or outside 1..256, or with an empty path or kind are
+// skipped; a later entry for the same number replaces an earlier one.
+std::vector<ComPortEntry> comPortTableFromText(const std::string& text);
+// From a folder laid out like /sys/class/tty: ttySN whose "type" file holds a non-zero port
+// type ("Serial"), then ttyUSBN and ttyACMN ("VCP"), then rfcommN ("BthModem"), each group in
+// numeric order, numbered 1.. in that order (at most 256). Paths are "/dev/<name>".
+std::vector<ComPortEntry> comPortTableFromSysfs(const std::string& ttyClassDir);
+
 // Time-outs of an open handle, in milliseconds. A read of n bytes waits at most
 // readTotalMultiplierMs * n + readTotalConstantMs, a write likewise; all zero waits for ever.
+// A non-zero readIntervalMs also ends a read when that long passes between two bytes;
+// readIntervalMs = kMaxTimeout with both read totals 0 returns at once with what is there, and
+// with the multiplier kMaxTimeout and a constant below it waits that constant for the first byte
+// only. New handles start with all zero.
+inline constexpr uint32_t kMaxTimeout = 0xFFFFFFFF;
 struct SerialTimeouts {
   uint32_t readIntervalMs = 0;
   uint32_t readTotalMultiplierMs = 0;
@@ -69,8 +85,15 @@ struct LineSettings {
   char evtChar = 0;
 };
 
-// Opens a port by its name ("COM3", "\\.\COM12") or by a device path, for reading and
-// writing, exclusively (no second opener, in this process or another). kInvalidSerialHandle on failure.
+// Opens a port by its name ("COM3", "\\.\COM12"; the number is looked up in the COM table)
+// or by a device path, for reading and writing, exclusively (no second opener, in this process
+// or another). kInvalidSerialHandle on failure.
+//
+// The handle is a file descriptor. The other calls also take any other open descriptor (a pipe,
+// say); it should be non-blocking, else a write may block past its time-out. On such a
+// descriptor the terminal calls (purge, flush, line settings) fail, the rest work, and the end
+// of a pipe's data ends a read like a time-out. On a terminal a hang-up (pulled cable, closed
+// pseudo-terminal master) makes reads and writes fail.
 SerialHandle serialOpen(const std::string& name);
 bool serialClose(SerialHandle handle);
 // Discards whatever waits in either direction.
