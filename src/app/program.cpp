@@ -1,0 +1,40 @@
+#include "app/program.h"
+
+#include <cstdlib>
+#include <exception>
+
+#include "app/form_main.h"
+#include "dialogs/form_service_kommunikation.h"
+#include "dialogs/form_service_sprache.h"
+#include "ui/application.h"
+
+namespace app {
+
+void createWindows(ui::Application& application) {
+  application.createForm(Form_Main);
+  application.createForm(dialogs::FormServiceKommunikation);
+  application.createForm(dialogs::FormServiceSprache);
+}
+
+int runTampora10(int argc, char** argv) {
+  ui::Application application(argc, argv);
+  // Unattended runs (tests, the demo's checks) answer every box by default and log it.
+  if (const char* log = std::getenv("TAMPORA_INTERACTION_LOG"); log && *log) {
+    auto scripted = std::make_unique<ui::ScriptedInteraction>();
+    scripted->setLogFile(log);
+    application.setInteraction(std::move(scripted));
+  }
+  try {
+    application.setTitle(kProgramTitle);
+    createWindows(application);
+    application.run();
+  } catch (const std::exception& error) {
+    application.showException(error);
+  } catch (...) {
+    application.showException(std::string());
+  }
+  application.destroyForms();
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,39 @@
+#pragma once
+// The link-kind dialog: which kinds of COM port the device search walks.
+
+#include <atomic>
+#include <cstdint>
+
+#include "dialogs/service_dialog.h"
+
+namespace dialogs {
+
+class TFormServiceKommunikation : public ServiceDialog {
+ public:
+  TFormServiceKommunikation();
+
+  void FormShow(ui::Component* sender);
+  void SpeedButton_RS232USBClick(ui::Component* sender);
+  void SpeedButton_BluetoothClick(ui::Component* sender);
+  void SpeedButton_LANWLANClick(ui::Component* sender);
+  void SpeedButton_OKClick(ui::Component* sender) override;
+  void SpeedButton_AbbrechenClick(ui::Component* sender) override;
+  // Writes the chosen kinds into the main window's link panel.
+  void showKommunikation();
+
+  // Read by the device search thread while the GUI may write them: whole bytes, atomically.
+  std::atomic<uint8_t> searchRS232USB{1};
+  std::atomic<uint8_t> searchBluetooth{0};
+  std::atomic<uint8_t> searchLANWLAN{0};
+
+  ui::Panel Panel_RS232USB{&Panel_Mitte};
+  ui::SpeedButton SpeedButton_RS232USB{&Panel_RS232USB};
+  ui::Panel Panel_Bluetooth{&Panel_Mitte};
+  ui::SpeedButton SpeedButton_Bluetooth{&Panel_Bluetooth};
+  ui::Panel Panel_LANWLAN{&Panel_Mitte};
+  ui::SpeedButton SpeedButton_LANWLAN{&Panel_LANWLAN};
+};
+
+extern TFormServiceKommunikation* FormServiceKommunikation;
+
+}  // namespace dialogs

@@ -1,0 +1,30 @@
+#pragma once
+// The program-language dialog; the choice lives in the colours of its panels.
+
+#include "dialogs/service_dialog.h"
+
+namespace dialogs {
+
+class TFormServiceSprache : public ServiceDialog {
+ public:
+  TFormServiceSprache();
+
+  void FormShow(ui::Component* sender);
+  void SpeedButton_DeutschClick(ui::Component* sender);
+  void SpeedButton_EnglishClick(ui::Component* sender);
+  void SpeedButton_OKClick(ui::Component* sender) override;
+  void SpeedButton_AbbrechenClick(ui::Component* sender) override;
+
+  ui::Panel Panel_Deutsch{&Panel_Mitte};
+  ui::SpeedButton SpeedButton_Deutsch{&Panel_Deutsch};
+  ui::Panel Panel_English{&Panel_Mitte};
+  ui::SpeedButton SpeedButton_English{&Panel_English};
+  ui::Panel Panel_Francais{&Panel_Mitte};
+  ui::SpeedButton SpeedButton_Francais{&Panel_Francais};
+  ui::Panel Panel_Italiano{&Panel_Mitte};
+  ui::SpeedButton SpeedButton_Italiano{&Panel_Italiano};
+};
+
+extern TFormServiceSprache* FormServiceSprache;
+
+}  // namespace dialogs

@@ -1,0 +1,43 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+  const char byte = 1;
+  // Only async-signal-safe calls here; a full pipe already says enough.
+  (void)!write(signalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+void exitProcess(int code) {
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+int terminationSignalDescriptor() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+  });
+  return signalPipe[0];
+}
+
+}  // namespace platform

@@ -1,0 +1,191 @@
+#include "ui/application.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSocketNotifier>
+#include <QThread>
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/process.h"
+#include "ui/detail/guard.h"
+#include "ui/detail/widgets.h"
+#include "ui/form.h"
+
+namespace ui {
+namespace {
+
+Application* theApplication = nullptr;
+
+// Hands key presses to the window first when it asked for key preview.
+class KeyPreviewFilter : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    auto* target = static_cast<QWidget*>(watched);
+    QWidget* window = target->window();
+    // Qt offers the event to every parent in turn; only the first receiver counts.
+    QWidget* first = window->focusWidget() ? window->focusWidget() : window;
+    if (target != first) return false;
+    auto* form_widget = qobject_cast<detail::FormWidget*>(window);
+    if (!form_widget || !form_widget->form()->keyPreview()) return false;
+    auto* key_event = static_cast<QKeyEvent*>(event);
+    uint16_t key = 0;
+    ShiftState shift = 0;
+    if (!detail::toVirtualKey(key_event->key(), key_event->modifiers(), key, shift)) return false;
+    return form_widget->form()->dispatchKeyDown(key, shift);
+  }
+};
+
+}  // namespace
+
+namespace detail {
+void showEscapedException(std::exception_ptr error) {
+  std::string message;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    message = e.what();
+  } catch (...) {
+    // Anything else is shown as a general exception without a message.
+  }
+  if (Application::exists()) Application::instance().showException(message);
+}
+}  // namespace detail
+
+struct Application::Impl {
+  Impl(int& argc, char** argv) : qt(argc, argv) {}
+  QApplication qt;
+  KeyPreviewFilter keyFilter;
+  std::vector<Form*> activation;  // the last one is the most recently activated
+};
+
+Application::Application(int& argc, char** argv) {
+  if (theApplication) throw std::logic_error("one application object per process");
+  impl_ = std::make_unique<Impl>(argc, argv);
+  impl_->qt.setQuitOnLastWindowClosed(false);
+  impl_->qt.installEventFilter(&impl_->keyFilter);
+  interaction_ = std::make_unique<DesktopInteraction>();
+  theApplication = this;
+}
+
+Application::~Application() {
+  destroyForms();
+  theApplication = nullptr;
+}
+
+Application& Application::instance() {
+  if (!theApplication) throw std::logic_error("no application object");
+  return *theApplication;
+}
+
+bool Application::exists() { return theApplication != nullptr; }
+
+void Application::setTitle(const std::string& title) {
+  title_ = title;
+  impl_->qt.setApplicationDisplayName(detail::toQString(title));
+}
+
+int Application::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  return interaction_->messageBox(text, caption, flags);
+}
+
+void Application::showException(const std::string& message) {
+  interaction_->messageBox(message, title_, MB_OK | MB_ICONERROR);
+}
+
+void Application::beep(unsigned kind) { interaction_->beep(kind); }
+
+std::unique_ptr<Interaction> Application::setInteraction(std::unique_ptr<Interaction> interaction) {
+  std::swap(interaction_, interaction);
+  return interaction;
+}
+
+void Application::adoptForm(Form* form, void (*destroy)(Form*)) {
+  forms_.push_back({form, destroy});
+  if (!mainForm_) mainForm_ = form;
+}
+
+int Application::run() {
+  // A termination signal closes the main window the way the person would.
+  std::unique_ptr<QSocketNotifier> signal_watch;
+  int signal_descriptor = platform::terminationSignalDescriptor();
+  if (signal_descriptor >= 0) {
+    signal_watch = std::make_unique<QSocketNotifier>(signal_descriptor, QSocketNotifier::Read);
+    QObject::connect(signal_watch.get(), &QSocketNotifier::activated, [this, &signal_watch] {
+      signal_watch->setEnabled(false);
+      if (mainForm_)
+        mainForm_->close();
+      else
+        terminate();
+    });
+  }
+  if (mainForm_ && !mainForm_->visible() && !terminated_) mainForm_->show();
+  while (!terminated_) {
+    detail::guarded([] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
+  }
+  return 0;
+}
+
+void Application::terminate() {
+  terminated_ = true;
+  if (auto* dispatcher = QAbstractEventDispatcher::instance(impl_->qt.thread())) dispatcher->wakeUp();
+}
+
+void Application::processMessages() {
+  detail::guarded([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+}
+
+void Application::destroyForms() {
+  while (!forms_.empty()) {
+    OwnedForm owned = forms_.back();
+    forms_.pop_back();
+    auto& order = impl_->activation;
+    order.erase(std::remove(order.begin(), order.end(), owned.form), order.end());
+    if (activeForm_ == owned.form) activeForm_ = nullptr;
+    if (mainForm_ == owned.form) mainForm_ = nullptr;
+    owned.destroy(owned.form);
+  }
+}
+
+bool Application::onGuiThread() const { return QThread::currentThread() == impl_->qt.thread(); }
+
+void Application::runOnGuiThread(const std::function<void()>& fn) {
+  if (onGuiThread()) {
+    fn();
+    return;
+  }
+  QMetaObject::invokeMethod(&impl_->qt, [&fn] { detail::guarded(fn); }, Qt::BlockingQueuedConnection);
+}
+
+void Application::formActivated(Form* form) {
+  auto& order = impl_->activation;
+  order.erase(std::remove(order.begin(), order.end(), form), order.end());
+  order.push_back(form);
+  activeForm_ = form;
+}
+
+void Application::formHidden(Form* form) {
+  if (activeForm_ != form) return;
+  activeForm_ = nullptr;
+  auto& order = impl_->activation;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (*it != form && (*it)->visible()) {
+      activeForm_ = *it;
+      (*it)->activate();
+      break;
+    }
+  }
+}
+
+void Application::formModalShown(Form& form) {
+  if (!modalHook_) return;
+  auto hook = std::move(modalHook_);
+  modalHook_ = nullptr;
+  detail::guarded([&] { hook(form); });
+}
+
+void Application::mainFormClosed() { terminate(); }
+
+}  // namespace ui

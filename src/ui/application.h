@@ -1,0 +1,102 @@
+#pragma once
+// The application object: the message loop, the program's windows, message boxes and the
+// interaction object through which everything that needs a person goes.
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "ui/interaction.h"
+
+namespace ui {
+
+class Form;
+
+class Application {
+ public:
+  // One per process; argc must outlive the object.
+  Application(int& argc, char** argv);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  static Application& instance();
+  static bool exists();
+
+  const std::string& title() const { return title_; }
+  void setTitle(const std::string& title);
+
+  // A message box through the interaction object: flags and answer as the platform has them.
+  int messageBox(const std::string& text, const std::string& caption, unsigned flags);
+  // Shows an exception that escaped a handler or the message loop.
+  void showException(const std::string& message);
+  void showException(const std::exception& error) { showException(std::string(error.what())); }
+  void beep(unsigned kind = 0);
+
+  Interaction& interaction() { return *interaction_; }
+  // Replaces the interaction object (tests install a scripted one); returns the previous one.
+  std::unique_ptr<Interaction> setInteraction(std::unique_ptr<Interaction> interaction);
+
+  // Creates a window and keeps it until the application ends. The variable refers to the
+  // window before its constructor runs, so code started by the constructor may name it.
+  // The first window created is the main window.
+  template <typename T>
+  void createForm(T*& variable) {
+    void* memory = ::operator new(sizeof(T));
+    variable = static_cast<T*>(memory);
+    try {
+      new (memory) T();
+    } catch (...) {
+      variable = nullptr;
+      ::operator delete(memory);
+      throw;
+    }
+    adoptForm(static_cast<T*>(memory), [](Form* form) { delete static_cast<T*>(form); });
+  }
+  Form* mainForm() const { return mainForm_; }
+  // Runs the message loop until the main window closes (or terminate). Escaped exceptions are
+  // shown and the loop goes on.
+  int run();
+  void terminate();
+  bool terminated() const { return terminated_; }
+  // Handles whatever events are pending, then returns.
+  void processMessages();
+  // Destroys the windows, the last created first.
+  void destroyForms();
+
+  // The window that has the focus, or null.
+  Form* activeForm() const { return activeForm_; }
+  bool onGuiThread() const;
+  // Runs fn on the GUI thread and waits for it (directly when already there).
+  void runOnGuiThread(const std::function<void()>& fn);
+
+  // Runs once, right after the next modal window has been shown (tests answer dialogs with it).
+  void setModalHook(std::function<void(Form&)> hook) { modalHook_ = std::move(hook); }
+
+ private:
+  friend class Form;
+  void adoptForm(Form* form, void (*destroy)(Form*));
+  void formActivated(Form* form);
+  void formHidden(Form* form);
+  void formModalShown(Form& form);
+  void mainFormClosed();
+
+  struct OwnedForm {
+    Form* form;
+    void (*destroy)(Form*);
+  };
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::string title_;
+  std::unique_ptr<Interaction> interaction_;
+  std::vector<OwnedForm> forms_;
+  Form* mainForm_ = nullptr;
+  Form* activeForm_ = nullptr;
+  bool terminated_ = false;
+  std::function<void(Form&)> modalHook_;
+};
+
+}  // namespace ui

@@ -1,0 +1,173 @@
+#include "ui/detail/widgets.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "ui/components.h"
+#include "ui/form.h"
+
+namespace ui::detail {
+
+QColor toQColor(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+
+QFont toQFont(const Font& font) {
+  QFont result(QString::fromStdString(font.name));
+  result.setPointSize(font.size > 0 ? font.size : 8);
+  result.setBold(font.style & fsBold);
+  result.setItalic(font.style & fsItalic);
+  result.setUnderline(font.style & fsUnderline);
+  result.setStrikeOut(font.style & fsStrikeOut);
+  return result;
+}
+
+QString toQString(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+std::string fromQString(const QString& text) { return text.toUtf8().toStdString(); }
+
+BoxWidget::BoxWidget(ui::Control* owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
+
+void BoxWidget::paintEvent(QPaintEvent*) {
+  if (!owner_) return;
+  QPainter painter(this);
+  const QRect area = rect();
+  auto* panel = dynamic_cast<ui::Panel*>(owner_);
+  auto* label = dynamic_cast<ui::Label*>(owner_);
+  bool transparent = (label && label->transparent()) || (panel && panel->parentBackground());
+  if (!transparent) painter.fillRect(area, toQColor(owner_->color()));
+
+  Bevel bevel = panel ? panel->bevelOuter() : Bevel::None;
+  if (bevel != Bevel::None) {
+    QColor light(255, 255, 255), dark(128, 128, 128);
+    if (bevel == Bevel::Lowered) std::swap(light, dark);
+    painter.setPen(light);
+    painter.drawLine(area.topLeft(), area.topRight());
+    painter.drawLine(area.topLeft(), area.bottomLeft());
+    painter.setPen(dark);
+    painter.drawLine(area.bottomLeft(), area.bottomRight());
+    painter.drawLine(area.topRight(), area.bottomRight());
+  }
+
+  if ((panel || label) && !owner_->caption().empty()) {
+    painter.setFont(toQFont(owner_->font()));
+    painter.setPen(owner_->enabled() ? toQColor(owner_->font().color) : QColor(128, 128, 128));
+    TextAlign align = panel ? panel->alignment() : label->alignment();
+    int flags = align == TextAlign::Left ? Qt::AlignLeft : align == TextAlign::Right ? Qt::AlignRight : Qt::AlignHCenter;
+    flags |= panel ? Qt::AlignVCenter : Qt::AlignTop;
+    if (label && label->wordWrap()) flags |= Qt::TextWordWrap;
+    QRect text_area = panel ? area.adjusted(2, 1, -2, -1) : area;
+    painter.drawText(text_area, flags, toQString(owner_->caption()));
+  }
+}
+
+void BoxWidget::mousePressEvent(QMouseEvent* event) {
+  if (auto* panel = dynamic_cast<ui::Panel*>(owner_); panel && event->button() == Qt::LeftButton) {
+    if (panel->onMouseDown) panel->onMouseDown(panel);
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void BoxWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (owner_ && event->button() == Qt::LeftButton) {
+    if (auto* panel = dynamic_cast<ui::Panel*>(owner_); panel && panel->onMouseUp) panel->onMouseUp(panel);
+    if (rect().contains(event->position().toPoint())) owner_->click();
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+void BoxWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (auto* container = dynamic_cast<ui::WinControl*>(owner_)) container->realign();
+}
+
+FormWidget::FormWidget(ui::Form* form) : BoxWidget(form, nullptr), form_(form) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void FormWidget::closeEvent(QCloseEvent* event) {
+  bool accept = true;
+  form_->handleCloseRequest(accept);
+  if (accept)
+    event->accept();
+  else
+    event->ignore();
+}
+
+void FormWidget::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  form_->handleShown();
+}
+
+void FormWidget::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (form_->onHide) form_->onHide(form_);
+}
+
+void FormWidget::keyPressEvent(QKeyEvent* event) {
+  // With key preview the application's filter has handed the key over already.
+  uint16_t key = 0;
+  ShiftState shift = 0;
+  if (!form_->keyPreview() && toVirtualKey(event->key(), event->modifiers(), key, shift) &&
+      form_->dispatchKeyDown(key, shift))
+    return;
+  QWidget::keyPressEvent(event);
+}
+
+bool FormWidget::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && form_->onActivate) form_->onActivate(form_);
+  return BoxWidget::event(event);
+}
+
+SpeedButtonWidget::SpeedButtonWidget(ui::Control* owner, QWidget* parent) : QToolButton(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  setToolButtonStyle(Qt::ToolButtonTextOnly);
+  connect(this, &QToolButton::clicked, this, [owner] { owner->click(); });
+  connect(this, &QToolButton::pressed, this, [owner] {
+    auto* button = static_cast<ui::SpeedButton*>(owner);
+    if (button->onMouseDown) button->onMouseDown(button);
+  });
+  connect(this, &QToolButton::released, this, [owner] {
+    auto* button = static_cast<ui::SpeedButton*>(owner);
+    if (button->onMouseUp) button->onMouseUp(button);
+  });
+}
+
+bool toVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers, uint16_t& key, ShiftState& shift) {
+  shift = 0;
+  if (modifiers & Qt::ShiftModifier) shift |= ssShift;
+  if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
+  if (modifiers & Qt::AltModifier) shift |= ssAlt;
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) {
+    key = static_cast<uint16_t>('A' + (qtKey - Qt::Key_A));
+    return true;
+  }
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) {
+    key = static_cast<uint16_t>('0' + (qtKey - Qt::Key_0));
+    return true;
+  }
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) {
+    key = static_cast<uint16_t>(VK_F1 + (qtKey - Qt::Key_F1));
+    return true;
+  }
+  switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: key = VK_RETURN; return true;
+    case Qt::Key_Escape: key = VK_ESCAPE; return true;
+    case Qt::Key_Backspace: key = VK_BACK; return true;
+    case Qt::Key_Tab: key = VK_TAB; return true;
+    case Qt::Key_Space: key = VK_SPACE; return true;
+    case Qt::Key_PageUp: key = VK_PRIOR; return true;
+    case Qt::Key_PageDown: key = VK_NEXT; return true;
+    case Qt::Key_End: key = VK_END; return true;
+    case Qt::Key_Home: key = VK_HOME; return true;
+    case Qt::Key_Left: key = VK_LEFT; return true;
+    case Qt::Key_Up: key = VK_UP; return true;
+    case Qt::Key_Right: key = VK_RIGHT; return true;
+    case Qt::Key_Down: key = VK_DOWN; return true;
+    case Qt::Key_Insert: key = VK_INSERT; return true;
+    case Qt::Key_Delete: key = VK_DELETE; return true;
+    default: return false;
+  }
+}
+
+}  // namespace ui::detail

@@ -1,0 +1,155 @@
+#include "ui/form.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "ui/application.h"
+#include "ui/detail/guard.h"
+#include "ui/detail/widgets.h"
+
+namespace ui {
+
+Form::Form() : WinControl(nullptr, new detail::FormWidget(this)) {
+  Control::setVisible(false);
+  setBounds(0, 0, 400, 300);
+}
+
+Form::~Form() = default;
+
+void Form::propertiesChanged() {
+  if (widget()) widget()->setWindowTitle(detail::toQString(caption()));
+  WinControl::propertiesChanged();
+}
+
+void Form::setBorderStyle(BorderStyle style) {
+  borderStyle_ = style;
+  if (!widget()) return;
+  Qt::WindowFlags flags = Qt::Window;
+  switch (style) {
+    case BorderStyle::Dialog: flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint; break;
+    case BorderStyle::Single: flags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint; break;
+    case BorderStyle::None: flags = Qt::Window | Qt::FramelessWindowHint; break;
+    case BorderStyle::Sizeable: break;
+  }
+  widget()->setWindowFlags(flags);
+}
+
+void Form::setAutoSize(bool on) {
+  autoSize_ = on;
+  adjustSize();
+}
+
+void Form::adjustSize() {
+  if (!autoSize_) return;
+  int content_width = 0, content_height = 0;
+  contentSize(content_width, content_height);
+  if (content_width > 0 && content_height > 0) setClientSize(content_width, content_height);
+}
+
+void Form::centerOn(const Form* other) {
+  int area_left = 0, area_top = 0, area_width = 0, area_height = 0;
+  if (other && other != this) {
+    area_left = other->left();
+    area_top = other->top();
+    area_width = other->width();
+    area_height = other->height();
+  } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect geometry = screen->availableGeometry();
+    area_left = geometry.left();
+    area_top = geometry.top();
+    area_width = geometry.width();
+    area_height = geometry.height();
+  }
+  // Half of each size separately, truncated, as the windows of this platform centre.
+  setBounds(area_left + area_width / 2 - width() / 2, area_top + area_height / 2 - height() / 2, width(), height());
+}
+
+void Form::positionForShow() {
+  adjustSize();
+  switch (position_) {
+    case Position::ScreenCenter:
+    case Position::DesktopCenter: centerOn(nullptr); break;
+    case Position::MainFormCenter: centerOn(Application::exists() ? Application::instance().mainForm() : nullptr); break;
+    case Position::Designed: break;
+  }
+}
+
+void Form::setVisible(bool visible) {
+  if (visible == this->visible() && (!visible || (widget() && widget()->isVisible()))) {
+    if (visible) activate();
+    return;
+  }
+  if (visible) {
+    positionForShow();
+    Control::setVisible(true);
+    activate();
+  } else {
+    Control::setVisible(false);
+    if (Application::exists()) Application::instance().formHidden(this);
+  }
+}
+
+void Form::activate() {
+  if (!widget()) return;
+  widget()->raise();
+  widget()->activateWindow();
+  if (Application::exists()) Application::instance().formActivated(this);
+}
+
+void Form::handleShown() {
+  if (onShow) detail::guarded([&] { onShow(this); });
+}
+
+int Form::showModal() {
+  if (modal_) return mrNone;
+  modal_ = true;
+  modalResult_ = mrNone;
+  if (widget()) widget()->setWindowModality(Qt::ApplicationModal);
+  show();
+  if (Application::exists()) Application::instance().formModalShown(*this);
+  while (modalResult_ == mrNone && visible() && !(Application::exists() && Application::instance().terminated()))
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  int result = modalResult_ == mrNone ? mrCancel : modalResult_;
+  modal_ = false;
+  hide();
+  if (widget()) widget()->setWindowModality(Qt::NonModal);
+  return result;
+}
+
+void Form::setModalResult(int result) {
+  modalResult_ = result;
+  // Wake the modal loop, which may be waiting for the next event.
+  if (modal_) QCoreApplication::postEvent(widget(), new QEvent(QEvent::User));
+}
+
+void Form::close() {
+  if (closing_) return;
+  closing_ = true;
+  bool is_main = Application::exists() && Application::instance().mainForm() == this;
+  CloseAction action = is_main ? CloseAction::Free : CloseAction::Hide;
+  if (onClose) detail::guarded([&] { onClose(this, action); });
+  if (action != CloseAction::None) {
+    if (modal_) {
+      if (modalResult_ == mrNone) setModalResult(mrCancel);
+    } else {
+      hide();
+      if (is_main) Application::instance().mainFormClosed();
+    }
+  }
+  closing_ = false;
+}
+
+void Form::handleCloseRequest(bool& accept) {
+  close();
+  accept = false;
+}
+
+bool Form::dispatchKeyDown(uint16_t key, ShiftState shift) {
+  if (!onKeyDown) return false;
+  uint16_t code = key;
+  detail::guarded([&] { onKeyDown(this, code, shift); });
+  return code == 0;
+}
+
+}  // namespace ui

@@ -1,0 +1,88 @@
+#pragma once
+// A window of the program. Created once, shown again and again, modally or not.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "ui/control.h"
+
+namespace ui {
+namespace detail {
+class FormWidget;
+}
+
+enum class CloseAction { None, Hide, Free, Minimize };
+enum class Position { Designed, ScreenCenter, DesktopCenter, MainFormCenter };
+enum class BorderStyle { Sizeable, Single, Dialog, None };
+
+using KeyEvent = std::function<void(Component* sender, uint16_t& key, ShiftState shift)>;
+using CloseEvent = std::function<void(Component* sender, CloseAction& action)>;
+
+class Form : public WinControl {
+ public:
+  Form();
+  ~Form() override;
+
+  void setVisible(bool visible) override;
+  void show() { setVisible(true); }
+  void hide() { setVisible(false); }
+  // Shows the window modally and returns its modal result once it is set or the window closes.
+  int showModal();
+  bool isModal() const { return modal_; }
+  int modalResult() const { return modalResult_; }
+  // A non-zero result ends a modal show.
+  void setModalResult(int result);
+  // Asks the window to close: onClose decides, the main window's close ends the program.
+  void close();
+  // Brings the window to the front and makes it the active window.
+  void activate();
+
+  bool keyPreview() const { return keyPreview_; }
+  void setKeyPreview(bool on) { keyPreview_ = on; }
+  bool autoSize() const { return autoSize_; }
+  void setAutoSize(bool on);
+  Position position() const { return position_; }
+  void setPosition(Position position) { position_ = position; }
+  BorderStyle borderStyle() const { return borderStyle_; }
+  void setBorderStyle(BorderStyle style);
+  // The client area, which is the size of the window here.
+  void setClientSize(int width, int height) { setBounds(left(), top(), width, height); }
+  int clientWidth() const { return width(); }
+  int clientHeight() const { return height(); }
+  // Centres the window on another one (or on the screen when other is null).
+  void centerOn(const Form* other);
+  // Re-computes the size from the children when auto size is on.
+  void adjustSize();
+
+  // The key-down path: preview handlers run before the focused control gets the key;
+  // a handler that sets key to 0 consumes it. Returns true when the key was consumed.
+  bool dispatchKeyDown(uint16_t key, ShiftState shift);
+
+  NotifyEvent onShow;
+  NotifyEvent onHide;
+  NotifyEvent onActivate;
+  KeyEvent onKeyDown;
+  CloseEvent onClose;
+
+ protected:
+  void propertiesChanged() override;
+
+ private:
+  friend class Application;
+  friend class detail::FormWidget;
+  void positionForShow();
+  void handleCloseRequest(bool& accept);
+  void handleShown();
+
+  bool keyPreview_ = false;
+  bool autoSize_ = false;
+  bool modal_ = false;
+  bool closing_ = false;
+  int modalResult_ = mrNone;
+  bool shownOnce_ = false;
+  Position position_ = Position::Designed;
+  BorderStyle borderStyle_ = BorderStyle::Sizeable;
+};
+
+}  // namespace ui

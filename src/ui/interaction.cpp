@@ -1,0 +1,161 @@
+#include "ui/interaction.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QThread>
+#include <fstream>
+
+#include "platform/shell.h"
+#include "ui/detail/widgets.h"
+
+namespace ui {
+namespace {
+
+template <typename Fn>
+auto onGuiThread(Fn&& fn) -> decltype(fn()) {
+  if (!qApp || QThread::currentThread() == qApp->thread()) return fn();
+  decltype(fn()) result{};
+  QMetaObject::invokeMethod(qApp, [&] { result = fn(); }, Qt::BlockingQueuedConnection);
+  return result;
+}
+
+}  // namespace
+
+int DesktopInteraction::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  return onGuiThread([&] {
+    QMessageBox box;
+    box.setWindowTitle(detail::toQString(caption));
+    box.setText(detail::toQString(text));
+    switch (flags & 0xF0) {
+      case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+      case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+      case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+      case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+      default: break;
+    }
+    if (flags & MB_SYSTEMMODAL) box.setWindowModality(Qt::ApplicationModal);
+    switch (flags & 0x0F) {
+      case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+      case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+      default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    switch (box.exec()) {
+      case QMessageBox::Yes: return IDYES;
+      case QMessageBox::No: return IDNO;
+      case QMessageBox::Cancel: return IDCANCEL;
+      default: return (flags & 0x0F) == MB_YESNO ? IDNO : IDOK;
+    }
+  });
+}
+
+void DesktopInteraction::beep(unsigned) {
+  if (qApp) QApplication::beep();
+}
+
+bool DesktopInteraction::startProgram(const std::string& file, const std::string& parameters, const std::string& folder) {
+  return platform::startProgram(file, parameters, folder);
+}
+
+bool DesktopInteraction::openDocument(const std::string& target) { return platform::openDocument(target); }
+
+bool DesktopInteraction::inputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+  return onGuiThread([&] {
+    bool accepted = false;
+    QString answer = QInputDialog::getText(nullptr, detail::toQString(caption), detail::toQString(prompt),
+                                           QLineEdit::Normal, detail::toQString(value), &accepted);
+    if (accepted) value = detail::fromQString(answer);
+    return accepted;
+  });
+}
+
+void ScriptedInteraction::setLogFile(std::string path) {
+  std::lock_guard lock(mutex_);
+  logFile_ = std::move(path);
+}
+
+void ScriptedInteraction::record(const Call& call) {
+  calls_.push_back(call);
+  if (logFile_.empty()) return;
+  static const char* const kinds[] = {"messageBox", "beep", "startProgram", "openDocument", "inputQuery"};
+  std::ofstream log(logFile_, std::ios::app);
+  std::string text = call.text;
+  for (char& c : text)
+    if (c == '\n') c = ' ';
+  log << kinds[static_cast<int>(call.kind)] << '|' << call.flags << '|' << call.caption << '|' << text << '\n';
+}
+
+void ScriptedInteraction::queueAnswer(int answer) {
+  std::lock_guard lock(mutex_);
+  answers_.push_back(answer);
+}
+
+void ScriptedInteraction::queueInput(std::string value, bool accepted) {
+  std::lock_guard lock(mutex_);
+  inputs_.emplace_back(std::move(value), accepted);
+}
+
+void ScriptedInteraction::setStartResult(bool started) {
+  std::lock_guard lock(mutex_);
+  startResult_ = started;
+}
+
+std::vector<ScriptedInteraction::Call> ScriptedInteraction::calls() const {
+  std::lock_guard lock(mutex_);
+  return calls_;
+}
+
+std::vector<ScriptedInteraction::Call> ScriptedInteraction::callsOf(Kind kind) const {
+  std::lock_guard lock(mutex_);
+  std::vector<Call> result;
+  for (const Call& call : calls_)
+    if (call.kind == kind) result.push_back(call);
+  return result;
+}
+
+void ScriptedInteraction::clear() {
+  std::lock_guard lock(mutex_);
+  calls_.clear();
+  answers_.clear();
+  inputs_.clear();
+}
+
+int ScriptedInteraction::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  std::lock_guard lock(mutex_);
+  record({Kind::MessageBox, text, caption, {}, flags});
+  if (!answers_.empty()) {
+    int answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
+  return (flags & 0x0F) == MB_YESNO ? IDYES : IDOK;
+}
+
+void ScriptedInteraction::beep(unsigned kind) {
+  std::lock_guard lock(mutex_);
+  record({Kind::Beep, {}, {}, {}, kind});
+}
+
+bool ScriptedInteraction::startProgram(const std::string& file, const std::string& parameters, const std::string& folder) {
+  std::lock_guard lock(mutex_);
+  record({Kind::StartProgram, file, parameters, folder, 0});
+  return startResult_;
+}
+
+bool ScriptedInteraction::openDocument(const std::string& target) {
+  std::lock_guard lock(mutex_);
+  record({Kind::OpenDocument, target, {}, {}, 0});
+  return startResult_;
+}
+
+bool ScriptedInteraction::inputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+  std::lock_guard lock(mutex_);
+  record({Kind::InputQuery, prompt, caption, {}, 0});
+  if (inputs_.empty()) return false;
+  auto [answer, accepted] = inputs_.front();
+  inputs_.pop_front();
+  if (accepted) value = answer;
+  return accepted;
+}
+
+}  // namespace ui

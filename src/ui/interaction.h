@@ -1,0 +1,78 @@
+#pragma once
+// Everything that would block on a person or leave the program goes through one
+// replaceable object: the real one shows Qt dialogs and asks the platform, a scripted one
+// answers for tests and records what was asked.
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class Interaction {
+ public:
+  virtual ~Interaction() = default;
+  // Returns IDOK, IDCANCEL, IDYES or IDNO. May be called from any thread.
+  virtual int messageBox(const std::string& text, const std::string& caption, unsigned flags) = 0;
+  virtual void beep(unsigned kind) = 0;
+  // Starts a program (with parameters and working folder); false when it could not be started.
+  virtual bool startProgram(const std::string& file, const std::string& parameters, const std::string& folder) = 0;
+  // Opens a document or address with the desktop's handler.
+  virtual bool openDocument(const std::string& target) = 0;
+  // Asks for one line of text; false when the person cancels.
+  virtual bool inputQuery(const std::string& caption, const std::string& prompt, std::string& value) = 0;
+};
+
+// The real interaction: Qt dialogs on the GUI thread, programs and documents through the platform.
+class DesktopInteraction : public Interaction {
+ public:
+  int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+  void beep(unsigned kind) override;
+  bool startProgram(const std::string& file, const std::string& parameters, const std::string& folder) override;
+  bool openDocument(const std::string& target) override;
+  bool inputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+};
+
+// Answers prepared by a test and a record of every call. Thread-safe.
+class ScriptedInteraction : public Interaction {
+ public:
+  enum class Kind { MessageBox, Beep, StartProgram, OpenDocument, InputQuery };
+  struct Call {
+    Kind kind;
+    std::string text;     // message text, program file, document, prompt
+    std::string caption;  // message caption, program parameters, query caption
+    std::string folder;   // working folder of a started program
+    unsigned flags = 0;   // message-box flags, beep kind
+  };
+
+  // The next message boxes answer these values in turn; afterwards IDOK, or IDYES for a yes/no box.
+  void queueAnswer(int answer);
+  // The next input queries answer these texts in turn (an empty optional cancels).
+  void queueInput(std::string value, bool accepted = true);
+  // What startProgram and openDocument report.
+  void setStartResult(bool started);
+  // Also appends every call as one line to this file (for programs run unattended by tests).
+  void setLogFile(std::string path);
+
+  std::vector<Call> calls() const;
+  std::vector<Call> callsOf(Kind kind) const;
+  void clear();
+
+  int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+  void beep(unsigned kind) override;
+  bool startProgram(const std::string& file, const std::string& parameters, const std::string& folder) override;
+  bool openDocument(const std::string& target) override;
+  bool inputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Call> calls_;
+  std::deque<int> answers_;
+  std::deque<std::pair<std::string, bool>> inputs_;
+  bool startResult_ = true;
+  std::string logFile_;
+  void record(const Call& call);
+};
+
+}  // namespace ui
