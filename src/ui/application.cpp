@@ -147,6 +147,8 @@ void Application::destroyForms() {
     if (mainForm_ == owned.form) mainForm_ = nullptr;
     owned.destroy(owned.form);
   }
+  // With its windows gone the application may start over with new ones.
+  terminated_ = false;
 }
 
 bool Application::onGuiThread() const { return QThread::currentThread() == impl_->qt.thread(); }

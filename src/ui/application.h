@@ -64,7 +64,7 @@ class Application {
   bool terminated() const { return terminated_; }
   // Handles whatever events are pending, then returns.
   void processMessages();
-  // Destroys the windows, the last created first.
+  // Destroys the windows, the last created first; a terminated application may then start over.
   void destroyForms();
 
   // The window that has the focus, or null.
