@@ -1,0 +1,127 @@
+#include "device/frame.h"
+
+#include <chrono>
+#include <thread>
+
+#include "device/comport.h"
+#include "device/crc.h"
+
+namespace device {
+
+bool limitedMode = true;
+
+namespace {
+
+// The one send buffer of the program.
+uint8_t sendBuffer[kFrameMaxWire];
+
+constexpr uint32_t kByteTimeoutMs = 100;
+constexpr uint32_t kWriteTimeoutMs = 100;
+// The flash step and the range checksum take long on the controller.
+constexpr uint32_t kSlowCommandTimeoutMs = 10000;
+
+enum LengthForm : uint8_t { kNoData = 0, kOneByte = 1, kFourBytes = 2, kExplicit = 3 };
+
+LengthForm lengthForm(uint8_t control) { return static_cast<LengthForm>(control >> 6); }
+
+}  // namespace
+
+int frameSend(platform::SerialHandle handle, DeviceFrame& frame) {
+  if ((frame.control & kRequestControl) != kRequestControl) return -1;
+  if (frame.length > kFrameMaxData) return -2;
+
+  std::size_t n = 0;
+  frame.start = kFrameStart;
+  sendBuffer[n++] = frame.start;
+  uint16_t crc = crcInit();
+  auto append = [&](uint8_t byte) {
+    sendBuffer[n++] = byte;
+    crc = crcUpdate(crc, byte);
+  };
+  append(frame.control);
+  append(frame.command);
+  switch (lengthForm(frame.control)) {
+    case kExplicit: append(frame.length); break;
+    case kNoData: frame.length = 0; break;
+    case kOneByte: frame.length = 1; break;
+    case kFourBytes: frame.length = 4; break;
+  }
+  for (std::size_t i = 0; i < frame.length; ++i) append(frame.data[i]);
+  frame.crcLow = static_cast<uint8_t>(crc & 0xFF);
+  frame.crcHigh = static_cast<uint8_t>(crc >> 8);
+  frame.end = kFrameEnd;
+  sendBuffer[n++] = frame.crcLow;
+  sendBuffer[n++] = frame.crcHigh;
+  sendBuffer[n++] = frame.end;
+
+  const auto count = static_cast<uint32_t>(n);
+  if (comWriteBlock(handle, sendBuffer, count, kWriteTimeoutMs) != static_cast<int32_t>(count)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(count));
+    return -4;
+  }
+  return static_cast<int>(count);
+}
+
+int frameReceive(platform::SerialHandle handle, DeviceFrame& answer, uint32_t firstByteTimeoutMs) {
+  if (comReadByte(handle, answer.start, firstByteTimeoutMs + kByteTimeoutMs) != 1) return -1;
+
+  uint16_t crc = crcInit();
+  if (comReadByte(handle, answer.control, kByteTimeoutMs) != 1) return -2;
+  if ((answer.control & kAnswerControlBits) != kAnswerControlBits) return -3;
+  crc = crcUpdate(crc, answer.control);
+
+  if (comReadByte(handle, answer.command, kByteTimeoutMs) != 1) return -4;
+  crc = crcUpdate(crc, answer.command);
+
+  switch (lengthForm(answer.control)) {
+    case kExplicit: {
+      uint8_t length = 0;
+      if (comReadByte(handle, length, kByteTimeoutMs) != 1 || length > kFrameMaxData) return -5;
+      answer.length = length;
+      crc = crcUpdate(crc, length);
+      break;
+    }
+    case kNoData: answer.length = 0; break;
+    case kOneByte: answer.length = 1; break;
+    case kFourBytes: answer.length = 4; break;
+  }
+
+  for (std::size_t i = 0; i < answer.length; ++i) {
+    if (comReadByte(handle, answer.data[i], kByteTimeoutMs) != 1) return -7;
+    crc = crcUpdate(crc, answer.data[i]);
+  }
+
+  if (comReadByte(handle, answer.crcLow, kByteTimeoutMs) != 1) return -8;
+  if (comReadByte(handle, answer.crcHigh, kByteTimeoutMs) != 1) return -9;
+  if (comReadByte(handle, answer.end, kByteTimeoutMs) != 1) return -10;
+
+  if (answer.start != kFrameStart) return -11;
+  if (answer.crcLow != static_cast<uint8_t>(crc & 0xFF)) return -12;
+  if (answer.crcHigh != static_cast<uint8_t>(crc >> 8)) return -13;
+  if (answer.end != kFrameEnd) return -14;
+  return 0;
+}
+
+uint8_t deviceTransact(platform::SerialHandle handle, DeviceRequest request) {
+  if (handle == platform::kInvalidSerialHandle) return kResultPortNotOpen;
+  platform::serialPurge(handle);
+  const uint8_t command = request.request.command;
+  if (limitedMode && command != kCommandStatus) return kResultLimitedMode;
+
+  const int sent = frameSend(handle, request.request);
+  if (sent < 0) return kResultTransferError;
+
+  const uint32_t firstByteTimeoutMs = (command == 6 || command == 7) ? kSlowCommandTimeoutMs : static_cast<uint32_t>(sent);
+  DeviceFrame& answer = request.answer;
+  if (frameReceive(handle, answer, firstByteTimeoutMs) != 0) return kResultTransferError;
+  if (answer.command != command) return kResultTransferError;
+
+  if (answer.command == kCommandStatus && lengthForm(answer.control) == kExplicit && answer.length < 5) {
+    limitedMode = true;
+    return kResultLimitedMode;
+  }
+  limitedMode = false;
+  return kResultOk;
+}
+
+}  // namespace device
