@@ -36,7 +36,7 @@ DeviceFrame request(uint8_t command, const Bytes& data = {}) {
   frame.control = 0xC0 | 16 | 1;
   frame.command = command;
   frame.length = static_cast<uint8_t>(data.size());
-  std::memcpy(frame.data, data.data(), data.size());
+  if (!data.empty()) std::memcpy(frame.data, data.data(), data.size());
   return frame;
 }
 
