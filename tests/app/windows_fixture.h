@@ -1,0 +1,53 @@
+#pragma once
+// The program's windows, created in a start folder of their own below a fresh parent folder,
+// with a scripted interaction that records every box.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/form_main.h"
+#include "app/program.h"
+#include "support/child_process.h"
+#include "ui/application.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainWindow : public testing::Test {
+ protected:
+  void SetUp() override { startIn("Tampora10"); }
+
+  void startIn(const std::string& start_folder) {
+    fs::create_directories(parent_.path() + start_folder);
+    previous_folder_ = fs::current_path();
+    fs::current_path(parent_.path() + start_folder);
+    auto scripted = std::make_unique<ui::ScriptedInteraction>();
+    interaction_ = scripted.get();
+    ui::Application::instance().setInteraction(std::move(scripted));
+    app::createWindows(ui::Application::instance());
+    started_ = true;
+  }
+
+  void TearDown() override {
+    if (!started_) return;
+    if (!closed_) platform::namedMutexClose(app::Form_Main->instanceMutex);
+    ui::Application::instance().destroyForms();
+    ui::Application::instance().setInteraction(std::make_unique<ui::DesktopInteraction>());
+    fs::current_path(previous_folder_);
+  }
+
+  std::string folder(const char* name) const { return fs::canonical(parent_.path()).string() + "/" + name + "/"; }
+  void writeSettings(const std::string& bytes) { testsupport::writeFile(folder("CONFIG") + "Tampora10.ini", bytes); }
+
+  testsupport::TempFolder parent_;
+  fs::path previous_folder_;
+  ui::ScriptedInteraction* interaction_ = nullptr;
+  bool started_ = false;
+  bool closed_ = false;  // the window's close released the lock itself
+};
+
+}  // namespace
