@@ -368,18 +368,18 @@ class OnePagePipe : public ::testing::Test {
 };
 
 TEST_F(OnePagePipe, BlockContinuesAfterPartialWrites) {
-  const Bytes block = pattern(9 * 4096 + 137);
+  const Bytes block = pattern(16 * 4096 + 137);
   Bytes received;
-  std::thread peer = reader(received, 40, 12);
+  std::thread peer = reader(received, 30, 20);
   const auto start = Clock::now();
   const int32_t result =
-      device::comWriteBlock(fds_[1], block.data(), static_cast<uint32_t>(block.size()), 100);
+      device::comWriteBlock(fds_[1], block.data(), static_cast<uint32_t>(block.size()), 200);
   const long ms = msSince(start);
   peer.join();
   EXPECT_EQ(result, static_cast<int32_t>(block.size()));
-  // One write call lasts at most the 100 ms time-out; taking far longer means that earlier calls
+  // One write call lasts at most the 200 ms time-out; taking far longer means that earlier calls
   // ended with a partial count and the routine went on from there.
-  EXPECT_GT(ms, 250);
+  EXPECT_GT(ms, 320);
   EXPECT_EQ(received, block);
 }
 
