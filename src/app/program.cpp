@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/form_main.h"
+#include "device/form_service_com_port.h"
 #include "dialogs/form_service_kommunikation.h"
 #include "dialogs/form_service_sprache.h"
 #include "ui/application.h"
@@ -12,6 +13,7 @@ namespace app {
 
 void createWindows(ui::Application& application) {
   application.createForm(Form_Main);
+  application.createForm(device::FormServiceComPort);
   application.createForm(dialogs::FormServiceKommunikation);
   application.createForm(dialogs::FormServiceSprache);
 }

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -38,6 +39,10 @@ int terminationSignalDescriptor() {
     sigaction(SIGINT, &action, nullptr);
   });
   return signalPipe[0];
+}
+
+void setCurrentThreadName(const std::string& name) {
+  pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
 }
 
 }  // namespace platform

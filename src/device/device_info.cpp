@@ -1,0 +1,137 @@
+#include "device/device_info.h"
+
+#include <cstring>
+
+#include "device/command.h"
+#include "device/comport.h"
+#include "platform/system.h"
+
+namespace device {
+
+DeviceInfoRecord DeviceInfo;
+
+namespace {
+
+constexpr uint8_t kCommandControl = 0;
+constexpr uint8_t kCommandName = 2;
+constexpr uint8_t kCommandFirmwareVersion = 3;
+constexpr int kBusyAnswersBeforeGivingUp = 51;
+constexpr size_t kTextMax = 129;
+constexpr uint32_t kProbeTimeoutMs = 100;
+// The answer line holds at most 49 characters before its carriage return.
+constexpr size_t kProbeLineMax = 49;
+
+bool startsWith(const std::string& text, const char* prefix) { return text.compare(0, std::strlen(prefix), prefix) == 0; }
+
+// The answer's text up to its terminator, cut at the end of the data when there is none.
+std::string answerText(const DeviceFrame& answer) {
+  const char* data = reinterpret_cast<const char*>(answer.data);
+  size_t length = strnlen(data, answer.length);
+  return std::string(data, length < kTextMax ? length : kTextMax);
+}
+
+void setIfGiven(uint8_t* out, uint8_t value) {
+  if (out) *out = value;
+}
+
+uint8_t readText(uint8_t low, uint8_t high, uint8_t command, DeviceFrame& request, DeviceFrame& answer,
+                 std::string& text, std::string& field) {
+  uint8_t result = runCommand(low, high, command, nullptr, 0, request, answer);
+  if (result != kResultOk) return result;
+  text = answerText(answer);
+  field = text;
+  return kResultOk;
+}
+
+bool isVariant(const char* prefix) {
+  const uint8_t both = kCapNewerFamily | kCapDrive;
+  return (DeviceInfo.capabilities & both) == both && startsWith(DeviceInfo.deviceName, prefix);
+}
+
+}  // namespace
+
+uint8_t devGetStatus(uint8_t low, uint8_t high, uint8_t* status0, uint8_t* status1, uint8_t* status2,
+                     uint8_t* protocolLevel, uint8_t* machineState, uint8_t* capabilities, uint8_t* barIncrement) {
+  static DeviceFrame request, answer;
+  const uint8_t data = 0;
+  uint8_t result = runCommand(low, high, kCommandStatus, &data, 1, request, answer);
+  if (result != kResultOk) {
+    DeviceInfo.status = {0, 0, 0};
+    return result;
+  }
+  const uint8_t* bytes = answer.data;
+  DeviceInfo.status = {bytes[0], bytes[1], bytes[2]};
+  DeviceInfo.protocolLevel = bytes[3];
+  // Older controllers report no capabilities; each level has its fixed set.
+  switch (DeviceInfo.protocolLevel) {
+    case 0: DeviceInfo.machineState = 0; DeviceInfo.capabilities = 0x00; DeviceInfo.barIncrement = 1; break;
+    case 1: DeviceInfo.machineState = bytes[4]; DeviceInfo.capabilities = 0x09; DeviceInfo.barIncrement = 1; break;
+    case 2: DeviceInfo.machineState = bytes[4]; DeviceInfo.capabilities = 0x0D; DeviceInfo.barIncrement = 1; break;
+    case 3: DeviceInfo.machineState = bytes[4]; DeviceInfo.capabilities = 0x1D; DeviceInfo.barIncrement = 1; break;
+    default:
+      DeviceInfo.machineState = bytes[4];
+      DeviceInfo.capabilities = bytes[6];
+      DeviceInfo.barIncrement = bytes[7];
+      break;
+  }
+  setIfGiven(status0, DeviceInfo.status[0]);
+  setIfGiven(status1, DeviceInfo.status[1]);
+  setIfGiven(status2, DeviceInfo.status[2]);
+  setIfGiven(protocolLevel, DeviceInfo.protocolLevel);
+  setIfGiven(machineState, DeviceInfo.machineState);
+  setIfGiven(capabilities, DeviceInfo.capabilities);
+  setIfGiven(barIncrement, DeviceInfo.barIncrement);
+  return kResultOk;
+}
+
+uint8_t deviceWaitNotBusy(uint8_t low, uint8_t high) {
+  for (int busy = 0;; ++busy) {
+    uint8_t result = devGetStatus(low, high);
+    if (result != kResultOk) return result;
+    if (!(DeviceInfo.status[0] & kStatusBusy)) return kResultOk;
+    if (busy >= kBusyAnswersBeforeGivingUp) return kResultBusy;
+    platform::sleepMs(1);
+  }
+}
+
+uint8_t devControl(uint8_t low, uint8_t high, uint8_t value) {
+  static DeviceFrame request, answer;
+  uint8_t result = deviceWaitNotBusy(low, high);
+  if (result != kResultOk) return result;
+  result = runCommand(low, high, kCommandControl, &value, 1, request, answer);
+  DeviceInfo.status[0] = 0;
+  return result;
+}
+
+uint8_t devGetName(uint8_t low, uint8_t high, std::string& text) {
+  static DeviceFrame request, answer;
+  return readText(low, high, kCommandName, request, answer, text, DeviceInfo.deviceName);
+}
+
+uint8_t devGetFirmwareVersion(uint8_t low, uint8_t high, std::string& text) {
+  static DeviceFrame request, answer;
+  return readText(low, high, kCommandFirmwareVersion, request, answer, text, DeviceInfo.firmwareVersion);
+}
+
+bool isDucta10c() { return isVariant("Ducta10c "); }
+bool isDucta10cs() { return isVariant("Ducta10cs "); }
+bool isDucta10cx() { return isVariant("Ducta10cx "); }
+
+bool probeStepperController() {
+  if (comPortHandle == platform::kInvalidSerialHandle) return false;
+  platform::serialPurge(comPortHandle);
+  static const uint8_t kNameRequest[] = {'1', '2', '\r'};
+  if (comWriteBlock(comPortHandle, kNameRequest, sizeof kNameRequest, kProbeTimeoutMs) != sizeof kNameRequest)
+    return false;
+  std::string line;
+  while (true) {
+    uint8_t byte = 0;
+    if (comReadByte(comPortHandle, byte, kProbeTimeoutMs) != 1) return false;
+    if (byte == '\r') break;
+    if (line.size() >= kProbeLineMax) return false;
+    line.push_back(static_cast<char>(byte));
+  }
+  return startsWith(line, "Ducta10stp");
+}
+
+}  // namespace device

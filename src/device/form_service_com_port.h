@@ -1,0 +1,56 @@
+#pragma once
+// The device search: a worker thread that walks the chosen kinds of COM port while the search
+// timer of its hidden holder window is enabled, recognises a stepper-drive controller (and hands
+// over to Tampora10stp) or a belt or stamp controller (and leaves its port open).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ui/components.h"
+#include "ui/form.h"
+#include "ui/thread.h"
+
+namespace device {
+
+class ThreadDruckerSuche : public ui::Thread {
+ public:
+  ThreadDruckerSuche() : ui::Thread(true) {}
+  ~ThreadDruckerSuche() override;
+
+ protected:
+  void execute() override;
+
+ private:
+  // One pass: the port after lastPort is opened and asked who it is.
+  void searchPass(uint32_t& lastPort);
+  void handOverToStepperProgram();
+  bool handedOver_ = false;
+};
+
+class TFormServiceComPort : public ui::Form {
+ public:
+  TFormServiceComPort();
+  ~TFormServiceComPort() override;
+
+  void Timer_DruckerSuchenTimer(ui::Component* sender);
+  // The animated search text in the main window.
+  void showSearchText();
+  // Marks the connection found in the main window (run on the GUI thread).
+  void markDeviceFound();
+  std::string textByLanguage(const std::string& german, const std::string& english) const;
+
+  // Enabled means "searching": while it is set only the search thread uses the port.
+  ui::Timer Timer_DruckerSuchen{this};
+
+ private:
+  uint32_t startTick_;
+  std::unique_ptr<ThreadDruckerSuche> thread_;
+};
+
+extern TFormServiceComPort* FormServiceComPort;
+
+// The accepted beginnings of a belt or stamp controller's name.
+bool isAcceptedControllerName(const std::string& name);
+
+}  // namespace device

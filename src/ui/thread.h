@@ -1,0 +1,52 @@
+#pragma once
+// A worker thread in the style of the form library: created suspended or running, asked to
+// terminate by a flag it polls, talking to the windows only through synchronize(), which runs a
+// call on the GUI thread and waits for it. Waiting for a thread's end on the GUI thread keeps
+// serving those calls, so a thread that synchronizes while being waited for cannot deadlock.
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace ui {
+
+class Thread {
+ public:
+  explicit Thread(bool createSuspended);
+  // Asks the thread to terminate and waits for it.
+  virtual ~Thread();
+  Thread(const Thread&) = delete;
+  Thread& operator=(const Thread&) = delete;
+
+  // Starts a thread that was created suspended. Throws std::system_error when it cannot start.
+  void start();
+  void terminate() { terminated_.store(true, std::memory_order_release); }
+  bool terminated() const { return terminated_.load(std::memory_order_acquire); }
+  bool finished() const { return finished_.load(std::memory_order_acquire); }
+  // Waits until execute() has returned; on the GUI thread it serves synchronized calls meanwhile.
+  void waitFor();
+
+  // Runs fn on the GUI thread and returns when it is done (directly when called there).
+  static void synchronize(const std::function<void()>& fn);
+  // Runs the synchronized calls that wait, on the GUI thread. The message loop does this by
+  // itself; waits that block the GUI thread call it.
+  static void serveSynchronizedCalls();
+
+ protected:
+  virtual void execute() = 0;
+  // The name debuggers and the system show for the thread.
+  void setName(const std::string& name);
+
+ private:
+  void run();
+  std::thread thread_;
+  std::atomic<bool> terminated_{false};
+  std::atomic<bool> finished_{false};
+  std::mutex mutex_;
+  std::condition_variable done_;
+};
+
+}  // namespace ui
