@@ -18,23 +18,29 @@ namespace {
 
 Application* theApplication = nullptr;
 
-// Hands key presses to the window first when it asked for key preview.
-class KeyPreviewFilter : public QObject {
+// Hands a key press to its window first when the window asked for key preview. notify() runs
+// once per delivered event, before Qt offers it to the receiver and then to each parent in
+// turn, so the window sees every key exactly once, whichever widget it was delivered to.
+class GuiApplication : public QApplication {
  public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
-    auto* target = static_cast<QWidget*>(watched);
-    QWidget* window = target->window();
-    // Qt offers the event to every parent in turn; only the first receiver counts.
-    QWidget* first = window->focusWidget() ? window->focusWidget() : window;
-    if (target != first) return false;
-    auto* form_widget = qobject_cast<detail::FormWidget*>(window);
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && receiver->isWidgetType() &&
+        previewKey(static_cast<QWidget*>(receiver), static_cast<QKeyEvent*>(event)))
+      return true;
+    return QApplication::notify(receiver, event);
+  }
+
+ private:
+  static bool previewKey(QWidget* target, QKeyEvent* event) {
+    auto* form_widget = qobject_cast<detail::FormWidget*>(target->window());
     if (!form_widget || !form_widget->form()->keyPreview()) return false;
-    auto* key_event = static_cast<QKeyEvent*>(event);
     uint16_t key = 0;
     ShiftState shift = 0;
-    if (!detail::toVirtualKey(key_event->key(), key_event->modifiers(), key, shift)) return false;
-    return form_widget->form()->dispatchKeyDown(key, shift);
+    if (!detail::toVirtualKey(event->key(), event->modifiers(), key, shift)) return false;
+    if (!form_widget->form()->dispatchKeyDown(key, shift)) return false;
+    event->accept();
+    return true;
   }
 };
 
@@ -56,8 +62,7 @@ void showEscapedException(std::exception_ptr error) {
 
 struct Application::Impl {
   Impl(int& argc, char** argv) : qt(argc, argv) {}
-  QApplication qt;
-  KeyPreviewFilter keyFilter;
+  GuiApplication qt;
   std::vector<Form*> activation;  // the last one is the most recently activated
 };
 
@@ -65,7 +70,6 @@ Application::Application(int& argc, char** argv) {
   if (theApplication) throw std::logic_error("one application object per process");
   impl_ = std::make_unique<Impl>(argc, argv);
   impl_->qt.setQuitOnLastWindowClosed(false);
-  impl_->qt.installEventFilter(&impl_->keyFilter);
   interaction_ = std::make_unique<DesktopInteraction>();
   theApplication = this;
 }

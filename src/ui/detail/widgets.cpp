@@ -104,7 +104,7 @@ void FormWidget::hideEvent(QHideEvent* event) {
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* event) {
-  // With key preview the application's filter has handed the key over already.
+  // With key preview the application has handed the key over already, before any child.
   uint16_t key = 0;
   ShiftState shift = 0;
   if (!form_->keyPreview() && toVirtualKey(event->key(), event->modifiers(), key, shift) &&
@@ -154,7 +154,8 @@ bool toVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers, uint16_t& key, Shi
     case Qt::Key_Enter: key = VK_RETURN; return true;
     case Qt::Key_Escape: key = VK_ESCAPE; return true;
     case Qt::Key_Backspace: key = VK_BACK; return true;
-    case Qt::Key_Tab: key = VK_TAB; return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: key = VK_TAB; return true;  // Qt names Shift+Tab apart
     case Qt::Key_Space: key = VK_SPACE; return true;
     case Qt::Key_PageUp: key = VK_PRIOR; return true;
     case Qt::Key_PageDown: key = VK_NEXT; return true;

@@ -1,0 +1,45 @@
+#pragma once
+// Shared by the form-layer tests: a scripted interaction per test and waiting for conditions.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "ui/application.h"
+#include "ui/interaction.h"
+
+namespace uitest {
+
+inline constexpr const char* kTitle = "Form layer tests";
+
+inline ui::Application& app() { return ui::Application::instance(); }
+
+// Handles events until the condition holds, for at most five seconds.
+inline bool waitUntil(const std::function<bool()>& condition, int limit_ms = 5000) {
+  return QTest::qWaitFor(condition, limit_ms);
+}
+
+// Each test gets a fresh scripted interaction; the forms it created through the application
+// are destroyed after it.
+class UiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto script = std::make_unique<ui::ScriptedInteraction>();
+    script_ = script.get();
+    previous_ = app().setInteraction(std::move(script));
+  }
+  void TearDown() override {
+    app().destroyForms();
+    app().setModalHook(nullptr);
+    app().setInteraction(std::move(previous_));
+  }
+  ui::ScriptedInteraction& script() { return *script_; }
+
+ private:
+  ui::ScriptedInteraction* script_ = nullptr;
+  std::unique_ptr<ui::Interaction> previous_;
+};
+
+}  // namespace uitest
