@@ -162,7 +162,19 @@ void Application::runOnGuiThread(const std::function<void()>& fn) {
     fn();
     return;
   }
-  QMetaObject::invokeMethod(&impl_->qt, [&fn] { detail::guarded(fn); }, Qt::BlockingQueuedConnection);
+  // What fn throws reaches the caller, as it does when fn runs directly.
+  std::exception_ptr error;
+  QMetaObject::invokeMethod(
+      &impl_->qt,
+      [&] {
+        try {
+          fn();
+        } catch (...) {
+          error = std::current_exception();
+        }
+      },
+      Qt::BlockingQueuedConnection);
+  if (error) std::rethrow_exception(error);
 }
 
 void Application::formActivated(Form* form) {
@@ -183,6 +195,16 @@ void Application::formHidden(Form* form) {
       break;
     }
   }
+}
+
+void Application::formDestroyed(Form* form) {
+  formHidden(form);
+  auto& order = impl_->activation;
+  order.erase(std::remove(order.begin(), order.end(), form), order.end());
+  if (activeForm_ == form) activeForm_ = nullptr;
+  if (mainForm_ == form) mainForm_ = nullptr;
+  forms_.erase(std::remove_if(forms_.begin(), forms_.end(), [form](const OwnedForm& owned) { return owned.form == form; }),
+               forms_.end());
 }
 
 void Application::formModalShown(Form& form) {

@@ -70,7 +70,8 @@ class Application {
   // The window that has the focus, or null.
   Form* activeForm() const { return activeForm_; }
   bool onGuiThread() const;
-  // Runs fn on the GUI thread and waits for it (directly when already there).
+  // Runs fn on the GUI thread and waits for it (directly when already there); what fn throws
+  // is thrown on to the caller.
   void runOnGuiThread(const std::function<void()>& fn);
 
   // Runs once, right after the next modal window has been shown (tests answer dialogs with it).
@@ -81,6 +82,7 @@ class Application {
   void adoptForm(Form* form, void (*destroy)(Form*));
   void formActivated(Form* form);
   void formHidden(Form* form);
+  void formDestroyed(Form* form);
   void formModalShown(Form& form);
   void mainFormClosed();
 

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "ui/detail/guard.h"
 #include "ui/detail/widgets.h"
 #include "ui/form.h"
 
@@ -112,7 +113,7 @@ void Control::setHint(const std::string& hint) {
 }
 
 void Control::click() {
-  if (enabled_ && visible_ && onClick) onClick(this);
+  if (enabled_ && visible_ && onClick) detail::guarded([&] { onClick(this); });
 }
 
 void Control::propertiesChanged() {

@@ -15,7 +15,10 @@ Form::Form() : WinControl(nullptr, new detail::FormWidget(this)) {
   setBounds(0, 0, 400, 300);
 }
 
-Form::~Form() = default;
+Form::~Form() {
+  // The application must not keep a window that no longer exists (windows on the stack too).
+  if (Application::exists()) Application::instance().formDestroyed(this);
+}
 
 void Form::propertiesChanged() {
   if (widget()) widget()->setWindowTitle(detail::toQString(caption()));
@@ -95,6 +98,13 @@ void Form::activate() {
   widget()->raise();
   widget()->activateWindow();
   if (Application::exists()) Application::instance().formActivated(this);
+}
+
+// The window system made this window the active one (the person chose it, or activate()).
+void Form::handleActivated() {
+  if (!visible()) return;  // a late notice for a window hidden since
+  if (Application::exists()) Application::instance().formActivated(this);
+  if (onActivate) detail::guarded([&] { onActivate(this); });
 }
 
 void Form::handleShown() {

@@ -74,6 +74,7 @@ class Form : public WinControl {
   void positionForShow();
   void handleCloseRequest(bool& accept);
   void handleShown();
+  void handleActivated();
 
   bool keyPreview_ = false;
   bool autoSize_ = false;

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "ui/components.h"
+#include "ui/detail/guard.h"
 #include "ui/form.h"
 
 namespace ui::detail {
@@ -62,14 +63,15 @@ void BoxWidget::paintEvent(QPaintEvent*) {
 
 void BoxWidget::mousePressEvent(QMouseEvent* event) {
   if (auto* panel = dynamic_cast<ui::Panel*>(owner_); panel && event->button() == Qt::LeftButton) {
-    if (panel->onMouseDown) panel->onMouseDown(panel);
+    if (panel->onMouseDown) guarded([&] { panel->onMouseDown(panel); });
   }
   QWidget::mousePressEvent(event);
 }
 
 void BoxWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (owner_ && event->button() == Qt::LeftButton) {
-    if (auto* panel = dynamic_cast<ui::Panel*>(owner_); panel && panel->onMouseUp) panel->onMouseUp(panel);
+    if (auto* panel = dynamic_cast<ui::Panel*>(owner_); panel && panel->onMouseUp)
+      guarded([&] { panel->onMouseUp(panel); });
     if (rect().contains(event->position().toPoint())) owner_->click();
   }
   QWidget::mouseReleaseEvent(event);
@@ -100,7 +102,7 @@ void FormWidget::showEvent(QShowEvent* event) {
 
 void FormWidget::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
-  if (form_->onHide) form_->onHide(form_);
+  if (form_->onHide) guarded([&] { form_->onHide(form_); });
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* event) {
@@ -114,7 +116,7 @@ void FormWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 bool FormWidget::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate && form_->onActivate) form_->onActivate(form_);
+  if (event->type() == QEvent::WindowActivate) form_->handleActivated();
   return BoxWidget::event(event);
 }
 
@@ -124,11 +126,11 @@ SpeedButtonWidget::SpeedButtonWidget(ui::Control* owner, QWidget* parent) : QToo
   connect(this, &QToolButton::clicked, this, [owner] { owner->click(); });
   connect(this, &QToolButton::pressed, this, [owner] {
     auto* button = static_cast<ui::SpeedButton*>(owner);
-    if (button->onMouseDown) button->onMouseDown(button);
+    if (button->onMouseDown) guarded([&] { button->onMouseDown(button); });
   });
   connect(this, &QToolButton::released, this, [owner] {
     auto* button = static_cast<ui::SpeedButton*>(owner);
-    if (button->onMouseUp) button->onMouseUp(button);
+    if (button->onMouseUp) guarded([&] { button->onMouseUp(button); });
   });
 }
 
