@@ -179,12 +179,22 @@ TabSheet::TabSheet(PageControl* owner)
   owner->addPage(this);
 }
 
+TabSheet::~TabSheet() {
+  if (pageControl_) pageControl_->removePage(this);
+}
+
+void TabSheet::propertiesChanged() {
+  if (pageControl_) pageControl_->refreshTabs();
+  WinControl::propertiesChanged();
+}
+
 void TabSheet::setTabVisible(bool visible) {
   tabVisible_ = visible;
-  pageControl_->refreshTabs();
+  if (pageControl_) pageControl_->refreshTabs();
 }
 
 int TabSheet::pageIndex() const {
+  if (!pageControl_) return -1;
   const auto& pages = pageControl_->pages();
   return static_cast<int>(std::find(pages.begin(), pages.end(), this) - pages.begin());
 }
@@ -205,6 +215,23 @@ PageControl::PageControl(WinControl* parent) : WinControl(parent, new detail::Bo
     }
   });
   setBounds(0, 0, 289, 193);
+}
+
+PageControl::~PageControl() {
+  for (TabSheet* page : pages_) page->pageControl_ = nullptr;
+}
+
+void PageControl::removePage(TabSheet* page) {
+  auto it = std::find(pages_.begin(), pages_.end(), page);
+  if (it == pages_.end()) return;
+  it = pages_.erase(it);
+  // The page after a removed active page takes its place, else the one before.
+  if (active_ == page) {
+    if (it == pages_.end() && !pages_.empty()) --it;
+    setActivePage(it == pages_.end() ? nullptr : *it);
+  } else {
+    refreshTabs();
+  }
 }
 
 void PageControl::addPage(TabSheet* page) {

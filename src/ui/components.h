@@ -119,12 +119,18 @@ class PageControl;
 class TabSheet : public WinControl {
  public:
   explicit TabSheet(PageControl* owner);
+  ~TabSheet() override;
   PageControl* pageControl() const { return pageControl_; }
   bool tabVisible() const { return tabVisible_; }
   void setTabVisible(bool visible);
   int pageIndex() const;
 
+ protected:
+  // The caption is the tab's text.
+  void propertiesChanged() override;
+
  private:
+  friend class PageControl;
   PageControl* pageControl_;
   bool tabVisible_ = true;
 };
@@ -134,6 +140,7 @@ class TabSheet : public WinControl {
 class PageControl : public WinControl {
  public:
   explicit PageControl(WinControl* parent);
+  ~PageControl() override;
   const std::vector<TabSheet*>& pages() const { return pages_; }
   TabSheet* activePage() const { return active_; }
   void setActivePage(TabSheet* page);
@@ -147,6 +154,7 @@ class PageControl : public WinControl {
  private:
   friend class TabSheet;
   void addPage(TabSheet* page);
+  void removePage(TabSheet* page);
   void layoutPages();
   void refreshTabs();
   std::vector<TabSheet*> pages_;

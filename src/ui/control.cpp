@@ -19,6 +19,9 @@ Control::Control(WinControl* parent, QWidget* widget)
   if (parent_) {
     parent_->children_.push_back(this);
     font_ = parent_->font();
+    // A child widget is only shown with its parent when it is not hidden explicitly; one made
+    // after the parent was shown is hidden until shown.
+    widget_->setVisible(true);
   }
   widget_->setFont(detail::toQFont(font_));
 }
@@ -121,6 +124,11 @@ void Control::propertiesChanged() {
 }
 
 WinControl::WinControl(WinControl* parent, QWidget* widget) : Control(parent, widget) {}
+
+WinControl::~WinControl() {
+  // Children that outlive their parent must not reach back to it.
+  for (Control* child : children_) child->parent_ = nullptr;
+}
 
 void WinControl::setBounds(int left, int top, int width, int height) {
   Control::setBounds(left, top, width, height);

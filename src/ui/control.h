@@ -112,6 +112,7 @@ class Control : public Component {
 // A control that holds others and places the aligned ones.
 class WinControl : public Control {
  public:
+  ~WinControl() override;
   const std::vector<Control*>& children() const { return children_; }
   // Places the aligned children in creation order: top, bottom, left, right, then client.
   void realign();
