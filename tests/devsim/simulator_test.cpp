@@ -1,0 +1,268 @@
+// The simulator seen from the program's side of the line.
+
+#include "devsim/simulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <poll.h>
+#include <sys/stat.h>
+
+#include "line_client.h"
+
+namespace {
+
+using namespace devsim_test;
+
+class SimulatorLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = sim_.start();
+    client_ = std::make_unique<LineClient>(path_);
+  }
+  // The next answer on the line must be exactly the name answer: whatever an earlier
+  // request might have left on the line would come first.
+  void expectLineCleanAfter() {
+    const Bytes expected = answer(2, textData(sim_.controller().config().name));
+    EXPECT_EQ(client_->exchange(kNameRequest, expected.size()), expected);
+  }
+
+  devsim::Simulator sim_;
+  std::string path_;
+  std::unique_ptr<LineClient> client_;
+};
+
+TEST_F(SimulatorLine, DefaultControllerAnswersAsOnTheWire) {
+  // Status 00 00 00, level 4, machine state 0, unused 0, capabilities 0D, no stamping bar.
+  const Bytes status{0x02, 0xE1, 0x01, 0x08, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x0D, 0xFF, 0x53, 0xCC, 0x03};
+  EXPECT_EQ(client_->exchange(kStatusRequest, status.size()), status);
+  const Bytes version = answer(3, textData("1.00"));
+  EXPECT_EQ(client_->exchange({0x02, 0xD1, 0x03, 0x00, 0x6B, 0xCB, 0x03}, version.size()), version);
+  EXPECT_EQ(sim_.controller().requests(), (Bytes{1, 3}));
+}
+
+TEST_F(SimulatorLine, AnswersFollowTheConfigurationByLevel) {
+  struct Case {
+    devsim::ControllerConfig config;
+    Bytes status;
+  };
+  const Case cases[] = {
+      {{"Ducta10c V2.10", "2.10", 4, 0xC0, 0x30, 3, {0x02, 0x10, 0x20}}, {0x02, 0x10, 0x20, 4, 0x30, 0, 0xC0, 3}},
+      {{"Ducta10cx V3", "3.0", 7, 0xFF, 0x01, 0xFF, {0, 0, 0}}, {0, 0, 0, 7, 0x01, 0, 0xFF, 0xFF}},
+      // Older controllers stop after the machine state: still a full status answer.
+      {{"Ducta10 V0.9", "0.9", 3, 0xFF, 0x12, 9, {1, 2, 3}}, {1, 2, 3, 3, 0x12}},
+      {{"Ducta10 old", "0.1", 0, 0xFF, 0x40, 9, {0, 0, 0}}, {0, 0, 0, 0, 0x40}},
+      // Control characters and the frame's own start and end bytes in the texts.
+      {{"Ducta10\r\n\x02\x03\x11\x13\x7f", "", 4, 0x0D, 0, 0xFF, {0, 0, 0}}, {0, 0, 0, 4, 0, 0, 0x0D, 0xFF}},
+      {{std::string(129, 'N'), std::string(129, 'V'), 4, 0x0D, 0, 0xFF, {0, 0, 0}}, {0, 0, 0, 4, 0, 0, 0x0D, 0xFF}},
+  };
+  // One running line throughout: the configuration may change under it.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config.name.substr(0, 16));
+    sim_.controller().setConfig(c.config);
+    const Bytes status = answer(1, c.status);
+    EXPECT_EQ(client_->exchange(kStatusRequest, status.size()), status);
+    const Bytes name = answer(2, textData(c.config.name));
+    EXPECT_EQ(client_->exchange(kNameRequest, name.size()), name);
+    const Bytes version = answer(3, textData(c.config.firmwareVersion));
+    EXPECT_EQ(client_->exchange(request(3), version.size()), version);
+  }
+}
+
+TEST_F(SimulatorLine, OverlongTextsAreCutToFitTheFrame) {
+  devsim::ControllerConfig config;
+  config.name = std::string(200, 'N');
+  sim_.controller().setConfig(config);
+  const Bytes expected = answer(2, textData(std::string(129, 'N')));
+  EXPECT_EQ(client_->exchange(kNameRequest, expected.size()), expected);
+  sim_.controller().setConfig({});
+  expectLineCleanAfter();
+}
+
+TEST_F(SimulatorLine, RequestsCarryingLineControlCharactersArriveIntact) {
+  // With a cooked terminal these would be mapped, eaten as flow control or raise signals.
+  const Bytes status = answer(1, {0, 0, 0, 4, 0, 0, 0x0D, 0xFF});
+  for (uint8_t awkward : {0x0A, 0x0D, 0x03, 0x04, 0x11, 0x13, 0x7F, 0x1A}) {
+    SCOPED_TRACE(static_cast<int>(awkward));
+    EXPECT_EQ(client_->exchange(request(1, {awkward}), status.size()), status);
+  }
+  EXPECT_EQ(sim_.controller().requestCount(), 8u);
+}
+
+TEST_F(SimulatorLine, UnknownCommandsAreLoggedButNotAnswered) {
+  client_->write(request(0x55, {1, 2, 3}));
+  client_->write(request(1, {0}));
+  client_->write(request(0x20));
+  ASSERT_TRUE(sim_.controller().waitForRequests(3, 5000ms));
+  EXPECT_EQ(client_->read(15), answer(1, {0, 0, 0, 4, 0, 0, 0x0D, 0xFF}));
+  expectLineCleanAfter();
+  EXPECT_EQ(sim_.controller().requests(), (Bytes{0x55, 1, 0x20, 2}));
+  sim_.controller().clearRequests();
+  EXPECT_EQ(sim_.controller().requestCount(), 0u);
+}
+
+TEST_F(SimulatorLine, FaultyOrForeignFramesAreIgnoredAndTheNextRequestIsServed) {
+  Bytes badCrc = kStatusRequest;
+  badCrc[5] ^= 0x01;
+  Bytes badEnd = kStatusRequest;
+  badEnd.back() = 0x04;
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"answer control byte", frameBytes(0xE1, 1, {0})},
+      {"request without bit 4", frameBytes(0xC1, 1, {0})},
+      {"request without bit 0", frameBytes(0xD0, 1, {0})},
+      {"wrong CRC", badCrc},
+      {"wrong end byte", badEnd},
+      {"length above 130", {0x02, 0xD1, 0x01, 131}},
+      {"the stepper probe", {'1', '2', '\r'}},
+      {"stray start bytes", {0x02, 0x02, 0x55}},
+      {"a request cut short", {0x02, 0xD1, 0x01, 0x01, 0x00, 0x76}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim_.controller().clearRequests();
+    // Garbage and request in one write, as a controller would see them back to back.
+    Bytes bytes = c.bytes;
+    bytes.insert(bytes.end(), kNameRequest.begin(), kNameRequest.end());
+    const Bytes expected = answer(2, textData(sim_.controller().config().name));
+    EXPECT_EQ(client_->exchange(bytes, expected.size()), expected);
+    EXPECT_EQ(sim_.controller().requests(), Bytes{2});
+  }
+}
+
+TEST_F(SimulatorLine, AFrameLeftUnfinishedIsDroppedAfterAPause) {
+  // This length would swallow the next request whole if the receiver never gave up.
+  client_->write({0x02, 0xD1, 0x01, 0x7F, 0x00});
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (sim_.receivedCount() < 5 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(sim_.receivedCount(), 5u);
+  std::this_thread::sleep_for(300ms);  // the pause itself is what is tested
+  expectLineCleanAfter();
+  EXPECT_EQ(sim_.receivedBytes().size(), 5u + kNameRequest.size());
+}
+
+// ---- faults ----
+
+TEST_F(SimulatorLine, ShortStatusCarriesFourDataBytesUntilSwitchedOff) {
+  devsim::ControllerConfig config;
+  config.protocolLevel = 5;
+  config.status = {0x02, 0x00, 0x01};
+  sim_.controller().setConfig(config);
+  sim_.controller().setShortStatus(true);
+  const Bytes shortAnswer = answer(1, {0x02, 0x00, 0x01, 5});
+  EXPECT_EQ(client_->exchange(kStatusRequest, shortAnswer.size()), shortAnswer);
+  EXPECT_EQ(client_->exchange(kStatusRequest, shortAnswer.size()), shortAnswer);
+  expectLineCleanAfter();
+  sim_.controller().setShortStatus(false);
+  const Bytes full = answer(1, {0x02, 0x00, 0x01, 5, 0, 0, 0x0D, 0xFF});
+  EXPECT_EQ(client_->exchange(kStatusRequest, full.size()), full);
+}
+
+TEST_F(SimulatorLine, SilentControllerTakesRequestsButAnswersNone) {
+  sim_.controller().setSilent(true);
+  client_->write(kStatusRequest);
+  client_->write(kNameRequest);
+  ASSERT_TRUE(sim_.controller().waitForRequests(2, 5000ms));
+  sim_.controller().setSilent(false);
+  expectLineCleanAfter();
+  EXPECT_EQ(sim_.controller().requests(), (Bytes{1, 2, 2}));
+}
+
+TEST_F(SimulatorLine, StrayByteGoesOutOnceInFrontOfTheNextAnswer) {
+  sim_.injectStrayByte();
+  // An unanswered request does not use it up.
+  client_->write(request(0x40));
+  ASSERT_TRUE(sim_.controller().waitForRequests(1, 5000ms));
+  Bytes expected = answer(1, {0, 0, 0, 4, 0, 0, 0x0D, 0xFF});
+  expected.insert(expected.begin(), 0x55);
+  EXPECT_EQ(client_->exchange(kStatusRequest, expected.size()), expected);
+  expectLineCleanAfter();
+
+  sim_.injectStrayByte(0x02);
+  expected[0] = 0x02;
+  EXPECT_EQ(client_->exchange(kStatusRequest, expected.size()), expected);
+}
+
+TEST_F(SimulatorLine, SpoiledCrcHitsOnlyTheNextAnswer) {
+  sim_.controller().spoilNextCrc();
+  const Bytes good = answer(1, {0, 0, 0, 4, 0, 0, 0x0D, 0xFF});
+  const Bytes got = client_->exchange(kStatusRequest, good.size());
+  ASSERT_EQ(got.size(), good.size());
+  const std::size_t crcAt = good.size() - 3;
+  EXPECT_TRUE(std::equal(good.begin(), good.begin() + crcAt, got.begin())) << "only the CRC differs";
+  EXPECT_EQ(got.back(), 0x03);
+  EXPECT_NE(got[crcAt], good[crcAt]);
+  EXPECT_NE(got[crcAt + 1], good[crcAt + 1]);
+  EXPECT_EQ(client_->exchange(kStatusRequest, good.size()), good);
+}
+
+TEST_F(SimulatorLine, PacedAnswersTakeTheirTimeOnTheLine) {
+  struct Case {
+    uint32_t baud;
+    std::size_t nameLength;
+  };
+  for (const Case c : {Case{19200, 120}, Case{9600, 60}, Case{2400, 10}}) {
+    SCOPED_TRACE(c.baud);
+    devsim::ControllerConfig config;
+    config.name = std::string(c.nameLength, 'x');
+    sim_.controller().setConfig(config);
+    sim_.setBaudRate(c.baud);
+    const Bytes expected = answer(2, textData(config.name));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client_->exchange(kNameRequest, expected.size()), expected);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Ten bits a byte; a lower bound only.
+    EXPECT_GE(seconds, expected.size() * 10.0 / c.baud - 0.001);
+  }
+}
+
+TEST_F(SimulatorLine, StopHangsUpPromptlyEvenWithAnAnswerStillOnTheLine) {
+  // At 150 baud this answer would hold the line for nine seconds, longer than any limit here.
+  devsim::ControllerConfig config;
+  config.name = std::string(129, 'x');
+  sim_.controller().setConfig(config);
+  sim_.setBaudRate(150);
+  client_->write(kNameRequest);
+  ASSERT_TRUE(sim_.controller().waitForRequests(1, 5000ms));
+  const auto start = std::chrono::steady_clock::now();
+  sim_.stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms);
+
+  // The client sees the line go away, and the terminal is gone.
+  pollfd pfd{client_->fd(), POLLIN, 0};
+  ASSERT_EQ(poll(&pfd, 1, 5000), 1);
+  EXPECT_TRUE(pfd.revents & POLLHUP);
+  struct stat info {};
+  EXPECT_NE(stat(path_.c_str(), &info), 0);
+
+  // And the simulator can serve again, on a new terminal, with nothing left of the old line.
+  const std::string again = sim_.start();
+  LineClient client(again);
+  const Bytes expected = answer(2, textData(config.name));
+  sim_.setBaudRate(0);
+  EXPECT_EQ(client.exchange(kNameRequest, expected.size()), expected);
+}
+
+TEST(Simulator, SeveralRunSideBySide) {
+  devsim::ControllerConfig a, b;
+  a.name = "Ducta10 A";
+  b.name = "Ducta10cs B";
+  devsim::Simulator first(a), second(b);
+  LineClient toFirst(first.start()), toSecond(second.start());
+  EXPECT_NE(first.path(), second.path());
+  const Bytes answerA = answer(2, textData(a.name)), answerB = answer(2, textData(b.name));
+  toFirst.write(kNameRequest);
+  toSecond.write(kNameRequest);
+  EXPECT_EQ(toSecond.read(answerB.size()), answerB);
+  EXPECT_EQ(toFirst.read(answerA.size()), answerA);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#pragma once
+// The simulator's end of a serial line: a pseudo-terminal whose slave path a client opens
+// like a serial port. The port runs its own I/O thread, hands every received chunk to a
+// receiver on that thread, and sends queued bytes, paced at the line's speed when a baud
+// rate is set.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+
+namespace devsim {
+
+class PtyPort {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // Runs on the port's thread; may call send().
+  using Receiver = std::function<void(std::span<const uint8_t> bytes, Clock::time_point now)>;
+
+  PtyPort() = default;
+  ~PtyPort();
+  PtyPort(const PtyPort&) = delete;
+  PtyPort& operator=(const PtyPort&) = delete;
+
+  // Creates the pseudo-terminal and starts serving it; returns the slave path.
+  // Throws std::system_error when the system refuses, std::logic_error when running.
+  std::string start(Receiver receiver);
+  // Ends the thread and closes the pseudo-terminal; unsent bytes are dropped.
+  void stop();
+  bool running() const { return thread_.joinable(); }
+  const std::string& path() const { return path_; }
+
+  // Queues bytes for the client. Thread-safe.
+  void send(std::span<const uint8_t> bytes);
+  // 0 sends at once; otherwise every byte takes 10 bit times (start, 8 data, stop), counted
+  // from the end of the byte before it, so an answer of n bytes needs n * 10 / baud seconds.
+  void setBaudRate(uint32_t baud) { baud_ = baud; }
+  uint32_t baudRate() const { return baud_; }
+  // Bytes queued but not yet handed to the pseudo-terminal.
+  std::size_t pendingBytes() const;
+
+ private:
+  struct QueuedByte {
+    uint8_t value;
+    Clock::time_point due;
+  };
+
+  void run();
+  void wake();
+  // Writes the bytes that are due. Sets needWritable when the terminal took less than that,
+  // and nextDue to when the next byte becomes due, if one waits for its time.
+  void writeDue(Clock::time_point now, bool& needWritable, Clock::time_point& nextDue, bool& haveNextDue);
+  void closeAll();
+
+  int master_ = -1;
+  // Kept open so that the line stays up (and raw) while no client has it open.
+  int slave_ = -1;
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
+  std::string path_;
+  Receiver receiver_;
+  std::thread thread_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<uint32_t> baud_{0};
+
+  mutable std::mutex mutex_;
+  std::deque<QueuedByte> queue_;
+  Clock::time_point lineFreeAt_{};
+};
+
+}  // namespace devsim
