@@ -1,0 +1,138 @@
+// The command tampora-devsim as the demo and the end-to-end tests start it.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "line_client.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace devsim_test;
+
+// The command running with its standard output on a pipe.
+class DevsimProcess {
+ public:
+  explicit DevsimProcess(const std::vector<std::string>& arguments) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe2");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    std::vector<std::string> all{TAMPORA_DEVSIM_PROGRAM};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    out_ = out[0];
+    if (spawned != 0) throw std::runtime_error("cannot start " + all[0]);
+  }
+  ~DevsimProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(out_);
+  }
+
+  // Standard output up to the first line end (or everything, when the command ends).
+  std::string firstLine(std::chrono::milliseconds limit = 10000ms) const {
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (text.find('\n') == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd pfd{out_, POLLIN, 0};
+      if (left.count() <= 0 || poll(&pfd, 1, static_cast<int>(left.count())) <= 0) break;
+      char buffer[256];
+      const ssize_t n = read(out_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text.substr(0, text.find('\n'));
+  }
+
+  // The exit code, or -1 when the command does not end within the limit or dies by a signal.
+  int waitForExit(std::chrono::milliseconds limit = 10000ms) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      usleep(5000);
+    }
+    return -1;
+  }
+
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+};
+
+std::string lastWord(const std::string& line) { return line.substr(line.find_last_of(' ') + 1); }
+
+TEST(DevsimCommand, ServesTheConfiguredControllerUntilStopped) {
+  for (int stopSignal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(stopSignal);
+    DevsimProcess devsim({"--name", "Ducta10cx V4.2", "--version", "4.2a", "--level", "6", "--caps", "0xC3"});
+    const std::string line = devsim.firstLine();
+    ASSERT_EQ(line.rfind("tampora-devsim: ", 0), 0u) << line;
+    LineClient client(lastWord(line));
+
+    const Bytes status = answer(1, {0, 0, 0, 6, 0, 0, 0xC3, 0xFF});
+    EXPECT_EQ(client.exchange(kStatusRequest, status.size()), status);
+    const Bytes name = answer(2, textData("Ducta10cx V4.2"));
+    EXPECT_EQ(client.exchange(kNameRequest, name.size()), name);
+    const Bytes version = answer(3, textData("4.2a"));
+    EXPECT_EQ(client.exchange(request(3), version.size()), version);
+
+    ASSERT_EQ(kill(devsim.pid(), stopSignal), 0);
+    EXPECT_EQ(devsim.waitForExit(), 0);
+  }
+}
+
+TEST(DevsimCommand, PacesAtTheGivenBaudRate) {
+  DevsimProcess devsim({"--baud", "1200", "--level", "2"});
+  LineClient client(lastWord(devsim.firstLine()));
+  const Bytes status = answer(1, {0, 0, 0, 2, 0});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(client.exchange(kStatusRequest, status.size()), status);
+  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            status.size() * 10.0 / 1200 - 0.001);
+  kill(devsim.pid(), SIGTERM);
+  EXPECT_EQ(devsim.waitForExit(), 0);
+}
+
+TEST(DevsimCommand, HelpAndBadOptions) {
+  {
+    DevsimProcess devsim({"--help"});
+    EXPECT_EQ(devsim.firstLine().rfind("usage: tampora-devsim", 0), 0u);
+    EXPECT_EQ(devsim.waitForExit(), 0);
+  }
+  const std::vector<std::string> bad[] = {{"--colour", "red"}, {"--level"}, {"--level", "256"}, {"--caps", "x1"},
+                                          {"--baud", "-5"}};
+  for (const auto& arguments : bad) {
+    SCOPED_TRACE(arguments.front());
+    DevsimProcess devsim(arguments);
+    EXPECT_EQ(devsim.firstLine(), "") << "no terminal is offered";
+    EXPECT_EQ(devsim.waitForExit(), 2);
+  }
+}
+
+}  // namespace
