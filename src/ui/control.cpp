@@ -47,9 +47,12 @@ void Control::setBounds(int left, int top, int width, int height) {
   top_ = top;
   width_ = std::max(0, width);
   height_ = std::max(0, height);
+  explicitWidth_ = width_;
+  explicitHeight_ = height_;
   applyGeometry();
   if (size_changed) resized();
   if (parent_ && align_ != Align::None) parent_->realign();
+  if (parent_) parent_->childrenChanged();
 }
 
 void Control::applyGeometry() {
@@ -59,13 +62,17 @@ void Control::applyGeometry() {
 
 void Control::setAlign(Align align) {
   align_ = align;
-  if (parent_) parent_->realign();
+  if (parent_) {
+    parent_->realign();
+    parent_->childrenChanged();
+  }
 }
 
 void Control::setVisible(bool visible) {
   visible_ = visible;
   if (widget_) widget_->setVisible(visible);
   if (parent_ && align_ != Align::None) parent_->realign();
+  if (parent_) parent_->childrenChanged();
 }
 
 void Control::setEnabled(bool enabled) {
@@ -180,9 +187,12 @@ void WinControl::realign() {
 }
 
 void WinControl::contentSize(int& width, int& height) const {
-  // Unaligned children count by their extent; aligned ones by the room their bands take.
+  // Loose children count by their far edges. Aligned ones count by the size they were given,
+  // also in the direction the alignment stretches them: that size is what the area is made for.
   int free_width = 0, free_height = 0;
-  int band_heights = 0, widest_band = 0, side_widths = 0, tallest_side = 0;
+  int band_heights = 0, widest_band = 0;      // top and bottom
+  int side_widths = 0, tallest_side = 0;      // left and right
+  int widest_client = 0, tallest_client = 0;  // client children lie on top of each other
   for (const Control* child : children_) {
     if (!child->visible_) continue;
     switch (child->align_) {
@@ -193,18 +203,21 @@ void WinControl::contentSize(int& width, int& height) const {
       case Align::Top:
       case Align::Bottom:
         band_heights += child->height_;
-        widest_band = std::max(widest_band, child->width_);
+        widest_band = std::max(widest_band, child->explicitWidth_);
         break;
       case Align::Left:
       case Align::Right:
-      case Align::Client:
         side_widths += child->width_;
-        tallest_side = std::max(tallest_side, child->height_);
+        tallest_side = std::max(tallest_side, child->explicitHeight_);
+        break;
+      case Align::Client:
+        widest_client = std::max(widest_client, child->explicitWidth_);
+        tallest_client = std::max(tallest_client, child->explicitHeight_);
         break;
     }
   }
-  width = std::max({free_width, side_widths, widest_band});
-  height = std::max(free_height, band_heights + tallest_side);
+  width = std::max({free_width, widest_band, side_widths + widest_client});
+  height = std::max(free_height, band_heights + std::max(tallest_side, tallest_client));
 }
 
 }  // namespace ui

@@ -100,6 +100,9 @@ class Control : public Component {
   QWidget* widget_ = nullptr;
   std::shared_ptr<bool> widgetAlive_;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  // The size last given by setBounds; alignment may stretch the control beyond it, auto size
+  // of the parent goes by it.
+  int explicitWidth_ = 0, explicitHeight_ = 0;
   Align align_ = Align::None;
   bool visible_ = true;
   bool enabled_ = true;
@@ -122,6 +125,8 @@ class WinControl : public Control {
 
  protected:
   WinControl(WinControl* parent, QWidget* widget);
+  // A child's bounds, alignment or visibility changed (a form with auto size adjusts).
+  virtual void childrenChanged() {}
 
  private:
   friend class Control;

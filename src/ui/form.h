@@ -67,6 +67,7 @@ class Form : public WinControl {
 
  protected:
   void propertiesChanged() override;
+  void childrenChanged() override { adjustSize(); }
 
  private:
   friend class Application;
