@@ -133,7 +133,7 @@ int Application::run() {
 }
 
 void Application::terminate() {
-  terminated_ = true;
+  terminated_.store(true, std::memory_order_release);
   if (auto* dispatcher = QAbstractEventDispatcher::instance(impl_->qt.thread())) dispatcher->wakeUp();
 }
 
@@ -152,7 +152,7 @@ void Application::destroyForms() {
     owned.destroy(owned.form);
   }
   // With its windows gone the application may start over with new ones.
-  terminated_ = false;
+  terminated_.store(false, std::memory_order_release);
 }
 
 bool Application::onGuiThread() const { return QThread::currentThread() == impl_->qt.thread(); }

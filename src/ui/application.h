@@ -2,6 +2,7 @@
 // The application object: the message loop, the program's windows, message boxes and the
 // interaction object through which everything that needs a person goes.
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -61,7 +62,8 @@ class Application {
   // shown and the loop goes on.
   int run();
   void terminate();
-  bool terminated() const { return terminated_; }
+  // May be read from any thread.
+  bool terminated() const { return terminated_.load(std::memory_order_acquire); }
   // Handles whatever events are pending, then returns.
   void processMessages();
   // Destroys the windows, the last created first; a terminated application may then start over.
@@ -97,7 +99,7 @@ class Application {
   std::vector<OwnedForm> forms_;
   Form* mainForm_ = nullptr;
   Form* activeForm_ = nullptr;
-  bool terminated_ = false;
+  std::atomic<bool> terminated_{false};
   std::function<void(Form&)> modalHook_;
 };
 

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QTabBar>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
@@ -149,21 +150,25 @@ Timer::Timer(Component*) : timer_(new QTimer) {
 Timer::~Timer() { delete timer_; }
 
 void Timer::setEnabled(bool enabled) {
-  enabled_.store(enabled, std::memory_order_release);
-  if (Application::exists() && !Application::instance().onGuiThread())
-    QMetaObject::invokeMethod(timer_, [this] { apply(); }, Qt::QueuedConnection);
-  else
-    apply();
+  if (enabled_.exchange(enabled, std::memory_order_acq_rel) != enabled) applyOnTimersThread();
 }
 
 void Timer::setInterval(unsigned ms) {
-  interval_ = ms;
-  apply();
+  if (interval_.exchange(ms, std::memory_order_acq_rel) != ms) applyOnTimersThread();
+}
+
+// A QTimer may only be started or stopped by its own thread.
+void Timer::applyOnTimersThread() {
+  if (QThread::currentThread() == timer_->thread())
+    apply();
+  else
+    QMetaObject::invokeMethod(timer_, [this] { apply(); }, Qt::QueuedConnection);
 }
 
 void Timer::apply() {
-  if (enabled() && interval_ > 0)
-    timer_->start(static_cast<int>(interval_));
+  const unsigned ms = interval();
+  if (enabled() && ms > 0)
+    timer_->start(static_cast<int>(ms));
   else
     timer_->stop();
 }

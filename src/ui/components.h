@@ -92,15 +92,16 @@ class GroupBox : public WinControl {
   void propertiesChanged() override;
 };
 
-// A periodic event on the GUI thread. Enabled may be read from any thread; it is changed on
-// the GUI thread (a change from another thread is carried out there).
+// A periodic event on the GUI thread. Enabled and Interval may be read and set from any
+// thread; the timer itself is changed on the GUI thread (a change from another thread is
+// carried out there). Setting the value a property already has does not restart the timer.
 class Timer : public Component {
  public:
   explicit Timer(Component* owner = nullptr);
   ~Timer() override;
   bool enabled() const { return enabled_.load(std::memory_order_acquire); }
   void setEnabled(bool enabled);
-  unsigned interval() const { return interval_; }
+  unsigned interval() const { return interval_.load(std::memory_order_acquire); }
   void setInterval(unsigned ms);
   NotifyEvent onTimer;
   // Runs the handler once as if the timer had fired.
@@ -108,9 +109,10 @@ class Timer : public Component {
 
  private:
   void apply();
+  void applyOnTimersThread();
   QTimer* timer_;
   std::atomic<bool> enabled_{true};
-  unsigned interval_ = 1000;
+  std::atomic<unsigned> interval_{1000};
 };
 
 class PageControl;
