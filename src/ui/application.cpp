@@ -10,6 +10,7 @@
 
 #include "platform/process.h"
 #include "ui/detail/guard.h"
+#include "ui/detail/gui_call.h"
 #include "ui/detail/widgets.h"
 #include "ui/form.h"
 
@@ -25,7 +26,9 @@ class GuiApplication : public QApplication {
  public:
   using QApplication::QApplication;
   bool notify(QObject* receiver, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && receiver->isWidgetType() &&
+    // The receiver first: events posted from other threads go to non-widgets, and reading
+    // them here would look like a race to ThreadSanitizer (Qt's hand-over is invisible to it).
+    if (receiver->isWidgetType() && event->type() == QEvent::KeyPress &&
         previewKey(static_cast<QWidget*>(receiver), static_cast<QKeyEvent*>(event)))
       return true;
     return QApplication::notify(receiver, event);
@@ -71,11 +74,13 @@ Application::Application(int& argc, char** argv) {
   impl_ = std::make_unique<Impl>(argc, argv);
   impl_->qt.setQuitOnLastWindowClosed(false);
   interaction_ = std::make_unique<DesktopInteraction>();
+  detail::startServingGuiCalls();
   theApplication = this;
 }
 
 Application::~Application() {
   destroyForms();
+  detail::stopServingGuiCalls();
   theApplication = nullptr;
 }
 
@@ -157,25 +162,7 @@ void Application::destroyForms() {
 
 bool Application::onGuiThread() const { return QThread::currentThread() == impl_->qt.thread(); }
 
-void Application::runOnGuiThread(const std::function<void()>& fn) {
-  if (onGuiThread()) {
-    fn();
-    return;
-  }
-  // What fn throws reaches the caller, as it does when fn runs directly.
-  std::exception_ptr error;
-  QMetaObject::invokeMethod(
-      &impl_->qt,
-      [&] {
-        try {
-          fn();
-        } catch (...) {
-          error = std::current_exception();
-        }
-      },
-      Qt::BlockingQueuedConnection);
-  if (error) std::rethrow_exception(error);
-}
+void Application::runOnGuiThread(const std::function<void()>& fn) { detail::callOnGuiThread(fn); }
 
 void Application::formActivated(Form* form) {
   auto& order = impl_->activation;

@@ -9,6 +9,7 @@
 
 #include "ui/application.h"
 #include "ui/detail/guard.h"
+#include "ui/detail/gui_call.h"
 #include "ui/detail/widgets.h"
 
 namespace ui {
@@ -147,7 +148,10 @@ Timer::Timer(Component*) : timer_(new QTimer) {
   apply();
 }
 
-Timer::~Timer() { delete timer_; }
+Timer::~Timer() {
+  detail::cancelGuiCalls(this);
+  delete timer_;
+}
 
 void Timer::setEnabled(bool enabled) {
   if (enabled_.exchange(enabled, std::memory_order_acq_rel) != enabled) applyOnTimersThread();
@@ -157,12 +161,12 @@ void Timer::setInterval(unsigned ms) {
   if (interval_.exchange(ms, std::memory_order_acq_rel) != ms) applyOnTimersThread();
 }
 
-// A QTimer may only be started or stopped by its own thread.
+// A QTimer may only be started or stopped by its own thread (the GUI thread).
 void Timer::applyOnTimersThread() {
   if (QThread::currentThread() == timer_->thread())
     apply();
   else
-    QMetaObject::invokeMethod(timer_, [this] { apply(); }, Qt::QueuedConnection);
+    detail::postToGuiThread(this, [this] { apply(); });
 }
 
 void Timer::apply() {

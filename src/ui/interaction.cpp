@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QThread>
 #include <fstream>
 
 #include "platform/shell.h"
+#include "ui/detail/gui_call.h"
 #include "ui/detail/widgets.h"
 
 namespace ui {
@@ -14,9 +14,8 @@ namespace {
 
 template <typename Fn>
 auto onGuiThread(Fn&& fn) -> decltype(fn()) {
-  if (!qApp || QThread::currentThread() == qApp->thread()) return fn();
   decltype(fn()) result{};
-  QMetaObject::invokeMethod(qApp, [&] { result = fn(); }, Qt::BlockingQueuedConnection);
+  detail::callOnGuiThread([&] { result = fn(); });
   return result;
 }
 

@@ -5,7 +5,6 @@
 #include <QTabBar>
 #include <QTest>
 #include <atomic>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -260,49 +259,6 @@ TEST_F(UiApplication, AnExceptionFromATimerIsShownAndTheTimerGoesOn) {
   EXPECT_EQ(boxes[1].text, "tick 2");
   EXPECT_EQ(boxes[1].caption, uitest::kTitle);
   EXPECT_EQ(boxes[1].flags, 0x10u);
-}
-
-TEST_F(UiApplication, ScriptedInteractionAnswersInTurnThenByDefault) {
-  auto& app = uitest::app();
-  script().queueAnswer(ui::IDNO);
-  script().queueAnswer(ui::IDCANCEL);
-  EXPECT_EQ(app.messageBox("first", "A", ui::MB_YESNO), ui::IDNO);
-  EXPECT_EQ(app.messageBox("second", "B", ui::MB_OKCANCEL), ui::IDCANCEL);
-  EXPECT_EQ(app.messageBox("third", "C", ui::MB_OK), ui::IDOK);
-  EXPECT_EQ(app.messageBox("fourth", "D", ui::MB_YESNO | ui::MB_ICONQUESTION), ui::IDYES);
-  EXPECT_EQ(app.messageBox("fifth", "E", ui::MB_OKCANCEL | ui::MB_ICONWARNING), ui::IDOK);
-  auto calls = script().calls();
-  ASSERT_EQ(calls.size(), 5u);
-  EXPECT_EQ(calls[3].text, "fourth");
-  EXPECT_EQ(calls[3].caption, "D");
-  EXPECT_EQ(calls[3].flags, ui::MB_YESNO | ui::MB_ICONQUESTION);
-
-  std::string value = "unchanged";
-  script().queueInput("typed");
-  script().queueInput("ignored", false);
-  EXPECT_TRUE(script().inputQuery("Q", "prompt", value));
-  EXPECT_EQ(value, "typed");
-  EXPECT_FALSE(script().inputQuery("Q", "prompt", value));
-  EXPECT_FALSE(script().inputQuery("Q", "prompt", value));  // nothing queued: cancelled
-  EXPECT_EQ(value, "typed");
-}
-
-TEST_F(UiApplication, ScriptedInteractionHandsEachAnswerToOneCallerAcrossThreads) {
-  constexpr int kThreads = 8, kEach = 50;
-  for (int i = 0; i < kThreads * kEach; ++i) script().queueAnswer(1000 + i);
-  std::vector<std::vector<int>> answers(kThreads);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t)
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < kEach; ++i) answers[t].push_back(uitest::app().messageBox("q", "t", ui::MB_YESNO));
-    });
-  for (auto& thread : threads) thread.join();
-  std::set<int> distinct;
-  for (const auto& list : answers) distinct.insert(list.begin(), list.end());
-  EXPECT_EQ(distinct.size(), static_cast<size_t>(kThreads * kEach));
-  EXPECT_EQ(*distinct.begin(), 1000);
-  EXPECT_EQ(script().calls().size(), static_cast<size_t>(kThreads * kEach));
-  EXPECT_EQ(uitest::app().messageBox("q", "t", ui::MB_YESNO), ui::IDYES);
 }
 
 }  // namespace

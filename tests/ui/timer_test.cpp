@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -80,7 +81,14 @@ TEST_F(UiTimer, EnabledChangedFromAnotherThreadStopsAndRestartsIt) {
   timer.onTimer = [&](ui::Component*) { ++ticks; };
   ASSERT_TRUE(uitest::waitUntil([&] { return ticks >= 1; }));
 
-  std::thread([&] { timer.setEnabled(false); }).join();
+  // The GUI thread goes on handling events while the other thread changes the timer.
+  std::atomic<bool> changed{false};
+  std::thread worker([&] {
+    timer.setEnabled(false);
+    changed = true;
+  });
+  ASSERT_TRUE(uitest::waitUntil([&] { return changed.load(); }));
+  worker.join();
   EXPECT_FALSE(timer.enabled());  // at once, for every thread
   const int stopped_at = ticks;
   letTimeRunPast(5, 10);
@@ -94,6 +102,16 @@ TEST_F(UiTimer, EnabledChangedFromAnotherThreadStopsAndRestartsIt) {
   EXPECT_TRUE(seenByThread);
   EXPECT_TRUE(uitest::waitUntil([&] { return ticks >= stopped_at + 2; }));
   EXPECT_TRUE(warnings.messages().empty()) << warnings.messages().front();
+}
+
+TEST_F(UiTimer, ATimerChangedFromAnotherThreadMayEndBeforeTheChangeIsCarriedOut) {
+  auto timer = std::make_unique<ui::Timer>();
+  std::thread([&] {
+    timer->setEnabled(false);
+    timer->setInterval(20);
+  }).join();
+  timer.reset();
+  letTimeRunPast(1, 5);  // the queued changes must not reach the ended timer
 }
 
 TEST_F(UiTimer, SettingTheSameValuesAgainDoesNotPostponeIt) {
