@@ -13,7 +13,9 @@
 #include <poll.h>
 #include <sys/stat.h>
 
+#include "device/device_info.h"
 #include "line_client.h"
+#include "program_port.h"
 
 namespace {
 
@@ -264,5 +266,107 @@ TEST(Simulator, SeveralRunSideBySide) {
   EXPECT_EQ(toSecond.read(answerB.size()), answerB);
   EXPECT_EQ(toFirst.read(answerA.size()), answerA);
 }
+
+}  // namespace
+
+namespace {
+
+// ---- levels, names and busy answers, as the program reads them ----
+
+namespace levels {
+
+using devsim_test::ProgramPort;
+
+class ProgramOnLine : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(port_.open(sim_.start())); }
+  devsim::Simulator sim_;
+  ProgramPort port_;
+};
+
+TEST_F(ProgramOnLine, ControllersOfEveryLevelReadAsTheirLevelsCapabilities) {
+  const struct {
+    uint8_t level;
+    uint8_t capabilities;
+    std::size_t statusBytes;
+  } cases[] = {{0, 0x00, 5}, {1, 0x09, 5}, {2, 0x0D, 5}, {3, 0x1D, 5}, {4, 0x0D, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.level));
+    const devsim::ControllerConfig config = devsim::controllerOfLevel(c.level);
+    EXPECT_EQ(devsim::effectiveCapabilities(config), c.capabilities);
+    sim_.controller().setConfig(config);
+    uint8_t level = 0xEE, capabilities = 0xEE;
+    ASSERT_EQ(device::devGetStatus(1, 16, nullptr, nullptr, nullptr, &level, nullptr, &capabilities), device::kResultOk);
+    EXPECT_EQ(level, c.level);
+    EXPECT_EQ(capabilities, c.capabilities);
+    const auto answer = sim_.controller().answer({0xD1, 1, {0}});
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->data.size(), c.statusBytes);
+    std::string name;
+    ASSERT_EQ(device::devGetName(1, 16, name), device::kResultOk);
+    EXPECT_EQ(name, config.name);
+  }
+  // Level 4 reports its own.
+  devsim::ControllerConfig config = devsim::controllerOfLevel(4);
+  config.capabilities = 0xC2;
+  sim_.controller().setConfig(config);
+  uint8_t capabilities = 0;
+  ASSERT_EQ(device::devGetStatus(1, 16, nullptr, nullptr, nullptr, nullptr, nullptr, &capabilities), device::kResultOk);
+  EXPECT_EQ(capabilities, 0xC2);
+  EXPECT_EQ(devsim::effectiveCapabilities(config), 0xC2);
+}
+
+TEST_F(ProgramOnLine, TheFirmwareLoadersNameIsAnsweredLikeAnyOther) {
+  devsim::ControllerConfig config;
+  config.name = "DedezivoDivido10";
+  sim_.controller().setConfig(config);
+  std::string name;
+  ASSERT_EQ(device::devGetName(1, 16, name), device::kResultOk);
+  EXPECT_EQ(name, "DedezivoDivido10");
+  EXPECT_EQ(device::DeviceInfo.deviceName, "DedezivoDivido10");
+}
+
+TEST_F(ProgramOnLine, BusyForAGivenNumberOfStatusAnswersThenFree) {
+  devsim::ControllerConfig config;
+  config.status = {0x40, 0x01, 0x02};
+  sim_.controller().setConfig(config);
+  sim_.controller().setBusyAnswers(3);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    uint8_t s0 = 0, s1 = 0;
+    ASSERT_EQ(device::devGetStatus(1, 16, &s0, &s1), device::kResultOk);
+    EXPECT_EQ(s0, i < 3 ? 0x42 : 0x40) << "the busy bit joins the configured status";
+    EXPECT_EQ(s1, 0x01);
+  }
+  EXPECT_EQ(sim_.controller().busyAnswersLeft(), 0u);
+
+  // The program's busy wait gives up at the 52nd busy answer and waits out 51.
+  sim_.controller().setBusyAnswers(51);
+  sim_.controller().clearRequests();
+  EXPECT_EQ(device::deviceWaitNotBusy(1, 16), device::kResultOk);
+  EXPECT_EQ(sim_.controller().requestCount(), 52u);
+  sim_.controller().setBusyAnswers(52);
+  sim_.controller().clearRequests();
+  EXPECT_EQ(device::deviceWaitNotBusy(1, 16), device::kResultBusy);
+  EXPECT_EQ(sim_.controller().requestCount(), 52u);
+}
+
+TEST_F(ProgramOnLine, AnswerLengthsCanBeCutOrPaddedPerCommand) {
+  devsim::ControllerConfig config;
+  config.answerLengths = {{2, 3}, {3, 8}};
+  config.name = "Ducta10 long name";
+  config.firmwareVersion = "V1";
+  sim_.controller().setConfig(config);
+  const auto name = sim_.controller().answer({0xD1, 2, {}});
+  const auto version = sim_.controller().answer({0xD1, 3, {}});
+  ASSERT_TRUE(name && version);
+  EXPECT_EQ(name->data, (Bytes{'D', 'u', 'c'}));
+  EXPECT_EQ(version->data, (Bytes{'V', '1', 0, 0, 0, 0, 0, 0}));
+  std::string text;
+  ASSERT_EQ(device::devGetFirmwareVersion(1, 16, text), device::kResultOk);
+  EXPECT_EQ(text, "V1");
+}
+
+}  // namespace levels
 
 }  // namespace

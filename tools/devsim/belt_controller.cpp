@@ -6,6 +6,9 @@ namespace devsim {
 namespace {
 
 constexpr std::size_t kRequestLogLimit = 4096;
+constexpr std::size_t kControlLogLimit = 1024;
+constexpr std::size_t kMaxReadCount = 130;
+constexpr std::size_t kResetDateSize = 6;
 
 std::vector<uint8_t> textData(const std::string& text) {
   // The terminator has to fit in the frame as well.
@@ -14,7 +17,42 @@ std::vector<uint8_t> textData(const std::string& text) {
   return data;
 }
 
+uint16_t word(const std::vector<uint8_t>& data, std::size_t at) {
+  return static_cast<uint16_t>(data[at] | (data[at + 1] << 8));
+}
+
+void putWord(std::vector<uint8_t>& data, uint16_t value) {
+  data.push_back(static_cast<uint8_t>(value & 0xFF));
+  data.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void putLong(std::vector<uint8_t>& data, uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) data.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+const std::vector<uint8_t> kNoData;
+
 }  // namespace
+
+uint8_t effectiveCapabilities(const ControllerConfig& config) {
+  switch (config.protocolLevel) {
+    case 0: return 0x00;
+    case 1: return 0x09;
+    case 2: return 0x0D;
+    case 3: return 0x1D;
+    default: return config.capabilities;
+  }
+}
+
+ControllerConfig controllerOfLevel(uint8_t level) {
+  ControllerConfig config;
+  config.protocolLevel = level;
+  config.name = "Ducta10 V" + std::to_string(level) + ".00";
+  config.firmwareVersion = std::to_string(level) + ".00";
+  config.capabilities = effectiveCapabilities(config);
+  if (level < 4) config.barIncrement = 1;
+  return config;
+}
 
 BeltController::BeltController(ControllerConfig config) : config_(std::move(config)) {}
 
@@ -46,27 +84,168 @@ std::optional<Frame> BeltController::answer(const Frame& request) {
   requestArrived_.notify_all();
   if (silent_) return std::nullopt;
 
+  std::optional<std::vector<uint8_t>> data = answerData(request);
+  if (!data) return std::nullopt;
+  if (auto cut = config_.answerLengths.find(request.command); cut != config_.answerLengths.end())
+    data->resize(std::min(cut->second, kMaxFrameData), 0);
+  return Frame{kAnswerControl, request.command, std::move(*data)};
+}
+
+std::optional<std::vector<uint8_t>> BeltController::answerData(const Frame& request) {
+  const std::vector<uint8_t>& in = request.data;
+  const std::size_t n = in.size();
+  std::vector<uint8_t> out;
   switch (request.command) {
-    case command::kStatus: {
-      std::vector<uint8_t> data = statusData(config_);
-      if (shortStatus_) data.resize(4);
-      return Frame{kAnswerControl, request.command, std::move(data)};
-    }
+    case command::kControl:
+      if (n != 1) return std::nullopt;
+      if (controlValues_.size() == kControlLogLimit) controlValues_.erase(controlValues_.begin());
+      controlValues_.push_back(in[0]);
+      return kNoData;
+    case command::kStatus:
+      return statusData();
     case command::kName:
-      return Frame{kAnswerControl, request.command, textData(config_.name)};
+      return textData(config_.name);
     case command::kFirmwareVersion:
-      return Frame{kAnswerControl, request.command, textData(config_.firmwareVersion)};
+      return textData(config_.firmwareVersion);
+
+    case command::kReadMemory:
+      if (n != 3 || in[2] > kMaxReadCount) return std::nullopt;
+      return memory_.read(word(in, 0), in[2]);
+    case command::kWriteMemory:
+      if (n < 2) return std::nullopt;
+      memory_.write(word(in, 0), std::span(in).subspan(2));
+      return kNoData;
+    case command::kFlashStep: {
+      if (n != 4) return std::nullopt;
+      const uint16_t at = word(in, 0);
+      switch (in[3]) {
+        case kFlashErasePage: memory_.erasePage(at); break;
+        case kFlashWriteByte: memory_.program(at, in[2]); break;
+        case kFlashReadByte: break;
+        default: return std::nullopt;
+      }
+      // Controllers without capabilities give no read-back byte.
+      if (effectiveCapabilities(config_) != 0) out.push_back(memory_.at(at));
+      return out;
+    }
+    case command::kChecksum:
+      if (n != 4) return std::nullopt;
+      putWord(out, memory_.crc(word(in, 0), word(in, 2)));
+      return out;
+
+    case command::kInputsOutputs:
+      return std::vector<uint8_t>(state_.inputsOutputs.begin(), state_.inputsOutputs.end());
+    case command::kGetShift:
+      putWord(out, state_.startShift);
+      return out;
+    case command::kSetShift:
+      if (n != 2) return std::nullopt;
+      state_.startShift = word(in, 0);
+      return kNoData;
+    case command::kCycleTime:
+      // Counted in half milliseconds.
+      for (uint16_t ms : state_.cycleTimes) putWord(out, static_cast<uint16_t>(ms * 2));
+      return out;
+
+    case command::kCounters: {
+      putLong(out, state_.totalCounter);
+      const std::vector<uint8_t> date = memory_.read(address::kCounterResetDate, kResetDateSize);
+      out.insert(out.end(), date.begin(), date.end());
+      // The user counter came with the capabilities.
+      if (effectiveCapabilities(config_) != 0) putLong(out, state_.userBase);
+      return out;
+    }
+    case command::kResetCounter:
+      return resetCounter(in);
+
+    case command::kReader:
+      return std::vector<uint8_t>(state_.reader.begin(), state_.reader.end());
+    case command::kOptionPort:
+      if (n != 1) return std::nullopt;
+      state_.optionPort = in[0];
+      return kNoData;
+    case command::kGetBelt:
+      return std::vector<uint8_t>(state_.belt.begin(), state_.belt.end());
+    case command::kSetBelt:
+      // Without a fourth value the controller keeps its own.
+      if (n != 3 && n != 4) return std::nullopt;
+      std::copy(in.begin(), in.end(), state_.belt.begin());
+      return kNoData;
+    case command::kGetDrive:
+      putWord(out, state_.driveTime);
+      putWord(out, state_.drivePause);
+      return out;
+    case command::kSetDrive:
+      if (n != 4) return std::nullopt;
+      state_.driveTime = word(in, 0);
+      state_.drivePause = word(in, 2);
+      return kNoData;
+    case command::kGetSuppression:
+      return std::vector<uint8_t>{state_.suppressionMode, state_.suppressionShift};
+    case command::kSetSuppression:
+      if (n != 2) return std::nullopt;
+      state_.suppressionMode = in[0];
+      state_.suppressionShift = in[1];
+      return kNoData;
+    case command::kGetOffline:
+      return std::vector<uint8_t>{state_.offlineSeconds};
+    case command::kSetOffline:
+      if (n != 1) return std::nullopt;
+      state_.offlineSeconds = in[0];
+      return kNoData;
+    case command::kGetDisplay:
+      return std::vector<uint8_t>(state_.display.begin(), state_.display.end());
+    case command::kSetDisplay:
+      // Contrast, separator and information; the lock is the controller's own.
+      if (n != 3) return std::nullopt;
+      state_.display[0] = in[0];
+      state_.display[1] = in[1];
+      state_.display[3] = in[2];
+      return kNoData;
     default:
       return std::nullopt;
   }
 }
 
-std::vector<uint8_t> BeltController::statusData(const ControllerConfig& config) const {
-  std::vector<uint8_t> data{config.status[0], config.status[1], config.status[2], config.protocolLevel, config.machineState};
+std::vector<uint8_t> BeltController::statusData() {
+  std::vector<uint8_t> data{config_.status[0], config_.status[1], config_.status[2], config_.protocolLevel, config_.machineState};
+  if (busyAnswers_ > 0) {
+    --busyAnswers_;
+    data[0] |= kBusyBit;
+  }
   // Capabilities and the bar increment came with level 4; older controllers stop after the
   // machine state.
-  if (config.protocolLevel >= 4) data.insert(data.end(), {0, config.capabilities, config.barIncrement});
+  if (config_.protocolLevel >= 4) data.insert(data.end(), {0, config_.capabilities, config_.barIncrement});
+  if (shortStatus_) data.resize(4);
   return data;
+}
+
+std::optional<std::vector<uint8_t>> BeltController::resetCounter(const std::vector<uint8_t>& data) {
+  const uint8_t level = config_.protocolLevel;
+  if (level >= 4) {
+    if (data == std::vector<uint8_t>{'T'}) {
+      state_.totalCounter = 0;
+      state_.userBase = 0;
+    } else if (data == std::vector<uint8_t>{'U'}) {
+      state_.userBase = state_.totalCounter;
+    } else {
+      return std::nullopt;
+    }
+    return kNoData;
+  }
+  if (level >= 1) {
+    if (!data.empty()) return std::nullopt;
+    state_.totalCounter = 0;
+    state_.userBase = 0;
+    return kNoData;
+  }
+  // Level 0 takes the reset date along, behind its access tag.
+  const auto& tag = config_.accessTag;
+  if (data.size() != tag.size() + kResetDateSize || !std::equal(tag.begin(), tag.end(), data.begin())) return std::nullopt;
+  state_.totalCounter = 0;
+  state_.userBase = 0;
+  memory_.write(address::kCounterResetDate, std::span(data).subspan(tag.size()));
+  return kNoData;
 }
 
 void BeltController::setConfig(const ControllerConfig& config) {
@@ -77,6 +256,31 @@ void BeltController::setConfig(const ControllerConfig& config) {
 ControllerConfig BeltController::config() const {
   std::lock_guard lock(mutex_);
   return config_;
+}
+
+void BeltController::setState(const ControllerState& state) {
+  std::lock_guard lock(mutex_);
+  state_ = state;
+}
+
+ControllerState BeltController::state() const {
+  std::lock_guard lock(mutex_);
+  return state_;
+}
+
+std::vector<uint8_t> BeltController::readMemory(uint16_t address, std::size_t count) const {
+  std::lock_guard lock(mutex_);
+  return memory_.read(address, count);
+}
+
+void BeltController::writeMemory(uint16_t address, std::span<const uint8_t> data) {
+  std::lock_guard lock(mutex_);
+  memory_.write(address, data);
+}
+
+std::vector<uint8_t> BeltController::controlValues() const {
+  std::lock_guard lock(mutex_);
+  return controlValues_;
 }
 
 void BeltController::setShortStatus(bool on) {
@@ -92,6 +296,16 @@ void BeltController::setSilent(bool on) {
 void BeltController::spoilNextCrc() {
   std::lock_guard lock(mutex_);
   spoilNextCrc_ = true;
+}
+
+void BeltController::setBusyAnswers(unsigned count) {
+  std::lock_guard lock(mutex_);
+  busyAnswers_ = count;
+}
+
+unsigned BeltController::busyAnswersLeft() const {
+  std::lock_guard lock(mutex_);
+  return busyAnswers_;
 }
 
 std::vector<uint8_t> BeltController::requests() const {

@@ -1,18 +1,24 @@
 #pragma once
 // A belt or stamp controller of the Ducta family as its framed protocol shows it: it takes
-// request frames (control byte with bits 0xD1) and answers them with control 0xE1.
-// Configuration and faults may be changed from any thread while it runs.
+// request frames (control byte with bits 0xD1) and answers them with control 0xE1. It plays the
+// whole command set: status, name and version, the control command, the memory commands on its
+// memory (where the older controllers keep their settings), the flash step and range checksum,
+// the settings that have commands of their own, the counters and the reader.
+// Configuration, state and faults may be changed from any thread while it runs.
 
 #include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "device/controller_protocol.h"
+#include "devsim/controller_memory.h"
 #include "devsim/device.h"
 #include "devsim/frame_codec.h"
 
@@ -26,27 +32,111 @@ struct ControllerConfig {
   uint8_t machineState = 0;
   uint8_t barIncrement = 0xFF;  // no stamping bar
   std::array<uint8_t, 3> status{};
+  // What a level-0 controller wants in front of a total-counter reset.
+  device::AccessTag accessTag = device::accessTagDefault();
+  // Answers of these commands are cut, or padded with zeros, to the given number of data bytes,
+  // as controllers of some levels and variants answer them (a display answer of 2, 3 or 4
+  // bytes, a cycle-time answer of 2 or 6, ...).
+  std::map<uint8_t, std::size_t> answerLengths = {};
+};
+
+// The capabilities the program assigns to a controller of this configuration: below level 4
+// each level has its fixed set, from level 4 on the controller reports its own.
+uint8_t effectiveCapabilities(const ControllerConfig& config);
+// A typical controller of a protocol level (0..4 and above).
+ControllerConfig controllerOfLevel(uint8_t level);
+
+// The settings that have commands of their own, and the counters.
+struct ControllerState {
+  uint16_t startShift = 0;                   // ms
+  std::array<uint16_t, 3> cycleTimes{};      // last, shortest, longest, ms
+  uint32_t totalCounter = 0;
+  uint32_t userBase = 0;                     // the total at the last user-counter reset
+  std::array<uint8_t, 3> inputsOutputs{};    // as sent
+  std::array<uint8_t, 9> reader{};           // type, state, error, identifier (4), firmware major, minor
+  uint8_t optionPort = 0;                    // 1 stamping-bar reader, 0 display
+  std::array<uint8_t, 4> belt{};             // forward power, backward power, backward time, fourth
+  uint16_t driveTime = 0;                    // ms
+  uint16_t drivePause = 0;                   // ms
+  uint8_t suppressionMode = 0;
+  uint8_t suppressionShift = 0;
+  uint8_t offlineSeconds = 0;
+  std::array<uint8_t, 4> display{};          // contrast, separator, lock, information
+
+  bool operator==(const ControllerState&) const = default;
 };
 
 namespace command {
+inline constexpr uint8_t kControl = 0;
 inline constexpr uint8_t kStatus = 1;
 inline constexpr uint8_t kName = 2;
 inline constexpr uint8_t kFirmwareVersion = 3;
+inline constexpr uint8_t kReadMemory = 4;
+inline constexpr uint8_t kWriteMemory = 5;
+inline constexpr uint8_t kFlashStep = 6;
+inline constexpr uint8_t kChecksum = 7;
+inline constexpr uint8_t kInputsOutputs = 20;
+inline constexpr uint8_t kGetShift = 30;
+inline constexpr uint8_t kSetShift = 31;
+inline constexpr uint8_t kCycleTime = 35;
+inline constexpr uint8_t kCounters = 42;
+inline constexpr uint8_t kResetCounter = 43;
+inline constexpr uint8_t kReader = 50;
+inline constexpr uint8_t kOptionPort = 51;
+inline constexpr uint8_t kGetBelt = 60;
+inline constexpr uint8_t kSetBelt = 61;
+inline constexpr uint8_t kGetDrive = 75;
+inline constexpr uint8_t kSetDrive = 76;
+inline constexpr uint8_t kGetSuppression = 80;
+inline constexpr uint8_t kSetSuppression = 81;
+inline constexpr uint8_t kGetOffline = 90;
+inline constexpr uint8_t kSetOffline = 91;
+inline constexpr uint8_t kGetDisplay = 100;
+inline constexpr uint8_t kSetDisplay = 101;
 }  // namespace command
+
+// Where the controller keeps what the memory commands reach.
+namespace address {
+inline constexpr uint16_t kDeviceType = 0x2000;
+inline constexpr uint16_t kStartEdge = 0x2080;
+inline constexpr uint16_t kSleepTime = 0x2180;
+inline constexpr uint16_t kCounterResetDate = 0x2880;  // year - 2000, month, day, hour, minute, second
+inline constexpr uint16_t kCounterIncrement = 0x2900;
+inline constexpr uint16_t kDisplayLanguage = 0x2980;   // 20 bytes
+inline constexpr uint16_t kDisplayTexts = 0x2A00;      // 10 x 16 bytes
+inline constexpr uint16_t kSignalLight = 0x2B80;       // 6 bytes
+inline constexpr uint16_t kStopOutput = 0x2C00;        // mask XOR 0xE3
+inline constexpr uint16_t kStagedCheckWord = 0xD000;   // high byte first
+}  // namespace address
+
+// Flash-step operations.
+inline constexpr uint8_t kFlashErasePage = 11;
+inline constexpr uint8_t kFlashReadByte = 12;
+inline constexpr uint8_t kFlashWriteByte = 14;
 
 inline constexpr uint8_t kRequestBits = 0xD1;
 inline constexpr uint8_t kAnswerControl = 0xE1;
+inline constexpr uint8_t kBusyBit = 0x02;
 
 class BeltController : public Device {
  public:
   explicit BeltController(ControllerConfig config = {});
 
   std::vector<uint8_t> receive(std::span<const uint8_t> bytes, Clock::time_point now) override;
-  // The answer to one request frame; nothing for frames the controller ignores.
+  // The answer to one request frame; nothing for frames the controller ignores (unknown
+  // commands, data of the wrong length, a counter reset it does not accept).
   std::optional<Frame> answer(const Frame& request);
 
   void setConfig(const ControllerConfig& config);
   ControllerConfig config() const;
+  void setState(const ControllerState& state);
+  ControllerState state() const;
+
+  std::vector<uint8_t> readMemory(uint16_t address, std::size_t count) const;
+  void writeMemory(uint16_t address, std::span<const uint8_t> data);
+
+  // The values of the control commands received, oldest first.
+  std::vector<uint8_t> controlValues() const;
 
   // Faults. A short status answer carries only status 0..2 and the level (4 data bytes).
   void setShortStatus(bool on);
@@ -54,6 +144,9 @@ class BeltController : public Device {
   void setSilent(bool on);
   // The next answer goes out with a wrong CRC.
   void spoilNextCrc();
+  // The next count status answers say busy; after them the controller is free again.
+  void setBusyAnswers(unsigned count);
+  unsigned busyAnswersLeft() const;
 
   // The command numbers of the requests received, oldest first (the latest few thousand).
   std::vector<uint8_t> requests() const;
@@ -63,15 +156,22 @@ class BeltController : public Device {
   void clearRequests();
 
  private:
-  std::vector<uint8_t> statusData(const ControllerConfig& config) const;
+  // The data of the answer, or nothing; called with the lock held.
+  std::optional<std::vector<uint8_t>> answerData(const Frame& request);
+  std::vector<uint8_t> statusData();
+  std::optional<std::vector<uint8_t>> resetCounter(const std::vector<uint8_t>& data);
 
   FrameDecoder decoder_;  // only on the line's thread
   mutable std::mutex mutex_;
   mutable std::condition_variable requestArrived_;
   ControllerConfig config_;
+  ControllerState state_;
+  ControllerMemory memory_;
+  std::vector<uint8_t> controlValues_;
   bool shortStatus_ = false;
   bool silent_ = false;
   bool spoilNextCrc_ = false;
+  unsigned busyAnswers_ = 0;
   std::vector<uint8_t> requestLog_;
   std::size_t requestCount_ = 0;
 };
