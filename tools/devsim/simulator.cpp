@@ -1,19 +1,72 @@
 #include "devsim/simulator.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <stdexcept>
+#include <system_error>
+
+#include <unistd.h>
+
 namespace devsim {
 namespace {
 constexpr std::size_t kReceivedLimit = 64 * 1024;
 }
 
-Simulator::Simulator(ControllerConfig config) : controller_(std::move(config)) {}
+Simulator::Simulator(ControllerConfig config)
+    : controller_(std::make_shared<BeltController>(std::move(config))), device_(controller_) {}
 
 Simulator::~Simulator() { stop(); }
 
-std::string Simulator::start() {
-  return port_.start([this](std::span<const uint8_t> bytes, Clock::time_point now) { onReceive(bytes, now); });
+void Simulator::setLinkPath(std::string linkPath) {
+  if (plugged()) throw std::logic_error("link path set while plugged in");
+  linkPath_ = std::move(linkPath);
 }
 
-void Simulator::stop() { port_.stop(); }
+std::string Simulator::start() {
+  port_.start([this](std::span<const uint8_t> bytes, Clock::time_point now) { onReceive(bytes, now); });
+  if (!linkPath_.empty()) {
+    try {
+      pointLink();
+    } catch (...) {
+      port_.stop();
+      throw;
+    }
+  }
+  return path();
+}
+
+void Simulator::stop() {
+  removeLink();
+  port_.stop();
+}
+
+void Simulator::pointLink() {
+  // A new link beside the old one, renamed over it: the path never goes missing in between.
+  const std::string fresh = linkPath_ + ".new";
+  ::unlink(fresh.c_str());
+  if (::symlink(port_.path().c_str(), fresh.c_str()) != 0)
+    throw std::system_error(errno, std::generic_category(), "symlink " + fresh);
+  if (std::rename(fresh.c_str(), linkPath_.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(fresh.c_str());
+    throw std::system_error(error, std::generic_category(), "rename " + linkPath_);
+  }
+}
+
+void Simulator::removeLink() {
+  if (!linkPath_.empty()) ::unlink(linkPath_.c_str());
+}
+
+void Simulator::attach(std::shared_ptr<Device> device) {
+  std::lock_guard lock(mutex_);
+  device_ = std::move(device);
+}
+
+std::shared_ptr<Device> Simulator::attached() const {
+  std::lock_guard lock(mutex_);
+  return device_;
+}
 
 void Simulator::injectStrayByte(uint8_t value) {
   std::lock_guard lock(mutex_);
@@ -30,15 +83,25 @@ std::size_t Simulator::receivedCount() const {
   return receivedCount_;
 }
 
+void Simulator::clearReceived() {
+  std::lock_guard lock(mutex_);
+  received_.clear();
+  receivedCount_ = 0;
+}
+
 void Simulator::onReceive(std::span<const uint8_t> bytes, Clock::time_point now) {
+  std::shared_ptr<Device> device;
   {
     std::lock_guard lock(mutex_);
     if (received_.size() + bytes.size() > kReceivedLimit)
       received_.erase(received_.begin(), received_.begin() + static_cast<std::ptrdiff_t>(std::min(received_.size(), kReceivedLimit / 2 + bytes.size())));
     received_.insert(received_.end(), bytes.begin(), bytes.end());
     receivedCount_ += bytes.size();
+    device = device_;
   }
-  std::vector<uint8_t> answer = controller_.receive(bytes, now);
+  // Outside the lock: a device may take its time, and a swap must not wait for it.
+  if (!device) return;
+  std::vector<uint8_t> answer = device->receive(bytes, now);
   if (answer.empty()) return;
   {
     std::lock_guard lock(mutex_);

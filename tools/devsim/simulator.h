@@ -1,10 +1,13 @@
 #pragma once
-// One simulated controller on its own pseudo-terminal: what a test or the demo plugs a
-// program into. The line adds its own faults (pacing, stray bytes) on top of the
-// controller's.
+// One simulated serial line on its own pseudo-terminal, with whatever is plugged into its far
+// end: by default a belt controller, but any Device can be attached and swapped while the line
+// runs (the loaders and the stepper-drive controller take over the same line), or none, and
+// then the line stays silent. The line adds its own faults (pacing, stray bytes, a pulled cable)
+// on top of the device's.
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,13 +25,30 @@ class Simulator {
   Simulator(const Simulator&) = delete;
   Simulator& operator=(const Simulator&) = delete;
 
-  // Starts serving; returns the path a client opens as its serial port.
-  std::string start();
-  void stop();
-  const std::string& path() const { return port_.path(); }
+  // A pseudo-terminal gets a new path each time it is made. With a link path set, the line is
+  // reached through a symbolic link there, which each plug-in points at the new terminal.
+  // Set it before start().
+  void setLinkPath(std::string linkPath);
+  const std::string& linkPath() const { return linkPath_; }
 
-  BeltController& controller() { return controller_; }
-  const BeltController& controller() const { return controller_; }
+  // Plugs the line in: a new terminal (and the link re-pointed). Returns path().
+  std::string start();
+  // Pulls the cable: the terminal goes away, so a client that holds it open sees its reads and
+  // writes fail; the link is removed, since the terminal's number may soon serve someone else.
+  void stop();
+  bool plugged() const { return port_.running(); }
+  // What a client opens: the link when one is set, else the terminal (empty while pulled).
+  const std::string& path() const { return linkPath_.empty() ? port_.path() : linkPath_; }
+  const std::string& terminalPath() const { return port_.path(); }
+
+  // The belt controller the line starts with. It stays available while another device is
+  // attached, and can be attached again.
+  BeltController& controller() { return *controller_; }
+  const BeltController& controller() const { return *controller_; }
+  void attachController() { attach(controller_); }
+  // Puts a device at the far end; nullptr leaves the line with nothing attached.
+  void attach(std::shared_ptr<Device> device);
+  std::shared_ptr<Device> attached() const;
 
   // Line faults, settable at any time.
   // 0 = bytes leave at once; otherwise at baud / 10 bytes per second.
@@ -39,13 +59,18 @@ class Simulator {
   // Everything the client sent (the latest 64 KiB), and the total count.
   std::vector<uint8_t> receivedBytes() const;
   std::size_t receivedCount() const;
+  void clearReceived();
 
  private:
   void onReceive(std::span<const uint8_t> bytes, Clock::time_point now);
+  void pointLink();
+  void removeLink();
 
-  BeltController controller_;
+  std::shared_ptr<BeltController> controller_;
   PtyPort port_;
+  std::string linkPath_;
   mutable std::mutex mutex_;
+  std::shared_ptr<Device> device_;
   std::optional<uint8_t> strayByte_;
   std::vector<uint8_t> received_;
   std::size_t receivedCount_ = 0;

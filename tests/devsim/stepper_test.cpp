@@ -1,0 +1,108 @@
+// The stepper-drive controller's text-line protocol, seen from the line.
+
+#include "devsim/stepper_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "devsim/simulator.h"
+#include "line_client.h"
+#include "program_port.h"
+
+namespace {
+
+using namespace devsim_test;
+using devsim::LineRequest;
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+TEST(StepperRequestLine, TakesHexCommandAndArgumentsOnly) {
+  const struct {
+    std::string line;
+    std::optional<LineRequest> request;
+  } cases[] = {
+      {"12", LineRequest{0x12, {}}},
+      {"30 1 1f4", LineRequest{0x30, {1, 500}}},
+      {"41 ABCDEF12", LineRequest{0x41, {0xABCDEF12}}},
+      {"0a", LineRequest{0x0A, {}}},
+      {"", std::nullopt},
+      {"1", std::nullopt},
+      {"123", std::nullopt},      // a third digit glued to the command
+      {"12 ", std::nullopt},      // a blank without an argument
+      {"30  1", std::nullopt},    // two blanks
+      {"30 1g", std::nullopt},
+      {"30 123456789", std::nullopt},  // more than 32 bits
+      {"x2", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(devsim::parseRequestLine(c.line), c.request);
+  }
+}
+
+class StepperLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sim_.attach(stepper_);
+    client_ = std::make_unique<LineClient>(sim_.start());
+  }
+  // The next bytes on the line must be exactly the name line: anything an earlier request
+  // provoked would come first.
+  void expectNameLine(const std::string& name = "Ducta10stp", const std::string& end = "\r") {
+    const Bytes expected = text(name + end);
+    EXPECT_EQ(client_->exchange(text("12\r"), expected.size()), expected);
+  }
+
+  std::shared_ptr<devsim::StepperController> stepper_ = std::make_shared<devsim::StepperController>();
+  devsim::Simulator sim_;
+  std::unique_ptr<LineClient> client_;
+};
+
+TEST_F(StepperLine, AnswersTheNameRequestWithItsNameLine) {
+  expectNameLine();
+  stepper_->setConfig({"Ducta10stp V1.00", "\r\n"});
+  expectNameLine("Ducta10stp V1.00", "\r\n");
+  EXPECT_EQ(stepper_->requests(), (std::vector<LineRequest>{{0x12, {}}, {0x12, {}}}));
+}
+
+TEST_F(StepperLine, NeverAnswersFramesOfTheOtherProtocol) {
+  // Each frame ends in 0x03, which drops whatever line was collected. Several of these carry a
+  // carriage return (in their data or CRC), one right behind "12#".
+  const Bytes frames[] = {kStatusRequest, kNameRequest, request(4, {0x80, 0x28, 6}),
+                          request(5, {0x00, 0x2A, '1', '2', '\r', 'x'}), request(31, {'1', '2'})};
+  for (const Bytes& frame : frames) client_->write(frame);
+  // A request behind them is still served, and nothing answered them.
+  expectNameLine();
+  EXPECT_EQ(stepper_->requests(), (std::vector<LineRequest>{{0x12, {}}}));
+}
+
+TEST_F(StepperLine, IgnoresUnknownCommandsAndMalformedOrOverlongLines) {
+  client_->write(text("10\r"));             // known to the real controller, not played yet
+  client_->write(text("12 5\r"));           // the name request takes no argument
+  client_->write(text("hello\r"));          // not a request line
+  client_->write(text(std::string(60, '1') + "\r"));  // longer than the controller takes
+  client_->write(text("\r"));
+  expectNameLine();
+  EXPECT_EQ(stepper_->requests(), (std::vector<LineRequest>{{0x10, {}}, {0x12, {5}}, {0x12, {}}}));
+  EXPECT_EQ(stepper_->droppedLines(), 3u);
+}
+
+TEST_F(StepperLine, ALineMayArriveInPieces) {
+  client_->write(text("1"));
+  ASSERT_TRUE(waitUntil([&] { return sim_.receivedCount() >= 1; }));
+  const Bytes expected = text("Ducta10stp\r");
+  EXPECT_EQ(client_->exchange(text("2\r"), expected.size()), expected);
+}
+
+TEST_F(StepperLine, SilentTakesRequestsButAnswersNone) {
+  stepper_->setSilent(true);
+  client_->write(text("12\r"));
+  ASSERT_TRUE(stepper_->waitForRequests(1, 5000ms));
+  stepper_->setSilent(false);
+  expectNameLine();
+}
+
+}  // namespace
