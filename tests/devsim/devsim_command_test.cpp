@@ -12,7 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <sys/stat.h>
+
 #include "line_client.h"
+#include "support/pty_pair.h"
 
 extern char** environ;
 
@@ -48,21 +52,25 @@ class DevsimProcess {
     close(out_);
   }
 
-  // Standard output up to the first line end (or everything, when the command ends).
-  std::string firstLine(std::chrono::milliseconds limit = 10000ms) const {
-    std::string text;
+  // The next line of standard output (the first, at first), or whatever came before the
+  // command ended or the limit passed.
+  std::string nextLine(std::chrono::milliseconds limit = 10000ms) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (text.find('\n') == std::string::npos) {
+    while (pending_.find('\n') == std::string::npos) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       pollfd pfd{out_, POLLIN, 0};
       if (left.count() <= 0 || poll(&pfd, 1, static_cast<int>(left.count())) <= 0) break;
       char buffer[256];
       const ssize_t n = read(out_, buffer, sizeof buffer);
       if (n <= 0) break;
-      text.append(buffer, static_cast<std::size_t>(n));
+      pending_.append(buffer, static_cast<std::size_t>(n));
     }
-    return text.substr(0, text.find('\n'));
+    const std::size_t end = pending_.find('\n');
+    std::string line = pending_.substr(0, end);
+    pending_.erase(0, end == std::string::npos ? std::string::npos : end + 1);
+    return line;
   }
+  std::string firstLine() { return nextLine(); }
 
   // The exit code, or -1 when the command does not end within the limit or dies by a signal.
   int waitForExit(std::chrono::milliseconds limit = 10000ms) {
@@ -83,6 +91,7 @@ class DevsimProcess {
  private:
   pid_t pid_ = -1;
   int out_ = -1;
+  std::string pending_;
 };
 
 std::string lastWord(const std::string& line) { return line.substr(line.find_last_of(' ') + 1); }
@@ -125,14 +134,74 @@ TEST(DevsimCommand, HelpAndBadOptions) {
     EXPECT_EQ(devsim.firstLine().rfind("usage: tampora-devsim", 0), 0u);
     EXPECT_EQ(devsim.waitForExit(), 0);
   }
-  const std::vector<std::string> bad[] = {{"--colour", "red"}, {"--level"}, {"--level", "256"}, {"--caps", "x1"},
-                                          {"--baud", "-5"}};
+  const std::vector<std::string> bad[] = {{"--colour", "red"}, {"--level"},        {"--level", "256"},
+                                          {"--caps", "x1"},     {"--baud", "-5"},   {"--busy", "many"},
+                                          {"--link", ""},       {"--stepper", "--level", "2"},
+                                          {"--busy", "2", "--stepper"}};
   for (const auto& arguments : bad) {
     SCOPED_TRACE(arguments.front());
     DevsimProcess devsim(arguments);
     EXPECT_EQ(devsim.firstLine(), "") << "no terminal is offered";
     EXPECT_EQ(devsim.waitForExit(), 2);
   }
+}
+
+TEST(DevsimCommand, PlaysTheStepperDriveController) {
+  DevsimProcess devsim({"--stepper", "--name", "Ducta10stp V1.00"});
+  const std::string line = devsim.firstLine();
+  EXPECT_EQ(line.rfind("tampora-devsim: stepper-drive controller on ", 0), 0u) << line;
+  LineClient client(lastWord(line));
+  client.write(kStatusRequest);
+  const std::string name = "Ducta10stp V1.00\r";
+  // The frame before it goes unanswered: the first bytes back are the name line.
+  EXPECT_EQ(client.exchange({'1', '2', '\r'}, name.size()), Bytes(name.begin(), name.end()));
+  kill(devsim.pid(), SIGTERM);
+  EXPECT_EQ(devsim.waitForExit(), 0);
+}
+
+TEST(DevsimCommand, BusyForTheFirstStatusAnswers) {
+  DevsimProcess devsim({"--busy", "2", "--level", "2"});
+  LineClient client(lastWord(devsim.firstLine()));
+  const Bytes busy = answer(1, {0x02, 0, 0, 2, 0}), free = answer(1, {0, 0, 0, 2, 0});
+  EXPECT_EQ(client.exchange(kStatusRequest, busy.size()), busy);
+  EXPECT_EQ(client.exchange(kStatusRequest, busy.size()), busy);
+  EXPECT_EQ(client.exchange(kStatusRequest, free.size()), free);
+  kill(devsim.pid(), SIGTERM);
+  EXPECT_EQ(devsim.waitForExit(), 0);
+}
+
+TEST(DevsimCommand, ServesThroughALinkThatFollowsPullingAndPlugging) {
+  char folder[] = "/tmp/tampora-devsim-test-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string link = std::string(folder) + "/COM3";
+  {
+    DevsimProcess devsim({"--link", link, "--name", "Ducta10 linked"});
+    EXPECT_EQ(lastWord(devsim.firstLine()), link);
+    const Bytes name = answer(2, textData("Ducta10 linked"));
+    {
+      LineClient client(link);
+      EXPECT_EQ(client.exchange(kNameRequest, name.size()), name);
+
+      ASSERT_EQ(kill(devsim.pid(), SIGUSR1), 0);
+      EXPECT_EQ(devsim.nextLine(), "tampora-devsim: cable pulled");
+      struct stat info {};
+      EXPECT_NE(lstat(link.c_str(), &info), 0);
+      pollfd pfd{client.fd(), POLLIN, 0};
+      ASSERT_EQ(poll(&pfd, 1, 5000), 1);
+      EXPECT_TRUE(pfd.revents & POLLHUP);
+    }
+    ASSERT_EQ(kill(devsim.pid(), SIGUSR2), 0);
+    const std::string plugged = devsim.nextLine();
+    EXPECT_EQ(plugged, "tampora-devsim: plugged in on " + link);
+    LineClient client(link);
+    EXPECT_EQ(client.exchange(kNameRequest, name.size()), name);
+
+    kill(devsim.pid(), SIGTERM);
+    EXPECT_EQ(devsim.waitForExit(), 0);
+  }
+  struct stat info {};
+  EXPECT_NE(lstat(link.c_str(), &info), 0) << "the link goes with the command";
+  rmdir(folder);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // tampora-devsim: one simulated controller on a pseudo-terminal, for the demo and for
-// end-to-end tests. The first line on standard output ends with the terminal's path.
+// end-to-end tests. The first line on standard output ends with the path to open.
 
 #include <cerrno>
 #include <csignal>
@@ -7,23 +7,30 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include <pthread.h>
 #include <signal.h>
 
 #include "devsim/simulator.h"
+#include "devsim/stepper_controller.h"
 
 namespace {
 
 void usage(std::FILE* to) {
   std::fputs(
       "usage: tampora-devsim [options]\n"
-      "Plays a belt or stamp controller on a pseudo-terminal until SIGINT or SIGTERM.\n"
-      "  --name TEXT      controller name (default \"Ducta10 V1.00\")\n"
+      "Plays a belt or stamp controller (or with --stepper the stepper-drive controller) on a\n"
+      "pseudo-terminal until SIGINT or SIGTERM. SIGUSR1 pulls the cable, SIGUSR2 plugs it back in\n"
+      "(on a new terminal, announced by a line ending with its path).\n"
+      "  --name TEXT      controller name (default \"Ducta10 V1.00\", with --stepper \"Ducta10stp\")\n"
       "  --version TEXT   firmware version text (default \"1.00\")\n"
       "  --level N        protocol level (default 4)\n"
       "  --caps N         capability bits, decimal or 0x.. (default 0x0D)\n"
+      "  --busy N         the first N status answers say busy\n"
+      "  --stepper        play the stepper-drive controller (text-line protocol)\n"
+      "  --link PATH      serve through a symbolic link at PATH that follows re-plugging\n"
       "  --baud N         pace answers at N baud, 10 bits a byte (default: unpaced)\n"
       "  --help           this text\n",
       to);
@@ -36,16 +43,30 @@ bool parseNumber(const char* text, unsigned long max, unsigned long& value) {
   return errno == 0 && end != text && *end == '\0' && text[0] != '-' && value <= max;
 }
 
+void say(const std::string& line) {
+  std::printf("tampora-devsim: %s\n", line.c_str());
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   devsim::ControllerConfig config;
+  devsim::StepperConfig stepperConfig;
+  bool stepper = false;
+  bool beltOptions = false;
+  unsigned long busy = 0;
   uint32_t baud = 0;
+  std::string link;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--help") {
       usage(stdout);
       return 0;
+    }
+    if (option == "--stepper") {
+      stepper = true;
+      continue;
     }
     if (i + 1 >= argc) {
       std::fprintf(stderr, "tampora-devsim: %s needs a value\n", option.c_str());
@@ -57,14 +78,24 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (option == "--name") {
       config.name = value;
+      stepperConfig.name = value;
     } else if (option == "--version") {
       config.firmwareVersion = value;
+      beltOptions = true;
     } else if (option == "--level") {
       ok = parseNumber(value, 0xFF, number);
       config.protocolLevel = static_cast<uint8_t>(number);
+      beltOptions = true;
     } else if (option == "--caps") {
       ok = parseNumber(value, 0xFF, number);
       config.capabilities = static_cast<uint8_t>(number);
+      beltOptions = true;
+    } else if (option == "--busy") {
+      ok = parseNumber(value, 1'000'000, busy);
+      beltOptions = true;
+    } else if (option == "--link") {
+      link = value;
+      ok = !link.empty();
     } else if (option == "--baud") {
       ok = parseNumber(value, 4'000'000, number);
       baud = static_cast<uint32_t>(number);
@@ -78,27 +109,52 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (stepper && beltOptions) {
+    std::fputs("tampora-devsim: --version, --level, --caps and --busy are for belt controllers, not --stepper\n", stderr);
+    return 2;
+  }
 
   // Blocked before any thread starts, so that only sigwait below sees them.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int s : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2}) sigaddset(&signals, s);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   devsim::Simulator simulator(config);
+  simulator.controller().setBusyAnswers(static_cast<unsigned>(busy));
+  if (stepper) simulator.attach(std::make_shared<devsim::StepperController>(stepperConfig));
   simulator.setBaudRate(baud);
+  const char* what = stepper ? "stepper-drive controller" : "controller";
   try {
-    const std::string path = simulator.start();
-    std::printf("tampora-devsim: controller on %s\n", path.c_str());
-    std::fflush(stdout);
+    if (!link.empty()) simulator.setLinkPath(link);
+    say(std::string(what) + " on " + simulator.start());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "tampora-devsim: %s\n", error.what());
     return 1;
   }
 
-  int signal = 0;
-  sigwait(&stopSignals, &signal);
+  for (;;) {
+    int signal = 0;
+    sigwait(&signals, &signal);
+    if (signal == SIGUSR1) {
+      if (simulator.plugged()) {
+        simulator.stop();
+        say("cable pulled");
+      }
+      continue;
+    }
+    if (signal == SIGUSR2) {
+      if (!simulator.plugged()) {
+        try {
+          say("plugged in on " + simulator.start());
+        } catch (const std::exception& error) {
+          std::fprintf(stderr, "tampora-devsim: %s\n", error.what());
+        }
+      }
+      continue;
+    }
+    break;
+  }
   simulator.stop();
   return 0;
 }
