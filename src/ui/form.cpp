@@ -107,6 +107,11 @@ void Form::handleActivated() {
   if (onActivate) detail::guarded([&] { onActivate(this); });
 }
 
+void Form::handleGeometry(const QRect& geometry) {
+  if (geometry.x() != left() || geometry.y() != top() || geometry.width() != width() || geometry.height() != height())
+    setBounds(geometry.x(), geometry.y(), geometry.width(), geometry.height());
+}
+
 void Form::handleShown() {
   if (onShow) detail::guarded([&] { onShow(this); });
 }

@@ -7,6 +7,8 @@
 
 #include "ui/control.h"
 
+class QRect;
+
 namespace ui {
 namespace detail {
 class FormWidget;
@@ -76,6 +78,7 @@ class Form : public WinControl {
   void handleCloseRequest(bool& accept);
   void handleShown();
   void handleActivated();
+  void handleGeometry(const QRect& geometry);
 
   bool keyPreview_ = false;
   bool autoSize_ = false;

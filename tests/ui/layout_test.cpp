@@ -198,6 +198,24 @@ TEST_F(UiLayout, CentringHalvesEachSizeSeparately) {
   }
 }
 
+TEST_F(UiLayout, AWindowMovedOrResizedByThePersonReadsBackWhereItIs) {
+  AlignedForm main;
+  main.setBounds(100, 100, 300, 200);
+  main.show();
+  // The window system moves and resizes the window (its client area, which the form's
+  // bounds describe).
+  main.widget()->setGeometry(160, 120, 401, 301);
+  ASSERT_TRUE(uitest::waitUntil([&] { return rectOf(main) == QRect(160, 120, 401, 301); }));
+  expectRect(main.client, {40, 40, 311, 241});
+  expectRect(main.bottom, {0, 281, 401, 20});
+
+  ui::Form dialog;
+  dialog.setBounds(0, 0, 101, 51);
+  dialog.centerOn(&main);
+  EXPECT_EQ(dialog.left(), 160 + 200 - 50);
+  EXPECT_EQ(dialog.top(), 120 + 150 - 25);
+}
+
 TEST_F(UiLayout, AnAutoSizedDialogCentresWithItsOwnSize) {
   ui::Form main;
   main.setBounds(100, 100, 901, 601);

@@ -115,6 +115,18 @@ void FormWidget::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+// The window system may move or resize the window (the person does); the form reads back
+// where it is and lays out its children for the new size.
+void FormWidget::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  form_->handleGeometry(geometry());
+}
+
+void FormWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  form_->handleGeometry(geometry());
+}
+
 bool FormWidget::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) form_->handleActivated();
   return BoxWidget::event(event);
