@@ -120,7 +120,11 @@ int Form::showModal() {
   if (modal_) return mrNone;
   modal_ = true;
   modalResult_ = mrNone;
-  if (widget()) widget()->setWindowModality(Qt::ApplicationModal);
+  if (widget()) {
+    // Qt applies a modality only when the window is shown anew.
+    if (widget()->isVisible()) widget()->hide();
+    widget()->setWindowModality(Qt::ApplicationModal);
+  }
   show();
   if (Application::exists()) Application::instance().formModalShown(*this);
   while (modalResult_ == mrNone && visible() && !(Application::exists() && Application::instance().terminated()))

@@ -48,7 +48,8 @@ class ScriptedInteraction : public Interaction {
 
   // The next message boxes answer these values in turn; afterwards IDOK, or IDYES for a yes/no box.
   void queueAnswer(int answer);
-  // The next input queries answer these texts in turn (an empty optional cancels).
+  // The next input queries answer these texts in turn (accepted false: the person cancels);
+  // with none queued a query is cancelled.
   void queueInput(std::string value, bool accepted = true);
   // What startProgram and openDocument report.
   void setStartResult(bool started);

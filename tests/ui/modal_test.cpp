@@ -1,6 +1,7 @@
 // Modal shows end by a modal result or by closing; the same window can be shown again.
 // The message loop of the application ends when the main window closes.
 
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
@@ -34,17 +35,26 @@ class Dialog : public ui::Form {
 using UiModal = uitest::UiTest;
 
 TEST_F(UiModal, ClickingAButtonInTheModalHookGivesItsResult) {
-  Dialog dialog;
-  bool shownModally = false;
-  uitest::app().setModalHook([&](ui::Form& form) {
-    shownModally = &form == &dialog && dialog.visible() && dialog.widget()->isVisible() && dialog.isModal();
-    QTest::mouseClick(dialog.ok.widget(), Qt::LeftButton);
-  });
-  EXPECT_EQ(dialog.showModal(), ui::mrOk);
-  EXPECT_TRUE(shownModally);
-  EXPECT_FALSE(dialog.visible());
-  EXPECT_FALSE(dialog.widget()->isVisible());
-  EXPECT_FALSE(dialog.isModal());
+  ui::Form other;
+  other.show();
+  for (bool shownBefore : {false, true}) {
+    SCOPED_TRACE(shownBefore ? "window shown before" : "window hidden before");
+    Dialog dialog;
+    if (shownBefore) dialog.show();
+    bool shownModally = false;
+    uitest::app().setModalHook([&](ui::Form& form) {
+      // Modal for real: the other windows take no input meanwhile.
+      shownModally = &form == &dialog && dialog.visible() && dialog.widget()->isVisible() && dialog.isModal() &&
+                     QApplication::activeModalWidget() == dialog.widget();
+      QTest::mouseClick(dialog.ok.widget(), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.showModal(), ui::mrOk);
+    EXPECT_TRUE(shownModally);
+    EXPECT_FALSE(dialog.visible());
+    EXPECT_FALSE(dialog.widget()->isVisible());
+    EXPECT_FALSE(dialog.isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
 }
 
 TEST_F(UiModal, OneWindowShownModallyAgainAndAgainEndsEachWay) {
