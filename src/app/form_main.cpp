@@ -48,8 +48,9 @@ void TForm_Main::layout() {
   setBorderStyle(ui::BorderStyle::Single);
   setClientSize(900, 600);
 
+  // 900 x 600 in all: the page buttons above, the state column and the pages below them.
   Panel_Links.setAlign(ui::Align::Left);
-  Panel_Links.setWidth(200);
+  Panel_Links.setBounds(0, 48, 200, 552);
   Panel_Links.setBevelOuter(ui::Bevel::None);
   Panel_MaschineStatus.setAlign(ui::Align::Top);
   Panel_MaschineStatus.setHeight(90);
@@ -62,7 +63,7 @@ void TForm_Main::layout() {
   Panel_XCOM.setEnabled(false);
 
   Panel_Top.setAlign(ui::Align::Top);
-  Panel_Top.setHeight(48);
+  Panel_Top.setBounds(0, 0, 900, 48);
   Panel_Top.setBevelOuter(ui::Bevel::None);
   struct PageButton {
     ui::Panel& panel;
@@ -89,6 +90,7 @@ void TForm_Main::layout() {
   }
 
   PageControl_Main.setAlign(ui::Align::Client);
+  PageControl_Main.setBounds(200, 48, 700, 552);
   TabSheet_Jorvex.setCaption("Drucker");
   TabSheet_Ducta.setCaption("Steuerung");
   TabSheet_Optionen.setCaption("Optionen");

@@ -16,7 +16,8 @@ namespace ui {
 class Thread {
  public:
   explicit Thread(bool createSuspended);
-  // Asks the thread to terminate and waits for it.
+  // Asks the thread to terminate and waits for it. A derived class whose execute() uses its
+  // own members must do the same in its destructor.
   virtual ~Thread();
   Thread(const Thread&) = delete;
   Thread& operator=(const Thread&) = delete;
@@ -29,11 +30,9 @@ class Thread {
   // Waits until execute() has returned; on the GUI thread it serves synchronized calls meanwhile.
   void waitFor();
 
-  // Runs fn on the GUI thread and returns when it is done (directly when called there).
+  // Runs fn on the GUI thread and returns when it is done (directly when called there); what fn
+  // throws is thrown on in the calling thread.
   static void synchronize(const std::function<void()>& fn);
-  // Runs the synchronized calls that wait, on the GUI thread. The message loop does this by
-  // itself; waits that block the GUI thread call it.
-  static void serveSynchronizedCalls();
 
  protected:
   virtual void execute() = 0;

@@ -80,6 +80,10 @@ bool postToGuiThread(const void* owner, std::function<void()> fn) {
   return true;
 }
 
+void serveGuiCalls() {
+  if (onGuiThread()) serve();
+}
+
 void cancelGuiCalls(const void* owner) {
   GuiCalls& state = calls();
   std::lock_guard lock(state.mutex);

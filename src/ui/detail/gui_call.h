@@ -19,6 +19,8 @@ void callOnGuiThread(const std::function<void()>& fn);
 // Queues fn for the GUI thread without waiting. owner names the caller for cancelGuiCalls.
 // False when no GUI thread serves calls (no application).
 bool postToGuiThread(const void* owner, std::function<void()> fn);
+// Runs the queued calls now, on the GUI thread (for waits that block it).
+void serveGuiCalls();
 // Drops the queued calls of owner (an object that ends before they run).
 void cancelGuiCalls(const void* owner);
 
