@@ -1,6 +1,7 @@
 #include "app/form_main.h"
 
 #include "app/program_settings.h"
+#include "app/utility.h"
 #include "dialogs/form_service_kommunikation.h"
 #include "dialogs/form_service_sprache.h"
 #include "platform/format.h"
@@ -187,8 +188,27 @@ void TForm_Main::setLanguage(ui::Component*) {
   SpeedButton_PC.setCaption("PC");
 }
 
-void TForm_Main::FormKeyDown(ui::Component*, uint16_t&, ui::ShiftState) {
-  // Ctrl+P, Ctrl+Q and F1 come with printing and the user guide.
+void TForm_Main::FormKeyDown(ui::Component*, uint16_t& key, ui::ShiftState shift) {
+  // Ctrl+P and Ctrl+Q come with printing.
+  if (key == ui::VK_F1 && shift == ui::ssNone) SpeedButton_BenutzerhandbuchClick(this);
+}
+
+void TForm_Main::SpeedButton_BenutzerhandbuchClick(ui::Component*) {
+  try {
+    const std::string german = folderHelp + "Benutzerhandbuch Tampora10.pdf";
+    const std::string english = folderHelp + "User Guide Tampora10.pdf";
+    const std::string& wanted = language == 0 ? german : english;
+    const std::string& other = language == 0 ? english : german;
+    auto& interaction = ui::Application::instance().interaction();
+    if (platform::fileExists(wanted))
+      interaction.openDocument(wanted);
+    else if (platform::fileExists(other))
+      interaction.openDocument(other);
+    else
+      msgNoUserGuide();
+  } catch (...) {
+    msgNoUserGuide();
+  }
 }
 
 void TForm_Main::FormClose(ui::Component*, ui::CloseAction&) {

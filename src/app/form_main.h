@@ -32,6 +32,9 @@ class TForm_Main : public ui::Form {
   void FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);
   void FormClose(ui::Component* sender, ui::CloseAction& action);
 
+  // Opens the user guide of the program language, else the other one (also F1 of every window).
+  void SpeedButton_BenutzerhandbuchClick(ui::Component* sender);
+
   void SpeedButton_DruckerClick(ui::Component* sender);
   void SpeedButton_SteuerungClick(ui::Component* sender);
   void SpeedButton_OptionenClick(ui::Component* sender);

@@ -57,7 +57,9 @@ void ServiceDialog::FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftS
     SpeedButton_OKClick(sender);
   else if (key == ui::VK_ESCAPE && shift == ui::ssNone)
     SpeedButton_AbbrechenClick(sender);
-  // Ctrl+P and F1 come with printing and the user guide.
+  else if (key == ui::VK_F1 && shift == ui::ssNone)
+    app::Form_Main->SpeedButton_BenutzerhandbuchClick(this);
+  // Ctrl+P comes with printing.
 }
 
 }  // namespace dialogs
