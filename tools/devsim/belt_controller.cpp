@@ -215,7 +215,11 @@ std::vector<uint8_t> BeltController::statusData() {
   }
   // Capabilities and the bar increment came with level 4; older controllers stop after the
   // machine state.
-  if (config_.protocolLevel >= 4) data.insert(data.end(), {0, config_.capabilities, config_.barIncrement});
+  if (config_.protocolLevel >= 4) {
+    data.push_back(0);
+    data.push_back(config_.capabilities);
+    data.push_back(config_.barIncrement);
+  }
   if (shortStatus_) data.resize(4);
   return data;
 }
