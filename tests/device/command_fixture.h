@@ -25,12 +25,13 @@ using Bytes = std::vector<uint8_t>;
 // A request as the program should put it on the line, built here from the frame layout rather
 // than by either side's encoder.
 inline Bytes requestBytes(uint8_t command, const Bytes& data) {
-  Bytes body{0xD1, command, static_cast<uint8_t>(data.size())};
-  body.insert(body.end(), data.begin(), data.end());
-  const uint16_t crc = device::crcBlock(body.data(), body.size());
-  Bytes bytes{0x02};
-  bytes.insert(bytes.end(), body.begin(), body.end());
-  bytes.insert(bytes.end(), {static_cast<uint8_t>(crc & 0xFF), static_cast<uint8_t>(crc >> 8), 0x03});
+  // Byte by byte: GCC's optimiser takes range inserts into these small vectors for overflows.
+  Bytes bytes{0x02, 0xD1, command, static_cast<uint8_t>(data.size())};
+  for (uint8_t byte : data) bytes.push_back(byte);
+  const uint16_t crc = device::crcBlock(bytes.data() + 1, bytes.size() - 1);
+  bytes.push_back(static_cast<uint8_t>(crc & 0xFF));
+  bytes.push_back(static_cast<uint8_t>(crc >> 8));
+  bytes.push_back(0x03);
   return bytes;
 }
 

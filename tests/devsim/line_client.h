@@ -22,12 +22,13 @@ using Bytes = std::vector<uint8_t>;
 // A frame as the test expects it on the line, built here rather than by the simulator's
 // encoder so that the two can disagree. Explicit length form only.
 inline Bytes frameBytes(uint8_t control, uint8_t command, const Bytes& data) {
-  Bytes body{control, command, static_cast<uint8_t>(data.size())};
-  body.insert(body.end(), data.begin(), data.end());
-  const uint16_t crc = device::crcBlock(body.data(), body.size());
-  Bytes frame{0x02};
-  frame.insert(frame.end(), body.begin(), body.end());
-  frame.insert(frame.end(), {static_cast<uint8_t>(crc & 0xFF), static_cast<uint8_t>(crc >> 8), 0x03});
+  // Byte by byte: GCC's optimiser takes range inserts into these small vectors for overflows.
+  Bytes frame{0x02, control, command, static_cast<uint8_t>(data.size())};
+  for (uint8_t byte : data) frame.push_back(byte);
+  const uint16_t crc = device::crcBlock(frame.data() + 1, frame.size() - 1);
+  frame.push_back(static_cast<uint8_t>(crc & 0xFF));
+  frame.push_back(static_cast<uint8_t>(crc >> 8));
+  frame.push_back(0x03);
   return frame;
 }
 inline Bytes request(uint8_t command, const Bytes& data = {}) { return frameBytes(0xD1, command, data); }

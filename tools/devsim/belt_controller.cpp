@@ -149,8 +149,7 @@ std::optional<std::vector<uint8_t>> BeltController::answerData(const Frame& requ
 
     case command::kCounters: {
       putLong(out, state_.totalCounter);
-      const std::vector<uint8_t> date = memory_.read(address::kCounterResetDate, kResetDateSize);
-      out.insert(out.end(), date.begin(), date.end());
+      for (std::size_t i = 0; i < kResetDateSize; ++i) out.push_back(memory_.at(static_cast<uint16_t>(address::kCounterResetDate + i)));
       // The user counter came with the capabilities.
       if (effectiveCapabilities(config_) != 0) putLong(out, state_.userBase);
       return out;
