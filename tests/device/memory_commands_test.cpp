@@ -172,6 +172,22 @@ TEST_F(MemoryCommands, FlashStepOutByteIsZeroWithoutCapabilitiesAndAfterAFailure
   EXPECT_EQ(out, 0);
 }
 
+TEST_F(MemoryCommands, FlashStepAndChecksumMayTakeLongOtherCommandsMayNot) {
+  using namespace std::chrono_literals;
+  devsim::ControllerConfig config = controller().config();
+  config.answerDelays = {{6, 1200ms}, {7, 1200ms}, {4, 1200ms}};
+  controller().setConfig(config);
+  const auto started = std::chrono::steady_clock::now();
+  uint16_t crc = 0;
+  EXPECT_EQ(device::devGetChecksum(1, 16, 0, 16, crc), device::kResultOk);
+  EXPECT_EQ(device::devFlashStep(1, 16, 0, 0x0100, 12), device::kResultOk);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 2400ms);
+  // A memory read is given its request length plus 100 ms.
+  Bytes buffer(2, 0xEE);
+  EXPECT_EQ(device::devReadMemory(1, 16, 0x2000, 2, buffer.data()), device::kResultTransferError);
+  EXPECT_EQ(buffer, Bytes(2, 0xEE));
+}
+
 TEST_F(MemoryCommands, FirmwareWordGoesHighByteFirstBehindTheAddress) {
   ASSERT_EQ(device::devWriteFirmwareWord(1, 16, 0x1234), device::kResultOk);
   EXPECT_EQ(requests().back(), (devsim::Frame{0xD1, 5, {0x00, 0xD0, 0x12, 0x34}}));

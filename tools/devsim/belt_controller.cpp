@@ -1,6 +1,7 @@
 #include "devsim/belt_controller.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace devsim {
 namespace {
@@ -64,6 +65,8 @@ std::vector<uint8_t> BeltController::receive(std::span<const uint8_t> bytes, Clo
     std::vector<uint8_t> wire = encodeFrame(*reply);
     {
       std::lock_guard lock(mutex_);
+      if (auto delay = config_.answerDelays.find(reply->command); delay != config_.answerDelays.end())
+        answerDelay_ = std::max(answerDelay_, Clock::duration(delay->second));
       if (spoilNextCrc_) {
         spoilNextCrc_ = false;
         wire[wire.size() - 3] ^= 0xFF;
@@ -74,6 +77,8 @@ std::vector<uint8_t> BeltController::receive(std::span<const uint8_t> bytes, Clo
   }
   return out;
 }
+
+Clock::duration BeltController::takeAnswerDelay() { return std::exchange(answerDelay_, Clock::duration::zero()); }
 
 std::optional<Frame> BeltController::answer(const Frame& request) {
   if ((request.control & kRequestBits) != kRequestBits) return std::nullopt;

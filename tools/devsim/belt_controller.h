@@ -38,6 +38,9 @@ struct ControllerConfig {
   // as controllers of some levels and variants answer them (a display answer of 2, 3 or 4
   // bytes, a cycle-time answer of 2 or 6, ...).
   std::map<uint8_t, std::size_t> answerLengths = {};
+  // Commands the controller takes its time over before it answers (the flash step and the
+  // range checksum, say).
+  std::map<uint8_t, std::chrono::milliseconds> answerDelays = {};
 };
 
 // The capabilities the program assigns to a controller of this configuration: below level 4
@@ -123,6 +126,7 @@ class BeltController : public Device {
   explicit BeltController(ControllerConfig config = {});
 
   std::vector<uint8_t> receive(std::span<const uint8_t> bytes, Clock::time_point now) override;
+  Clock::duration takeAnswerDelay() override;
   // The answer to one request frame; nothing for frames the controller ignores (unknown
   // commands, data of the wrong length, a counter reset it does not accept).
   std::optional<Frame> answer(const Frame& request);
@@ -161,7 +165,9 @@ class BeltController : public Device {
   std::vector<uint8_t> statusData();
   std::optional<std::vector<uint8_t>> resetCounter(const std::vector<uint8_t>& data);
 
-  FrameDecoder decoder_;  // only on the line's thread
+  // Only on the line's thread.
+  FrameDecoder decoder_;
+  Clock::duration answerDelay_{};
   mutable std::mutex mutex_;
   mutable std::condition_variable requestArrived_;
   ControllerConfig config_;

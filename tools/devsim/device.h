@@ -14,6 +14,8 @@ class Device {
  public:
   virtual ~Device() = default;
   virtual std::vector<uint8_t> receive(std::span<const uint8_t> bytes, Clock::time_point now) = 0;
+  // How long the device thinks before the answer receive() just gave starts on the line.
+  virtual Clock::duration takeAnswerDelay() { return Clock::duration::zero(); }
 };
 
 }  // namespace devsim

@@ -88,7 +88,7 @@ void PtyPort::closeAll() {
   lineFreeAt_ = {};
 }
 
-void PtyPort::send(std::span<const uint8_t> bytes) {
+void PtyPort::send(std::span<const uint8_t> bytes, Clock::duration delay) {
   if (bytes.empty()) return;
   {
     std::lock_guard lock(mutex_);
@@ -98,6 +98,7 @@ void PtyPort::send(std::span<const uint8_t> bytes) {
         baud ? std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(10'000'000'000LL / baud))
              : Clock::duration::zero();
     // Due times never go backwards, so a change of speed keeps the byte order.
+    lineFreeAt_ = std::max(now + delay, lineFreeAt_);
     for (uint8_t value : bytes) {
       lineFreeAt_ = std::max(now, lineFreeAt_) + byteTime;
       queue_.push_back({value, lineFreeAt_});

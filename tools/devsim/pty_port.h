@@ -35,8 +35,8 @@ class PtyPort {
   bool running() const { return thread_.joinable(); }
   const std::string& path() const { return path_; }
 
-  // Queues bytes for the client. Thread-safe.
-  void send(std::span<const uint8_t> bytes);
+  // Queues bytes for the client, to start no sooner than delay from now. Thread-safe.
+  void send(std::span<const uint8_t> bytes, Clock::duration delay = Clock::duration::zero());
   // 0 sends at once; otherwise every byte takes 10 bit times (start, 8 data, stop), counted
   // from the end of the byte before it, so an answer of n bytes needs n * 10 / baud seconds.
   void setBaudRate(uint32_t baud) { baud_ = baud; }

@@ -102,6 +102,7 @@ void Simulator::onReceive(std::span<const uint8_t> bytes, Clock::time_point now)
   // Outside the lock: a device may take its time, and a swap must not wait for it.
   if (!device) return;
   std::vector<uint8_t> answer = device->receive(bytes, now);
+  const Clock::duration delay = device->takeAnswerDelay();
   if (answer.empty()) return;
   {
     std::lock_guard lock(mutex_);
@@ -110,7 +111,7 @@ void Simulator::onReceive(std::span<const uint8_t> bytes, Clock::time_point now)
       strayByte_.reset();
     }
   }
-  port_.send(answer);
+  port_.send(answer, delay);
 }
 
 }  // namespace devsim

@@ -53,6 +53,8 @@ class Simulator {
   // Line faults, settable at any time.
   // 0 = bytes leave at once; otherwise at baud / 10 bytes per second.
   void setBaudRate(uint32_t baud) { port_.setBaudRate(baud); }
+  // Answer bytes not yet on the line (a slow or paced answer).
+  std::size_t pendingBytes() const { return port_.pendingBytes(); }
   // One garbage byte goes out in front of the next answer.
   void injectStrayByte(uint8_t value = 0x55);
 
