@@ -1,0 +1,265 @@
+// The look of the main window: geometry, colours, fonts and the captions of both languages.
+#include <initializer_list>
+
+#include "app/form_main.h"
+#include "device/device_info.h"
+
+namespace app {
+namespace {
+
+constexpr int kPageButtonWidth = 90;
+constexpr int kTopHeight = 48;
+constexpr int kLeftWidth = 200;
+constexpr int kPageWidth = 700;
+constexpr int kPageHeight = 552;
+constexpr int kGroupLeft = 12;
+constexpr int kGroupWidth = kPageWidth - 2 * kGroupLeft;
+constexpr int kRowTop = 24;
+constexpr int kRowPitch = 38;
+constexpr int kRowLabelLeft = 16;
+constexpr int kRowPanelLeft = 150;
+constexpr int kRowPanelWidth = kGroupWidth - kRowPanelLeft - 16;
+constexpr int kRowPanelHeight = 32;
+const ui::Font kValueFont{"DejaVu Sans", 10, ui::clBlack, 0};
+const ui::Font kLabelFont{"DejaVu Sans", 10, ui::clBlack, 0};
+
+int groupHeight(int rows) { return kRowTop + rows * kRowPitch + 6; }
+
+// A value panel with the flat launcher button that covers it.
+void placeValue(ui::Panel& panel, ui::SpeedButton* button, int row) {
+  panel.setBounds(kRowPanelLeft, kRowTop + row * kRowPitch, kRowPanelWidth, kRowPanelHeight);
+  panel.setBevelOuter(ui::Bevel::Lowered);
+  panel.setAlignment(ui::TextAlign::Left);
+  panel.setColor(ui::clYellow);
+  panel.setFont(kValueFont);
+  panel.setCaption(" ?");
+  if (!button) return;
+  button->setAlign(ui::Align::Client);
+  button->setFlat(true);
+  button->setEnabled(false);
+}
+
+void placeRow(ui::Label& label, ui::Panel& panel, ui::SpeedButton* button, int row) {
+  label.setFont(kLabelFont);
+  label.setBounds(kRowLabelLeft, kRowTop + row * kRowPitch + 7, 120, 18);
+  placeValue(panel, button, row);
+}
+
+void placeGroup(ui::GroupBox& group, int top, int rows) {
+  group.setBounds(kGroupLeft, top, kGroupWidth, groupHeight(rows));
+  group.setFont({"DejaVu Sans", 10, ui::clBlack, ui::fsBold});
+}
+
+// A small signal panel of the input/output view.
+void placeSignal(ui::Panel& panel, int left, int top) {
+  panel.setBounds(left, top, 34, 24);
+  panel.setBevelOuter(ui::Bevel::Lowered);
+  panel.setColor(ui::clYellow);
+  panel.setCaption("?");
+}
+
+}  // namespace
+
+void TForm_Main::layout() {
+  setCaption(kProgramTitle);
+  setPosition(ui::Position::ScreenCenter);
+  setBorderStyle(ui::BorderStyle::Single);
+  setClientSize(kLeftWidth + kPageWidth, kTopHeight + kPageHeight);
+
+  // The page buttons on top, the state column and the pages below them.
+  Panel_Top.setAlign(ui::Align::Top);
+  Panel_Top.setBounds(0, 0, kLeftWidth + kPageWidth, kTopHeight);
+  Panel_Top.setBevelOuter(ui::Bevel::None);
+  Panel_Links.setAlign(ui::Align::Left);
+  Panel_Links.setBounds(0, kTopHeight, kLeftWidth, kPageHeight);
+  Panel_Links.setBevelOuter(ui::Bevel::None);
+  Panel_MaschineStatus.setAlign(ui::Align::Top);
+  Panel_MaschineStatus.setHeight(90);
+  Panel_MaschineStatus.setColor(ui::clSilver);
+  Panel_MaschineStatus.setFont({"DejaVu Sans", 10, ui::clBlack, ui::fsBold});
+  Panel_MaschineStatus.setCaption("");
+  Panel_XCOM.setAlign(ui::Align::Bottom);
+  Panel_XCOM.setHeight(24);
+  Panel_XCOM.setColor(ui::clRed);
+  Panel_XCOM.setEnabled(false);
+
+  struct PageButton {
+    ui::Panel& panel;
+    ui::SpeedButton& button;
+    const char* caption;
+    void (TForm_Main::*handler)(ui::Component*);
+  };
+  const PageButton page_buttons[] = {
+      {Panel_Drucker, SpeedButton_Drucker, "Printer", &TForm_Main::SpeedButton_DruckerClick},
+      {Panel_Steuerung, SpeedButton_Steuerung, "Steuerung", &TForm_Main::SpeedButton_SteuerungClick},
+      {Panel_Optionen, SpeedButton_Optionen, "Optionen", &TForm_Main::SpeedButton_OptionenClick},
+      {Panel_PC, SpeedButton_PC, "PC", &TForm_Main::SpeedButton_PCClick},
+  };
+  int left = 0;
+  for (const PageButton& page : page_buttons) {
+    page.panel.setBounds(left, 0, kPageButtonWidth, kTopHeight);
+    page.panel.setColor(ui::clSilver);
+    page.panel.setBevelOuter(ui::Bevel::None);
+    page.button.setAlign(ui::Align::Client);
+    page.button.setFlat(true);
+    page.button.setFontSize(10);
+    page.button.setCaption(page.caption);
+    page.button.onClick = [this, handler = page.handler](ui::Component* sender) { (this->*handler)(sender); };
+    left += kPageButtonWidth;
+  }
+
+  PageControl_Main.setAlign(ui::Align::Client);
+  PageControl_Main.setBounds(kLeftWidth, kTopHeight, kPageWidth, kPageHeight);
+  TabSheet_Jorvex.setCaption("Drucker");
+  TabSheet_Ducta.setCaption("Steuerung");
+  TabSheet_Optionen.setCaption("Optionen");
+  TabSheet_PC.setCaption("PC");
+  // The page buttons above choose the page; the tabs stay hidden.
+  for (ui::TabSheet* page : PageControl_Main.pages()) page->setTabVisible(false);
+  PageControl_Main.setActivePage(&TabSheet_Ducta);
+
+  // Printer page.
+  placeGroup(GroupBox_GeraetTyp, 12, 2);
+  placeRow(Label_GeraetTyp, Panel_GeraetTyp, &SpeedButton_GeraetTyp, 0);
+  placeRow(Label_Band, Panel_Band, &SpeedButton_Band, 1);
+  placeGroup(GroupBox_Start, 12 + groupHeight(2) + 12, 4);
+  placeRow(Label_Start, Panel_Start, &SpeedButton_Start, 0);
+  placeRow(Label_Shift, Panel_Shift, &SpeedButton_Shift, 1);
+  placeRow(Label_Unterdrueckung, Panel_Unterdrueckung, &SpeedButton_Unterdrueckung, 2);
+  placeRow(Label_UnterdrueckungShift, Panel_UnterdrueckungShift, &SpeedButton_UnterdrueckungShift, 3);
+  placeGroup(GroupBox_Zaehler, 12 + groupHeight(2) + 12 + groupHeight(4) + 12, 4);
+  placeRow(Label_ZaehlerStand, Panel_Zaehler, &SpeedButton_Zaehler, 0);
+  placeRow(Label_ZaehlerStep, Panel_ZaehlerStep, &SpeedButton_ZaehlerStep, 1);
+  placeRow(Label_ZaehlerUser, Panel_ZaehlerUser, &SpeedButton_ZaehlerUser, 2);
+  placeValue(Panel_ZaehlerStart, nullptr, 3);
+  Panel_ZaehlerStart.setBevelOuter(ui::Bevel::None);
+  Panel_ZaehlerStart.setColor(ui::clBtnFace);
+  Panel_ZaehlerStart.setCaption("");
+
+  // Controller page.
+  placeGroup(GroupBox_Steuerung, 12, 3);
+  placeRow(Label_Device, Panel_Device, &SpeedButton_Device, 0);
+  placeRow(Label_Firmware, Panel_Firmware, &SpeedButton_Firmware, 1);
+  placeValue(Panel_StampTime, nullptr, 2);
+  Panel_StampTime.setBevelOuter(ui::Bevel::None);
+  Panel_StampTime.setColor(ui::clBtnFace);
+  Panel_StampTime.setCaption("");
+  placeGroup(GroupBox_Eingaenge, 12 + groupHeight(3) + 12, 8);
+  ui::Label* const input_labels[] = {&Label_X0, &Label_X1, &Label_X2, &Label_X3, &Label_X4,  &Label_X5,
+                                     &Label_X6, &Label_X7, &Label_X8, &Label_X9, &Label_X10, &Label_X11};
+  ui::Panel* const input_panels[] = {&Panel_X0, &Panel_X1, &Panel_X2, &Panel_X3, &Panel_X4, &Panel_X5,
+                                     &Panel_X6, &Panel_X7, &Panel_X8, nullptr,   nullptr,   &Panel_X11};
+  for (int i = 0; i < 12; ++i) {
+    const int top = 26 + (i % 6) * 32;
+    const int column = (i / 6) * 220;
+    if (input_panels[i]) placeSignal(*input_panels[i], 16 + column, top);
+    input_labels[i]->setBounds(58 + column, top + 4, 150, 18);
+    input_labels[i]->setFont(kLabelFont);
+  }
+  ui::Panel* const outputs[] = {&Panel_P20, &Panel_P21, &Panel_P22, &Panel_P23,
+                                &Panel_P24, &Panel_P25, &Panel_P26, &Panel_P27};
+  for (int i = 0; i < 8; ++i) placeSignal(*outputs[i], 456 + (i % 4) * 42, 26 + (i / 4) * 32);
+  Panel_StempelMotor.setBounds(456, 100, 160, 24);
+  Panel_StempelMotor.setBevelOuter(ui::Bevel::None);
+  Panel_StempelMotor.setAlignment(ui::TextAlign::Left);
+  Panel_StempelMotor.setCaption("");
+  placeSignal(Panel_StempelMotorX61, 456, 128);
+  placeSignal(Panel_StempelMotorX62, 498, 128);
+  Panel_BandMotor.setBounds(456, 164, 160, 24);
+  Panel_BandMotor.setBevelOuter(ui::Bevel::None);
+  Panel_BandMotor.setAlignment(ui::TextAlign::Left);
+  Panel_BandMotor.setCaption("");
+  placeSignal(Panel_BandMotorX51, 456, 192);
+  placeSignal(Panel_BandMotorX52, 498, 192);
+
+  // Options page.
+  placeGroup(GroupBox_Rodscan, 12, 1);
+  placeRow(Label_Rodscan, Panel_Rodscan, &SpeedButton_Rodscan, 0);
+  placeGroup(GroupBox_Display, 12 + groupHeight(1) + 12, 1);
+  placeRow(Label_DisplaySprache, Panel_DisplaySprache, &SpeedButton_DisplaySprache, 0);
+  placeGroup(GroupBox_Signalleuchte, 12 + 2 * (groupHeight(1) + 12), 2);
+  placeRow(Label_SignalleuchteEinstellungen, Panel_SignalleuchteEinstellungen, &SpeedButton_SignalleuchteEinstellungen,
+           0);
+  placeRow(Label_OfflineEinstellung, Panel_OfflineEinstellung, &SpeedButton_OfflineEinstellung, 1);
+  placeGroup(GroupBox_EnableAusgang, 12 + 2 * (groupHeight(1) + 12) + groupHeight(2) + 12, 1);
+  placeRow(Label_EnableAusgangEinstellungen, Panel_EnableAusgangEinstellungen,
+           &SpeedButton_EnableAusgangEinstellungen, 0);
+
+  // PC page.
+  placeGroup(GroupBox_Version, 12, 3);
+  placeRow(Label_Version, Panel_Version, &SpeedButton_Version, 0);
+  placeRow(Label_Sprache, Panel_Sprache, &SpeedButton_Sprache, 1);
+  placeRow(Label_Kommunikation, Panel_Kommunikation, &SpeedButton_Kommunikation, 2);
+  for (ui::Panel* panel : {&Panel_Version, &Panel_Sprache, &Panel_Kommunikation}) panel->setColor(ui::clSkyBlue);
+  Panel_Version.setCaption(std::string(" ") + kProgramVersion);
+  Panel_Sprache.setCaption(" Deutsch");
+  Panel_Kommunikation.setCaption(" RS232 + USB");
+
+  setLanguage(this);
+}
+
+void TForm_Main::setLanguage(ui::Component*) {
+  struct Caption {
+    ui::Control& control;
+    const char* german;
+    const char* english;
+  };
+  const uint8_t caps = device::DeviceInfo.capabilities;
+  const bool drive = caps & device::kCapDrive;
+  const Caption captions[] = {
+      // Printer page.
+      {SpeedButton_Drucker, "Printer", "Printer"},
+      {GroupBox_GeraetTyp, "Gerät", "Device"},
+      {Label_GeraetTyp, "Typ:", "Type:"},
+      {Label_Band, "Band:", "Belt:"},
+      {GroupBox_Start, "Start", "Start"},
+      {Label_Start, "Modus:", "Mode:"},
+      {Label_Shift, "Verschieben:", "Shift:"},
+      {Label_Unterdrueckung, "Unterdrückung:", "Suppression:"},
+      {Label_UnterdrueckungShift, "Verschieben:", "Shift:"},
+      {GroupBox_Zaehler, "Druckzähler", "Print Counter"},
+      {Label_ZaehlerStep, "Inkrement:", "Increment:"},
+      {Label_ZaehlerStand, "Total:", "Total:"},
+      {Label_ZaehlerUser, "Benutzer:", "User:"},
+      // Controller page; some input names follow the controller's capabilities.
+      {SpeedButton_Steuerung, "Steuerung", "Controller"},
+      {GroupBox_Steuerung, "Device", "Device"},
+      {Label_Device, "Typ:", "Type:"},
+      {Label_Firmware, "Firmware:", "Firmware:"},
+      {GroupBox_Eingaenge, "Eingänge/Ausgänge", "Inputs/Outputs"},
+      {Label_X0, "Start", "Start"},
+      {Label_X1, drive ? "Index IN" : "Index", drive ? "Index IN" : "Index"},
+      {Label_X2, drive ? "Index OUT" : "Abdeckung", drive ? "Index OUT" : "Cover"},
+      {Label_X3, drive ? "" : "Verschluss", drive ? "" : "Lid"},
+      {Label_X4, "LED <-", "LED <-"},
+      {Label_X5, caps & device::kCapStopInput ? "Stopp <-" : "", caps & device::kCapStopInput ? "Stop <-" : ""},
+      {Label_X6, caps & device::kCapNewerFamily ? "Hot Start" : "", caps & device::kCapNewerFamily ? "Hot Start" : ""},
+      {Label_X7, caps & device::kCapNewerFamily ? "Dry Start" : "", caps & device::kCapNewerFamily ? "Dry Start" : ""},
+      {Label_X8, "Taste", "Button"},
+      {Label_X9, caps & device::kCapReader ? "Rodscan10" : "-> Display", caps & device::kCapReader ? "Rodscan10" : "-> Display"},
+      {Label_X10, "Drehschalter", "Rotary Switch"},
+      {Label_X11, "Unterdrückung", "Suppression"},
+      // Options page.
+      {SpeedButton_Optionen, "Optionen", "Options"},
+      {GroupBox_Rodscan, "Stempelstangen Leser", "Stamping Bar Reader"},
+      {Label_Rodscan, "Typ:", "Type:"},
+      {GroupBox_Display, "Display", "Display"},
+      {Label_DisplaySprache, "Sprache:", "Language:"},
+      {GroupBox_Signalleuchte, "Signal", "Signal"},
+      {Label_SignalleuchteEinstellungen, "Einstellungen:", "Settings:"},
+      {Label_OfflineEinstellung, "Offline Alarm:", "Offline Alarm:"},
+      {GroupBox_EnableAusgang, "Stopp Ausgang", "Stop Output"},
+      {Label_EnableAusgangEinstellungen, "Einstellungen:", "Settings:"},
+      // PC page.
+      {SpeedButton_PC, "PC", "PC"},
+      {GroupBox_Version, "Tampora10", "Tampora10"},
+      {Label_Version, "Version:", "Version:"},
+      {Label_Sprache, "Sprache:", "Language:"},
+      {Panel_Sprache, " Deutsch", " English"},
+      {Label_Kommunikation, "Kommunikation:", "Communication:"},
+  };
+  const bool german = language == 0;
+  for (const Caption& caption : captions) caption.control.setCaption(german ? caption.german : caption.english);
+}
+
+}  // namespace app
