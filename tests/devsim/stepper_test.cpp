@@ -90,7 +90,7 @@ TEST_F(StepperLine, IgnoresUnknownCommandsAndMalformedOrOverlongLines) {
   EXPECT_EQ(stepper_->droppedLines(), 3u);
 }
 
-TEST_F(StepperLine, ALineMayArriveInPieces) {
+TEST_F(StepperLine, ALineMayArriveSplitAcrossWrites) {
   client_->write(text("1"));
   ASSERT_TRUE(waitUntil([&] { return sim_.receivedCount() >= 1; }));
   const Bytes expected = text("Ducta10stp\r");
