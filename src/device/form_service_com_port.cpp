@@ -46,8 +46,11 @@ TFormServiceComPort::TFormServiceComPort() : startTick_(platform::tickCount()) {
   }
 }
 
-TFormServiceComPort::~TFormServiceComPort() {
+TFormServiceComPort::~TFormServiceComPort() { formsEnding(); }
+
+void TFormServiceComPort::formsEnding() {
   try {
+    if (!thread_) return;
     thread_->terminate();
     thread_->waitFor();
     thread_.reset();

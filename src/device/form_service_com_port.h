@@ -32,6 +32,8 @@ class TFormServiceComPort : public ui::Form {
  public:
   TFormServiceComPort();
   ~TFormServiceComPort() override;
+  // The search reads the link window, which may go first: the thread ends before any window.
+  void formsEnding() override;
 
   void Timer_DruckerSuchenTimer(ui::Component* sender);
   // The animated search text in the main window.

@@ -147,6 +147,8 @@ void Application::processMessages() {
 }
 
 void Application::destroyForms() {
+  // Work that outlives a window (worker threads) ends while every window still stands.
+  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) it->form->formsEnding();
   while (!forms_.empty()) {
     OwnedForm owned = forms_.back();
     forms_.pop_back();

@@ -25,6 +25,9 @@ class Form : public WinControl {
  public:
   Form();
   ~Form() override;
+  // Called on every window before the application destroys its windows: a window whose
+  // worker threads use other windows ends them here.
+  virtual void formsEnding() {}
 
   void setVisible(bool visible) override;
   void show() { setVisible(true); }
