@@ -21,6 +21,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   // The exit code once the child ended within the limit (a signal gives 128 + its number).
   std::optional<int> waitForExit(std::chrono::milliseconds limit);
   void signal(int number);
