@@ -122,6 +122,26 @@ void Control::setHint(const std::string& hint) {
   if (widget_) widget_->setToolTip(detail::toQString(hint));
 }
 
+void Control::setCursor(Cursor cursor) {
+  cursor_ = cursor;
+  if (!widget_) return;
+  switch (cursor) {
+    case Cursor::Default: widget_->unsetCursor(); break;
+    case Cursor::HourGlass: widget_->setCursor(Qt::WaitCursor); break;
+    case Cursor::HandPoint: widget_->setCursor(Qt::PointingHandCursor); break;
+  }
+}
+
+void Control::repaint() {
+  if (widget_) widget_->repaint();
+}
+
+void Control::setFocus() {
+  if (widget_) widget_->setFocus(Qt::OtherFocusReason);
+}
+
+bool Control::focused() const { return widget_ && widget_->hasFocus(); }
+
 void Control::click() {
   if (enabled_ && visible_ && onClick) detail::guarded([&] { onClick(this); });
 }

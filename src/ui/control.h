@@ -77,6 +77,15 @@ class Control : public Component {
   const std::string& hint() const { return hint_; }
   void setHint(const std::string& hint);
 
+  Cursor cursor() const { return cursor_; }
+  void setCursor(Cursor cursor);
+  // Paints the control at once, without waiting for the message loop (for callers that keep
+  // the GUI thread busy).
+  void repaint();
+  // Gives the keyboard focus to the control (its window must be shown to take it).
+  void setFocus();
+  bool focused() const;
+
   NotifyEvent onClick;
   // Runs onClick as a click of the person would (when enabled and visible).
   virtual void click();
@@ -108,6 +117,7 @@ class Control : public Component {
   bool enabled_ = true;
   std::string caption_;
   std::string hint_;
+  Cursor cursor_ = Cursor::Default;
   TColor color_ = clBtnFace;
   Font font_;
 };

@@ -27,14 +27,39 @@ void Form::propertiesChanged() {
 
 void Form::setBorderStyle(BorderStyle style) {
   borderStyle_ = style;
+  applyWindowFlags();
+}
+
+void Form::setFormStyle(FormStyle style) {
+  formStyle_ = style;
+  applyWindowFlags();
+}
+
+void Form::setBorderIcons(unsigned icons) {
+  borderIcons_ = icons;
+  applyWindowFlags();
+}
+
+void Form::applyWindowFlags() {
   if (!widget()) return;
   Qt::WindowFlags flags = Qt::Window;
-  switch (style) {
+  switch (borderStyle_) {
     case BorderStyle::Dialog: flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint; break;
     case BorderStyle::Single: flags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint; break;
     case BorderStyle::None: flags = Qt::Window | Qt::FramelessWindowHint; break;
     case BorderStyle::Sizeable: break;
   }
+  if (borderIcons_ != (biSystemMenu | biMinimize | biMaximize)) {
+    // Only the buttons asked for; without the system menu not even the close box.
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (borderIcons_ & biSystemMenu) {
+      flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      if (borderIcons_ & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
+      if (borderIcons_ & biMaximize) flags |= Qt::WindowMaximizeButtonHint;
+    }
+  }
+  if (formStyle_ == FormStyle::StayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  // Set before the window is first shown: Qt hides a shown window whose flags change.
   widget()->setWindowFlags(flags);
 }
 

@@ -17,6 +17,9 @@ class FormWidget;
 enum class CloseAction { None, Hide, Free, Minimize };
 enum class Position { Designed, ScreenCenter, DesktopCenter, MainFormCenter };
 enum class BorderStyle { Sizeable, Single, Dialog, None };
+enum class FormStyle { Normal, StayOnTop };
+// The buttons of the title bar; without the system menu there are none, not even the close box.
+enum BorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 
 using KeyEvent = std::function<void(Component* sender, uint16_t& key, ShiftState shift)>;
 using CloseEvent = std::function<void(Component* sender, CloseAction& action)>;
@@ -51,6 +54,10 @@ class Form : public WinControl {
   void setPosition(Position position) { position_ = position; }
   BorderStyle borderStyle() const { return borderStyle_; }
   void setBorderStyle(BorderStyle style);
+  FormStyle formStyle() const { return formStyle_; }
+  void setFormStyle(FormStyle style);
+  unsigned borderIcons() const { return borderIcons_; }
+  void setBorderIcons(unsigned icons);
   // The client area, which is the size of the window here.
   void setClientSize(int width, int height) { setBounds(left(), top(), width, height); }
   int clientWidth() const { return width(); }
@@ -82,6 +89,7 @@ class Form : public WinControl {
   void handleShown();
   void handleActivated();
   void handleGeometry(const QRect& geometry);
+  void applyWindowFlags();
 
   bool keyPreview_ = false;
   bool autoSize_ = false;
@@ -91,6 +99,8 @@ class Form : public WinControl {
   bool shownOnce_ = false;
   Position position_ = Position::Designed;
   BorderStyle borderStyle_ = BorderStyle::Sizeable;
+  FormStyle formStyle_ = FormStyle::Normal;
+  unsigned borderIcons_ = biSystemMenu | biMinimize | biMaximize;
 };
 
 }  // namespace ui

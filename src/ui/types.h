@@ -36,6 +36,9 @@ enum class Align { None, Top, Bottom, Left, Right, Client };
 enum class TextAlign { Left, Right, Center };
 enum class Bevel { None, Lowered, Raised };
 
+// Mouse pointer shown over a control.
+enum class Cursor { Default, HourGlass, HandPoint };
+
 enum FontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 struct Font {
