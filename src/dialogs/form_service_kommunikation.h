@@ -4,11 +4,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "dialogs/service_dialog.h"
+#include "dialogs/dialog_frame.h"
 
 namespace dialogs {
 
-class TFormServiceKommunikation : public ServiceDialog {
+class TFormServiceKommunikation : public DialogFrame {
  public:
   TFormServiceKommunikation();
 
@@ -16,8 +16,8 @@ class TFormServiceKommunikation : public ServiceDialog {
   void SpeedButton_RS232USBClick(ui::Component* sender);
   void SpeedButton_BluetoothClick(ui::Component* sender);
   void SpeedButton_LANWLANClick(ui::Component* sender);
+  // Takes the chosen kinds into the flags, then modal result 1.
   void SpeedButton_OKClick(ui::Component* sender) override;
-  void SpeedButton_AbbrechenClick(ui::Component* sender) override;
   // Writes the chosen kinds into the main window's link panel.
   void showKommunikation();
 
@@ -26,12 +26,16 @@ class TFormServiceKommunikation : public ServiceDialog {
   std::atomic<uint8_t> searchBluetooth{0};
   std::atomic<uint8_t> searchLANWLAN{0};
 
+  ui::Panel Panel_Mitte{this};
   ui::Panel Panel_RS232USB{&Panel_Mitte};
   ui::SpeedButton SpeedButton_RS232USB{&Panel_RS232USB};
   ui::Panel Panel_Bluetooth{&Panel_Mitte};
   ui::SpeedButton SpeedButton_Bluetooth{&Panel_Bluetooth};
   ui::Panel Panel_LANWLAN{&Panel_Mitte};
   ui::SpeedButton SpeedButton_LANWLAN{&Panel_LANWLAN};
+
+ private:
+  void layout();
 };
 
 extern TFormServiceKommunikation* FormServiceKommunikation;

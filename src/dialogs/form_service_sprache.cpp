@@ -1,46 +1,39 @@
 #include "dialogs/form_service_sprache.h"
 
-#include "app/form_main.h"
-
 namespace dialogs {
 
 TFormServiceSprache* FormServiceSprache = nullptr;
 
 TFormServiceSprache::TFormServiceSprache() {
-  setCaption("Sprache");
-  addChoice(Panel_Deutsch, SpeedButton_Deutsch, "Deutsch");
-  addChoice(Panel_English, SpeedButton_English, "English");
-  addChoice(Panel_Francais, SpeedButton_Francais, "Français");
-  addChoice(Panel_Italiano, SpeedButton_Italiano, "Italiano");
-  SpeedButton_Deutsch.onClick = [this](ui::Component* sender) { SpeedButton_DeutschClick(sender); };
-  SpeedButton_English.onClick = [this](ui::Component* sender) { SpeedButton_EnglishClick(sender); };
+  layout();
+  on(SpeedButton_Deutsch.onClick, this, &TFormServiceSprache::SpeedButton_DeutschClick);
+  on(SpeedButton_English.onClick, this, &TFormServiceSprache::SpeedButton_EnglishClick);
   // French and Italian are not offered yet; their buttons stand for English.
   SpeedButton_Francais.onClick = SpeedButton_English.onClick;
   SpeedButton_Italiano.onClick = SpeedButton_English.onClick;
-  SpeedButton_Francais.setEnabled(false);
-  SpeedButton_Italiano.setEnabled(false);
-  onShow = [this](ui::Component* sender) { FormShow(sender); };
+  // English until the settings file says otherwise.
   SpeedButton_EnglishClick(this);
 }
 
-void TFormServiceSprache::FormShow(ui::Component*) {
-  centreOnMainWindow();
-  const bool german = app::Form_Main->language == 0;
-  setCaption(german ? "Sprache" : "Language");
-  setButtonCaptions("OK", german ? "Abbrechen" : "Cancel");
+void TFormServiceSprache::layout() {
+  setFormStyle(ui::FormStyle::Normal);
+  bilingualCaption(*this, {"Sprache", "Language"});
+  placeMiddle(Panel_Mitte, 200, 232);
+  placeChoice(Panel_Deutsch, SpeedButton_Deutsch, 0, {"Deutsch", "Deutsch"});
+  placeChoice(Panel_English, SpeedButton_English, 1, {"English", "English"});
+  placeChoice(Panel_Francais, SpeedButton_Francais, 2, {"Français", "Français"});
+  placeChoice(Panel_Italiano, SpeedButton_Italiano, 3, {"Italiano", "Italiano"});
+  SpeedButton_Francais.setEnabled(false);
+  SpeedButton_Italiano.setEnabled(false);
+  placeBottom(200, 8, 104);
 }
 
 void TFormServiceSprache::SpeedButton_DeutschClick(ui::Component*) {
-  Panel_Deutsch.setColor(ui::clSkyBlue);
-  Panel_English.setColor(ui::clSilver);
+  choose(Panel_Deutsch, {&Panel_Deutsch, &Panel_English});
 }
 
 void TFormServiceSprache::SpeedButton_EnglishClick(ui::Component*) {
-  Panel_Deutsch.setColor(ui::clSilver);
-  Panel_English.setColor(ui::clSkyBlue);
+  choose(Panel_English, {&Panel_Deutsch, &Panel_English});
 }
-
-void TFormServiceSprache::SpeedButton_OKClick(ui::Component*) { setModalResult(ui::mrOk); }
-void TFormServiceSprache::SpeedButton_AbbrechenClick(ui::Component*) { setModalResult(ui::mrAbort); }
 
 }  // namespace dialogs

@@ -1,20 +1,18 @@
 #pragma once
 // The program-language dialog; the choice lives in the colours of its panels.
 
-#include "dialogs/service_dialog.h"
+#include "dialogs/dialog_frame.h"
 
 namespace dialogs {
 
-class TFormServiceSprache : public ServiceDialog {
+class TFormServiceSprache : public DialogFrame {
  public:
   TFormServiceSprache();
 
-  void FormShow(ui::Component* sender);
   void SpeedButton_DeutschClick(ui::Component* sender);
   void SpeedButton_EnglishClick(ui::Component* sender);
-  void SpeedButton_OKClick(ui::Component* sender) override;
-  void SpeedButton_AbbrechenClick(ui::Component* sender) override;
 
+  ui::Panel Panel_Mitte{this};
   ui::Panel Panel_Deutsch{&Panel_Mitte};
   ui::SpeedButton SpeedButton_Deutsch{&Panel_Deutsch};
   ui::Panel Panel_English{&Panel_Mitte};
@@ -23,6 +21,9 @@ class TFormServiceSprache : public ServiceDialog {
   ui::SpeedButton SpeedButton_Francais{&Panel_Francais};
   ui::Panel Panel_Italiano{&Panel_Mitte};
   ui::SpeedButton SpeedButton_Italiano{&Panel_Italiano};
+
+ private:
+  void layout();
 };
 
 extern TFormServiceSprache* FormServiceSprache;
