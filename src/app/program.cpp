@@ -5,17 +5,31 @@
 
 #include "app/form_main.h"
 #include "device/form_service_com_port.h"
+#include "dialogs/form_schrittgroesse.h"
 #include "dialogs/form_service_kommunikation.h"
 #include "dialogs/form_service_sprache.h"
+#include "dialogs/form_shift.h"
+#include "dialogs/form_start.h"
+#include "dialogs/form_unterdrueckung.h"
+#include "dialogs/form_unterdrueckung_shift.h"
+#include "dialogs/form_zaehler.h"
+#include "dialogs/form_zaehler_user.h"
 #include "ui/application.h"
 
 namespace app {
 
 void createWindows(ui::Application& application) {
   application.createForm(Form_Main);
+  application.createForm(dialogs::FormZaehlerUser);
   application.createForm(device::FormServiceComPort);
   application.createForm(dialogs::FormServiceKommunikation);
+  application.createForm(dialogs::FormShift);
   application.createForm(dialogs::FormServiceSprache);
+  application.createForm(dialogs::FormZaehler);
+  application.createForm(dialogs::FormUnterdrueckungShift);
+  application.createForm(dialogs::FormSchrittgroesse);
+  application.createForm(dialogs::FormUnterdrueckung);
+  application.createForm(dialogs::FormStart);
 }
 
 int runTampora10(int argc, char** argv) {

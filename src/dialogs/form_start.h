@@ -1,0 +1,28 @@
+#pragma once
+// The start-edge dialog: negative or positive edge of the start input, kept in the colours of
+// its two choice panels.
+
+#include "dialogs/dialog_frame.h"
+
+namespace dialogs {
+
+class TFormStart : public DialogFrame {
+ public:
+  TFormStart();
+
+  void SpeedButton_NegativClick(ui::Component* sender);
+  void SpeedButton_PositivClick(ui::Component* sender);
+
+  ui::Panel Panel_Mitte{this};
+  ui::Panel Panel_Negativ{&Panel_Mitte};
+  ui::SpeedButton SpeedButton_Negativ{&Panel_Negativ};
+  ui::Panel Panel_Positiv{&Panel_Mitte};
+  ui::SpeedButton SpeedButton_Positiv{&Panel_Positiv};
+
+ private:
+  void layout();
+};
+
+extern TFormStart* FormStart;
+
+}  // namespace dialogs

@@ -1,0 +1,27 @@
+#include "dialogs/form_unterdrueckung.h"
+
+namespace dialogs {
+
+TFormUnterdrueckung* FormUnterdrueckung = nullptr;
+
+TFormUnterdrueckung::TFormUnterdrueckung() {
+  layout();
+  on(SpeedButton_Off.onClick, this, &TFormUnterdrueckung::SpeedButton_OffClick);
+  on(SpeedButton_Negativ.onClick, this, &TFormUnterdrueckung::SpeedButton_NegativClick);
+  on(SpeedButton_Positiv.onClick, this, &TFormUnterdrueckung::SpeedButton_PositivClick);
+}
+
+void TFormUnterdrueckung::layout() {
+  bilingualCaption(*this, {"Start - Unterdrückung", "Start - Suppression"});
+  placeMiddle(Panel_Mitte, 200, 176);
+  placeChoice(Panel_Off, SpeedButton_Off, 0, {"Aus", "Off"});
+  placeChoice(Panel_Negativ, SpeedButton_Negativ, 1, {"Low Pegel", "Low Level"});
+  placeChoice(Panel_Positiv, SpeedButton_Positiv, 2, {"High Pegel", "High Level"});
+  placeBottom(200, 8, 104);
+}
+
+void TFormUnterdrueckung::SpeedButton_OffClick(ui::Component*) { choose(Panel_Off); }
+void TFormUnterdrueckung::SpeedButton_NegativClick(ui::Component*) { choose(Panel_Negativ); }
+void TFormUnterdrueckung::SpeedButton_PositivClick(ui::Component*) { choose(Panel_Positiv); }
+
+}  // namespace dialogs

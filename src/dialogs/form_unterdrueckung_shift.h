@@ -1,0 +1,28 @@
+#pragma once
+// The suppression-shift dialog: whether the suppression is shifted like the start, kept in the
+// colours of its two choice panels.
+
+#include "dialogs/dialog_frame.h"
+
+namespace dialogs {
+
+class TFormUnterdrueckungShift : public DialogFrame {
+ public:
+  TFormUnterdrueckungShift();
+
+  void SpeedButton_OffClick(ui::Component* sender);
+  void SpeedButton_OnClick(ui::Component* sender);
+
+  ui::Panel Panel_Mitte{this};
+  ui::Panel Panel_Off{&Panel_Mitte};
+  ui::SpeedButton SpeedButton_Off{&Panel_Off};
+  ui::Panel Panel_On{&Panel_Mitte};
+  ui::SpeedButton SpeedButton_On{&Panel_On};
+
+ private:
+  void layout();
+};
+
+extern TFormUnterdrueckungShift* FormUnterdrueckungShift;
+
+}  // namespace dialogs
