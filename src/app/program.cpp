@@ -5,6 +5,8 @@
 
 #include "app/form_main.h"
 #include "device/form_service_com_port.h"
+#include "dialogs/form_message.h"
+#include "dialogs/form_schnellhilfe.h"
 #include "dialogs/form_schrittgroesse.h"
 #include "dialogs/form_service_kommunikation.h"
 #include "dialogs/form_service_sprache.h"
@@ -24,6 +26,8 @@ void createWindows(ui::Application& application) {
   application.createForm(device::FormServiceComPort);
   application.createForm(dialogs::FormServiceKommunikation);
   application.createForm(dialogs::FormShift);
+  application.createForm(dialogs::FormMessage);
+  application.createForm(dialogs::FormSchnellhilfe);
   application.createForm(dialogs::FormServiceSprache);
   application.createForm(dialogs::FormZaehler);
   application.createForm(dialogs::FormUnterdrueckungShift);

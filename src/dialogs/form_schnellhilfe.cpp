@@ -1,0 +1,94 @@
+#include "dialogs/form_schnellhilfe.h"
+
+#include "app/form_main.h"
+#include "dialogs/dialog_frame.h"
+#include "dialogs/handler.h"
+
+namespace dialogs {
+
+TFormSchnellhilfe* FormSchnellhilfe = nullptr;
+
+namespace {
+
+constexpr ui::TColor kFaceColour = 0xF0F0F0;
+constexpr int kWidth = 400;
+constexpr int kMemoHeight = 90;
+constexpr int kBottomHeight = 65;
+
+// The dotted columns line up in the fixed-pitch font of the memo.
+const Text kCaption{"Tastenkürzel", "Shortcuts"};
+const Text kLines[] = {
+    {"Bildschirm drucken ........... Strg+P", "Print Screen ................. Ctrl+P"},
+    {"Rapport drucken .............. Strg+Q", "Print Report ................. Ctrl+Q"},
+    {"", ""},
+    {"Benutzerhandbuch ............. F1", "User Guide ................... F1"},
+};
+const Text kButton{"Abbrechen", "Cancel"};
+
+}  // namespace
+
+TFormSchnellhilfe::TFormSchnellhilfe() {
+  layout();
+  setAutoSize(true);
+  setKeyPreview(true);
+  on(onShow, this, &TFormSchnellhilfe::FormShow);
+  onKeyDown = [this](ui::Component* sender, uint16_t& key, ui::ShiftState shift) { FormKeyDown(sender, key, shift); };
+  on(SpeedButtonOK.onClick, this, &TFormSchnellhilfe::SpeedButtonOKClick);
+}
+
+void TFormSchnellhilfe::layout() {
+  setCaption(kCaption.german);
+  setBorderStyle(ui::BorderStyle::Single);
+  setBorderIcons(0);
+  setColor(kFaceColour);
+  setFont({"Verdana", 8, ui::clNavy, 0});
+  for (ui::Control* control : std::initializer_list<ui::Control*>{&PanelMain, &PanelUnten, &PanelOK, &SpeedButtonOK})
+    control->setFont(font());
+
+  PanelMain.setBevelOuter(ui::Bevel::None);
+  PanelMain.setColor(kFaceColour);
+  PanelMain.setBounds(0, 0, kWidth, kMemoHeight);
+  PanelMain.setEnabled(false);
+  Memo.setAlign(ui::Align::Client);
+  Memo.setBorder(false);
+  Memo.setReadOnly(true);
+  Memo.setColor(kFaceColour);
+  Memo.setFont({"Courier New", 12, ui::clNavy, 0});
+
+  PanelUnten.setBevelOuter(ui::Bevel::None);
+  PanelUnten.setColor(ui::clSilver);
+  PanelUnten.setBounds(0, kMemoHeight, kWidth, kBottomHeight);
+  BevelUnten.setShape(ui::BevelShape::TopLine);
+  BevelUnten.setAlign(ui::Align::Client);
+  PanelOK.setBevelOuter(ui::Bevel::None);
+  PanelOK.setColor(kFaceColour);
+  PanelOK.setBounds((kWidth - 88) / 2, 9, 88, 48);
+  SpeedButtonOK.setAlign(ui::Align::Client);
+  SpeedButtonOK.setFlat(true);
+  SpeedButtonOK.setCaption(kButton.german);
+}
+
+void TFormSchnellhilfe::FormShow(ui::Component*) {
+  setCaption(kCaption.pick());
+  Memo.clear();
+  for (const Text& line : kLines) Memo.addLine(line.pick());
+  SpeedButtonOK.setCaption(kButton.pick());
+  PanelMain.setHeight(kMemoHeight);
+  PanelUnten.setTop(kMemoHeight);
+  centerOn(app::Form_Main);
+}
+
+void TFormSchnellhilfe::FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift) {
+  if (shift != ui::ssNone) return;
+  if (key == ui::VK_ESCAPE)
+    SpeedButtonOKClick(sender);
+  else if (key == ui::VK_F1 && app::Form_Main)
+    app::Form_Main->SpeedButton_BenutzerhandbuchClick(this);
+}
+
+void TFormSchnellhilfe::SpeedButtonOKClick(ui::Component*) {
+  SpeedButtonOK.repaint();
+  close();
+}
+
+}  // namespace dialogs
