@@ -3,9 +3,11 @@
 // client against it, and avrdude, a real STK500 client, writing its flash over the line.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -302,6 +304,38 @@ TEST_F(AvrOnLine, AvrdudeWritesAndVerifiesTheFlash) {
   ASSERT_TRUE(avr_->waitForMode(AvrMode::Application, 10s));
   openPort();
   EXPECT_EQ(statusUntilAnswered(), device::kResultOk);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AvrSimulatorCommand, PlaysAnAvrControllerWithItsBootLoader) {
+  testsupport::TempFolder folder;
+  const std::string link = folder.path() + "line";
+  testsupport::ChildProcess simulator(TAMPORA_DEVSIM_PROGRAM, {"--avr", "--link", link}, {}, folder.path());
+  ASSERT_TRUE(simulator.started());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return std::filesystem::exists(link); }, 30s));
+
+  device::comPortHandle = platform::serialOpen(link);
+  ASSERT_NE(device::comPortHandle, platform::kInvalidSerialHandle);
+  ASSERT_EQ(device::comPortSetup(device::comPortHandle, 19200), 0);
+  device::limitedMode = true;
+  std::string name;
+  ASSERT_EQ(device::devGetStatus(1, 16), device::kResultOk);
+  EXPECT_EQ(device::DeviceInfo.capabilities, 0x8D);
+  ASSERT_EQ(device::devGetName(1, 16, name), device::kResultOk);
+  EXPECT_EQ(name, "Ducta10 V5.00");
+  ASSERT_EQ(device::devControl(1, 16, AvrController::kEnterBootLoader), device::kResultOk);
+  int result = -1;
+  testsupport::waitUntil([&] { return (result = firmware::stkReadSignature()) == firmware::kStkOk; }, 10s);
+  EXPECT_EQ(result, firmware::kStkOk);
+  device::comPortClose(device::comPortHandle);
+  device::limitedMode = true;
+  device::DeviceInfo = {};
+
+  simulator.signal(SIGTERM);
+  EXPECT_EQ(simulator.waitForExit(30s), 0);
 }
 
 }  // namespace

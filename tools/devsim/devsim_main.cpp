@@ -13,6 +13,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include "devsim/avr_controller.h"
 #include "devsim/simulator.h"
 #include "devsim/stepper_controller.h"
 
@@ -30,6 +31,8 @@ void usage(std::FILE* to) {
       "  --caps N         capability bits, decimal or 0x.. (default 0x0D)\n"
       "  --busy N         the first N status answers say busy\n"
       "  --stepper        play the stepper-drive controller (text-line protocol)\n"
+      "  --avr            play an AVR controller: control command 0x82 starts its STK500 boot\n"
+      "                   loader (default name \"Ducta10 V5.00\", capabilities 0x8D)\n"
       "  --link PATH      serve through a symbolic link at PATH that follows re-plugging\n"
       "  --baud N         pace answers at N baud, 10 bits a byte (default: unpaced)\n"
       "  --help           this text\n",
@@ -54,6 +57,9 @@ int main(int argc, char** argv) {
   devsim::ControllerConfig config;
   devsim::StepperConfig stepperConfig;
   bool stepper = false;
+  bool avr = false;
+  bool nameGiven = false;
+  bool capsGiven = false;
   bool beltOptions = false;
   unsigned long busy = 0;
   uint32_t baud = 0;
@@ -68,6 +74,10 @@ int main(int argc, char** argv) {
       stepper = true;
       continue;
     }
+    if (option == "--avr") {
+      avr = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       std::fprintf(stderr, "tampora-devsim: %s needs a value\n", option.c_str());
       usage(stderr);
@@ -79,6 +89,7 @@ int main(int argc, char** argv) {
     if (option == "--name") {
       config.name = value;
       stepperConfig.name = value;
+      nameGiven = true;
     } else if (option == "--version") {
       config.firmwareVersion = value;
       beltOptions = true;
@@ -89,6 +100,7 @@ int main(int argc, char** argv) {
     } else if (option == "--caps") {
       ok = parseNumber(value, 0xFF, number);
       config.capabilities = static_cast<uint8_t>(number);
+      capsGiven = true;
       beltOptions = true;
     } else if (option == "--busy") {
       ok = parseNumber(value, 1'000'000, busy);
@@ -109,6 +121,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (stepper && avr) {
+    std::fputs("tampora-devsim: --stepper and --avr exclude each other\n", stderr);
+    return 2;
+  }
   if (stepper && beltOptions) {
     std::fputs("tampora-devsim: --version, --level, --caps and --busy are for belt controllers, not --stepper\n", stderr);
     return 2;
@@ -123,8 +139,18 @@ int main(int argc, char** argv) {
   devsim::Simulator simulator(config);
   simulator.controller().setBusyAnswers(static_cast<unsigned>(busy));
   if (stepper) simulator.attach(std::make_shared<devsim::StepperController>(stepperConfig));
+  if (avr) {
+    devsim::AvrControllerConfig avrConfig;
+    const devsim::ControllerConfig defaults = avrConfig.application;
+    avrConfig.application = config;
+    if (!nameGiven) avrConfig.application.name = defaults.name;
+    if (!capsGiven) avrConfig.application.capabilities = defaults.capabilities;
+    auto controller = std::make_shared<devsim::AvrController>(avrConfig);
+    controller->application().setBusyAnswers(static_cast<unsigned>(busy));
+    simulator.attach(controller);
+  }
   simulator.setBaudRate(baud);
-  const char* what = stepper ? "stepper-drive controller" : "controller";
+  const char* what = stepper ? "stepper-drive controller" : avr ? "AVR controller" : "controller";
   try {
     if (!link.empty()) simulator.setLinkPath(link);
     say(std::string(what) + " on " + simulator.start());
