@@ -88,7 +88,12 @@ void TForm_Main::FormShow(ui::Component*) {
 
 void TForm_Main::loadSettings() {
   ProgramSettings settings;
-  if (!readProgramSettings(folderConfig + kSettingsFileName, settings)) return;
+  if (!readProgramSettings(folderConfig + kSettingsFileName, settings)) {
+    // Without a file the program stays German; the language window must say so too, or the
+    // next save (after new link kinds, say) would store English.
+    dialogs::FormServiceSprache->SpeedButton_DeutschClick(this);
+    return;
+  }
 
   language = settings.language;
   auto* sprache = dialogs::FormServiceSprache;

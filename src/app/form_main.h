@@ -35,8 +35,15 @@ class TForm_Main : public ui::Form {
   void FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);
   void FormClose(ui::Component* sender, ui::CloseAction& action);
 
+  // The PC page's services (pc_page.cpp).
   // Opens the user guide of the program language, else the other one (also F1 of every window).
   void SpeedButton_BenutzerhandbuchClick(ui::Component* sender);
+  void SpeedButton_SpracheClick(ui::Component* sender);
+  void SpeedButton_KommunikationClick(ui::Component* sender);
+  void SpeedButton_ShortcutsClick(ui::Component* sender);
+  void SpeedButton_TeamViewerClick(ui::Component* sender);
+  void SpeedButton_EmailClick(ui::Component* sender);
+  void SpeedButton_TreiberUSBClick(ui::Component* sender);
 
   // Page buttons: select their page; with a sender they also re-arm the polls.
   void SpeedButton_DruckerClick(ui::Component* sender);
@@ -184,6 +191,19 @@ class TForm_Main : public ui::Form {
   ui::Label Label_Kommunikation{&GroupBox_Version};
   ui::Panel Panel_Kommunikation{&GroupBox_Version};
   ui::SpeedButton SpeedButton_Kommunikation{&Panel_Kommunikation};
+  ui::GroupBox GroupBox_Hilfe{&TabSheet_PC};
+  ui::Panel Panel_Shortcuts{&GroupBox_Hilfe};
+  ui::SpeedButton SpeedButton_Shortcuts{&Panel_Shortcuts};
+  ui::Panel Panel_Benutzerhandbuch{&GroupBox_Hilfe};
+  ui::SpeedButton SpeedButton_Benutzerhandbuch{&Panel_Benutzerhandbuch};
+  ui::Panel Panel_TeamViewer{&GroupBox_Hilfe};
+  ui::SpeedButton SpeedButton_TeamViewer{&Panel_TeamViewer};
+  ui::Panel Panel_Email{&GroupBox_Hilfe};
+  ui::SpeedButton SpeedButton_Email{&Panel_Email};
+  ui::Panel Panel_Update{&GroupBox_Hilfe};
+  ui::SpeedButton SpeedButton_Update{&Panel_Update};
+  ui::Panel Panel_TreiberUSB{&GroupBox_Hilfe};
+  ui::SpeedButton SpeedButton_TreiberUSB{&Panel_TreiberUSB};
 
   // The polls of the printer, controller and options pages; each Tag is the next step.
   ui::Timer Timer_Jorvex{this};

@@ -194,6 +194,38 @@ void TForm_Main::layout() {
   Panel_Version.setCaption(std::string(" ") + kProgramVersion);
   Panel_Sprache.setCaption(" Deutsch");
   Panel_Kommunikation.setCaption(" RS232 + USB");
+  placeGroup(GroupBox_Hilfe, 12 + groupHeight(3) + 12, 2);
+  struct ServiceButton {
+    ui::Panel& panel;
+    ui::SpeedButton& button;
+    void (TForm_Main::*handler)(ui::Component*);
+  };
+  const ServiceButton services[] = {
+      {Panel_Shortcuts, SpeedButton_Shortcuts, &TForm_Main::SpeedButton_ShortcutsClick},
+      {Panel_Benutzerhandbuch, SpeedButton_Benutzerhandbuch, &TForm_Main::SpeedButton_BenutzerhandbuchClick},
+      {Panel_TeamViewer, SpeedButton_TeamViewer, &TForm_Main::SpeedButton_TeamViewerClick},
+      {Panel_Email, SpeedButton_Email, &TForm_Main::SpeedButton_EmailClick},
+      {Panel_Update, SpeedButton_Update, nullptr},
+      {Panel_TreiberUSB, SpeedButton_TreiberUSB, &TForm_Main::SpeedButton_TreiberUSBClick},
+  };
+  int service = 0;
+  for (const ServiceButton& entry : services) {
+    entry.panel.setBounds(16 + (service % 3) * 216, kRowTop + (service / 3) * kRowPitch, 200, kRowPanelHeight);
+    entry.panel.setColor(ui::clSkyBlue);
+    entry.panel.setBevelOuter(ui::Bevel::None);
+    entry.button.setAlign(ui::Align::Client);
+    entry.button.setFlat(true);
+    entry.button.setFont(kValueFont);
+    if (entry.handler)
+      entry.button.onClick = [this, handler = entry.handler](ui::Component* sender) { (this->*handler)(sender); };
+    ++service;
+  }
+  // Ready only when an update lies ready.
+  SpeedButton_Update.setEnabled(false);
+  SpeedButton_Sprache.onClick = [this](ui::Component* sender) { SpeedButton_SpracheClick(sender); };
+  SpeedButton_Kommunikation.onClick = [this](ui::Component* sender) { SpeedButton_KommunikationClick(sender); };
+  SpeedButton_Sprache.setEnabled(true);
+  SpeedButton_Kommunikation.setEnabled(true);
 
   setLanguage(this);
 }
@@ -257,6 +289,13 @@ void TForm_Main::setLanguage(ui::Component*) {
       {Label_Sprache, "Sprache:", "Language:"},
       {Panel_Sprache, " Deutsch", " English"},
       {Label_Kommunikation, "Kommunikation:", "Communication:"},
+      {GroupBox_Hilfe, "Hilfe", "Help"},
+      {SpeedButton_Shortcuts, "Tastenkürzel", "Shortcuts"},
+      {SpeedButton_Benutzerhandbuch, "Benutzerhandbuch", "User Guide"},
+      {SpeedButton_TeamViewer, "TeamViewer", "TeamViewer"},
+      {SpeedButton_Email, "E-Mail", "E-mail"},
+      {SpeedButton_Update, "Update", "Update"},
+      {SpeedButton_TreiberUSB, "USB Treiber", "USB Driver"},
   };
   const bool german = language == 0;
   for (const Caption& caption : captions) caption.control.setCaption(german ? caption.german : caption.english);

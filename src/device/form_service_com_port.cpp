@@ -59,6 +59,15 @@ void TFormServiceComPort::formsEnding() {
   }
 }
 
+void TFormServiceComPort::closePort() {
+  if (Timer_DruckerSuchen.enabled()) {
+    closeRequested_.store(true, std::memory_order_release);
+    return;
+  }
+  // The thread idles while the search timer is off: the port is the GUI's to close.
+  comPortClose(comPortHandle);
+}
+
 void TFormServiceComPort::Timer_DruckerSuchenTimer(ui::Component*) { showSearchText(); }
 
 void TFormServiceComPort::showSearchText() {
@@ -103,6 +112,8 @@ void ThreadDruckerSuche::searchPass(uint32_t& lastPort) {
     platform::sleepMs(kIdleSleepMs);
     return;
   }
+  // Every pass starts on a closed port, which also answers a close the GUI asked for.
+  holder.takeCloseRequest();
   comPortClose(comPortHandle);
   platform::sleepMs(kStepSleepMs);
 
@@ -138,7 +149,8 @@ void ThreadDruckerSuche::searchPass(uint32_t& lastPort) {
     return;
   }
   platform::sleepMs(kStepSleepMs);
-  if (isAcceptedControllerName(name)) {
+  // A controller found under link kinds the user has just changed does not count.
+  if (isAcceptedControllerName(name) && !holder.closeRequested()) {
     synchronize([&holder] { holder.markDeviceFound(); });
     // The last device access of this pass is done: the port goes to the GUI.
     holder.Timer_DruckerSuchen.setEnabled(false);

@@ -3,6 +3,7 @@
 // timer of its hidden holder window is enabled, recognises a stepper-drive controller (and hands
 // over to Tampora10stp) or a belt or stamp controller (and leaves its port open).
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,12 +42,20 @@ class TFormServiceComPort : public ui::Form {
   // Marks the connection found in the main window (run on the GUI thread).
   void markDeviceFound();
   std::string textByLanguage(const std::string& german, const std::string& english) const;
+  // Closes the port so that the next search walks the link kinds afresh. While a search runs
+  // the port is its thread's: the thread closes it itself at its next pass and drops a
+  // controller it may be finding right now. GUI thread only.
+  void closePort();
+  // Taken by the search thread at the start of a pass.
+  bool takeCloseRequest() { return closeRequested_.exchange(false, std::memory_order_acq_rel); }
+  bool closeRequested() const { return closeRequested_.load(std::memory_order_acquire); }
 
   // Enabled means "searching": while it is set only the search thread uses the port.
   ui::Timer Timer_DruckerSuchen{this};
 
  private:
   uint32_t startTick_;
+  std::atomic<bool> closeRequested_{false};
   std::unique_ptr<ThreadDruckerSuche> thread_;
 };
 

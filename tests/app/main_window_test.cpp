@@ -56,8 +56,12 @@ TEST_F(MainWindow, FirstShowSelectsThePrinterPageAndKeepsDefaultsWithoutSettings
   EXPECT_EQ(Form_Main->language, 0);
   EXPECT_EQ(FormServiceKommunikation->searchRS232USB, 1);
   EXPECT_EQ(FormServiceKommunikation->searchBluetooth, 0);
-  // Without a settings file the language window keeps its own start choice.
-  EXPECT_EQ(FormServiceSprache->Panel_English.color(), ui::clSkyBlue);
+  // Without a settings file the language window follows the German start, so that saving the
+  // link kinds later does not store another language.
+  EXPECT_EQ(FormServiceSprache->Panel_Deutsch.color(), ui::clSkyBlue);
+  FormServiceKommunikation->searchBluetooth = 1;
+  Form_Main->saveSettings();
+  EXPECT_EQ(Form_Main->language, 0);
 }
 
 struct LoadCase {
