@@ -13,6 +13,7 @@ struct SettingEntry {
 
 // Secret defaults are held masked so that no readable copy sits in the program file.
 constexpr uint8_t kArchivePasswordMasked[] = {0x24, 0x3C, 0x37, 0x21, 0x3A, 0x38};
+constexpr uint8_t kCounterResetPasswordMasked[] = {0x67, 0x6B, 0x64, 0x63, 0x65, 0x65, 0x64, 0x60, 0x6B, 0x67};
 constexpr uint8_t kSecretMask = 0x53;
 
 std::string unmask(const uint8_t* masked, std::size_t size) {
@@ -28,6 +29,7 @@ SettingEntry entry(Setting which) {
     case Setting::MakerWebHost: return {"TAMPORA_MAKER_WEB_HOST", "www.veltrax.ch"};
     case Setting::PublicWebHost: return {"TAMPORA_PUBLIC_WEB_HOST", "www.google.com"};
     case Setting::ArchivePassword: return {"TAMPORA_ARCHIVE_PASSWORD", nullptr};
+    case Setting::CounterResetPassword: return {"TAMPORA_COUNTER_RESET_PASSWORD", nullptr};
   }
   return {"", ""};
 }
@@ -39,6 +41,8 @@ std::string setting(Setting which) {
   const char* value = std::getenv(e.variable);
   if (value && *value) return value;
   if (which == Setting::ArchivePassword) return unmask(kArchivePasswordMasked, sizeof kArchivePasswordMasked);
+  if (which == Setting::CounterResetPassword)
+    return unmask(kCounterResetPasswordMasked, sizeof kCounterResetPasswordMasked);
   return e.fallback ? e.fallback : "";
 }
 

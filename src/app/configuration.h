@@ -11,6 +11,7 @@ enum class Setting {
   MakerWebHost,   // the maker's web host, pinged first by the internet check
   PublicWebHost,  // a widely reachable web host, pinged second
   ArchivePassword,  // secret: the password of the firmware archives
+  CounterResetPassword,  // secret: what resets the total counter
 };
 
 // The value of a setting: its environment variable when set and not empty, else its default.

@@ -5,6 +5,7 @@
 // printer-page poll in printer_poll.cpp.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/setting_cache.h"
@@ -54,6 +55,24 @@ class TForm_Main : public ui::Form {
   void setTimer(ui::Component* sender);
   // The test every poll tick passes before it touches the port.
   bool pollGateOpen() const;
+
+  // Setting launchers and senders (setting_launchers.cpp).
+  // 1 when a supported controller answers its name, else 0 after a box saying why.
+  int checkController();
+  void SpeedButton_StartClick(ui::Component* sender);
+  void SpeedButton_ShiftClick(ui::Component* sender);
+  void SpeedButton_UnterdrueckungClick(ui::Component* sender);
+  void SpeedButton_UnterdrueckungShiftClick(ui::Component* sender);
+  void SpeedButton_ZaehlerStepClick(ui::Component* sender);
+  void SpeedButton_ZaehlerClick(ui::Component* sender);
+  void SpeedButton_ZaehlerUserClick(ui::Component* sender);
+  void applyStartMode();
+  void applyShift();
+  void applySuppression();
+  void applySuppressionShift();
+  void applyCounterIncrement();
+  void resetTotalCounter();
+  void resetUserCounter();
 
   void Timer_JorvexTimer(ui::Component* sender);
   void showMachineState();
@@ -220,6 +239,11 @@ class TForm_Main : public ui::Form {
   void showFailed(ui::Panel& panel, ui::SpeedButton& button);
   void showRead(ui::Panel& panel, ui::SpeedButton& button, const std::string& text);
   void resetValuePanels();
+  // One hand-over: preset the dialog, show it, and send on OK.
+  void launch(ui::Form& dialog, const std::function<void()>& preset, void (TForm_Main::*sender)());
+  // The presence check, the command, and the box under the setting's title when it fails.
+  void sendSetting(const char* germanTitle, const char* englishTitle, const std::function<uint8_t()>& command,
+                   bool resetText = false);
   // The printer poll's steps; each returns false when the step counter must stay.
   bool printerStatusStep();
   void printerDeviceTypeStep();

@@ -136,6 +136,22 @@ void TForm_Main::layout() {
   Panel_ZaehlerStart.setColor(ui::clBtnFace);
   Panel_ZaehlerStart.setCaption("");
 
+  struct Launcher {
+    ui::SpeedButton& button;
+    void (TForm_Main::*handler)(ui::Component*);
+  };
+  const Launcher launchers[] = {
+      {SpeedButton_Start, &TForm_Main::SpeedButton_StartClick},
+      {SpeedButton_Shift, &TForm_Main::SpeedButton_ShiftClick},
+      {SpeedButton_Unterdrueckung, &TForm_Main::SpeedButton_UnterdrueckungClick},
+      {SpeedButton_UnterdrueckungShift, &TForm_Main::SpeedButton_UnterdrueckungShiftClick},
+      {SpeedButton_ZaehlerStep, &TForm_Main::SpeedButton_ZaehlerStepClick},
+      {SpeedButton_Zaehler, &TForm_Main::SpeedButton_ZaehlerClick},
+      {SpeedButton_ZaehlerUser, &TForm_Main::SpeedButton_ZaehlerUserClick},
+  };
+  for (const Launcher& launcher : launchers)
+    launcher.button.onClick = [this, handler = launcher.handler](ui::Component* sender) { (this->*handler)(sender); };
+
   // Controller page.
   placeGroup(GroupBox_Steuerung, 12, 3);
   placeRow(Label_Device, Panel_Device, &SpeedButton_Device, 0);

@@ -3,6 +3,7 @@
 
 #include "app/form_main.h"
 #include "device/form_service_com_port.h"
+#include "dialogs/form_message.h"
 #include "ui/application.h"
 
 namespace app {
@@ -119,6 +120,8 @@ bool TForm_Main::pollGateOpen() const {
   if (device::FormServiceComPort && device::FormServiceComPort->Timer_DruckerSuchen.enabled()) return false;
   // A dialog or any other window of the program in front stops the polls.
   if (ui::Application::instance().activeForm() != this) return false;
+  // The status window (printing's progress among others) holds the polls too.
+  if (dialogs::FormMessage && dialogs::FormMessage->visible()) return false;
   return true;
 }
 

@@ -7,6 +7,8 @@
 #include "device/form_service_com_port.h"
 #include "device/result.h"
 #include "device/setting_commands.h"
+#include "dialogs/form_zaehler.h"
+#include "dialogs/form_zaehler_user.h"
 
 namespace app {
 namespace {
@@ -193,12 +195,15 @@ void TForm_Main::printerCountersStep() {
     deviceId = "0000-0000-0000";
   } else {
     Panel_Zaehler.setCaption(" " + std::to_string(static_cast<int32_t>(total)));
+    dialogs::FormZaehler->Edit_Stand.setText(Panel_Zaehler.caption());
     SpeedButton_Zaehler.setEnabled(true);
     Panel_ZaehlerUser.setCaption(" " + std::to_string(static_cast<int32_t>(total - base)));
+    dialogs::FormZaehlerUser->Edit_Stand.setText(Panel_ZaehlerUser.caption());
     if (DeviceInfo.protocolLevel < 4) {
       SpeedButton_ZaehlerUser.setEnabled(false);
       Panel_ZaehlerUser.setColor(ui::clSilver);
     } else {
+      dialogs::FormZaehlerUser->Edit_Stand.setText(Panel_ZaehlerUser.caption());
       SpeedButton_ZaehlerUser.setEnabled(true);
       Panel_ZaehlerUser.setColor(ui::clSkyBlue);
     }
