@@ -16,6 +16,7 @@
 #include "dialogs/form_unterdrueckung_shift.h"
 #include "dialogs/form_zaehler.h"
 #include "dialogs/form_zaehler_user.h"
+#include "platform/process.h"
 #include "ui/application.h"
 
 namespace app {
@@ -38,6 +39,9 @@ void createWindows(ui::Application& application) {
 
 int runTampora10(int argc, char** argv) {
   ui::Application application(argc, argv);
+  // A termination signal that comes while the windows are still being created waits for the
+  // message loop instead of ending the process outright.
+  platform::terminationSignalDescriptor();
   // Unattended runs (tests, the demo's checks) answer every box by default and log it.
   if (const char* log = std::getenv("TAMPORA_INTERACTION_LOG"); log && *log) {
     auto scripted = std::make_unique<ui::ScriptedInteraction>();
