@@ -1,0 +1,95 @@
+#pragma once
+// The two procedures of the AVR installer, apart from its window: installing a firmware image
+// through the controller's boot loader, and comparing the controller's flash with an image. They
+// run on the GUI thread, keep the window alive by processing its messages between exchanges,
+// and report through the window's status line, progress bar and message boxes.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace firmware {
+
+class TForm_ZipUnzip;
+
+// The four firmware variants of the AVR controllers.
+enum class AvrVariant { V0500, V0500c, V0503cs, V0500cx };
+// The archive of a variant in the HEX folder ("AP20500.B10", ...).
+const char* avrArchiveName(AvrVariant variant);
+// Whether the connected controller, as DeviceInfo holds it, takes the variant: V05.00c and
+// V05.00cx the Ducta10c and Ducta10cx, V05.03cs the Ducta10cs, V05.00 every other one.
+bool avrVariantAccepted(AvrVariant variant);
+
+inline constexpr std::size_t kAvrImageSize = 32768;
+// The boot loader's own section starts here; installing never writes it.
+inline constexpr uint16_t kAvrBootSection = 0x7E00;
+inline constexpr uint16_t kAvrPageSize = 128;
+inline constexpr int kAvrProgressMax = 258;
+// The value of the control command that makes the controller start its boot loader.
+inline constexpr uint8_t kAvrStartBootLoader = 0x82;
+
+// What the procedures need of their window.
+class AvrInstallerView {
+ public:
+  virtual ~AvrInstallerView() = default;
+  virtual uint8_t language() const = 0;  // 0 German, else English
+  virtual void setStatus(const std::string& text) = 0;
+  virtual void setProgressMax(int maximum) = 0;
+  virtual void setProgress(int position) = 0;
+  virtual int progress() const = 0;
+  virtual void processMessages() = 0;
+  virtual void infoBox(const std::string& text) = 0;
+  virtual void errorBox(const std::string& text) = 0;
+};
+
+// The waiting periods, in ms.
+struct AvrTiming {
+  uint32_t exchange = 2000;       // how long one device exchange is retried
+  uint32_t retryPause = 50;       // between two tries
+  uint32_t firmwareStart = 5000;  // for the controller to start its new firmware
+};
+
+class AvrFirmwareProcedures {
+ public:
+  // Reads the first `count` bytes of an archive's image into buffer; 0 on success.
+  using ImageSource = std::function<int(const std::string& archivePath, uint8_t* buffer, int32_t count)>;
+
+  AvrFirmwareProcedures(AvrInstallerView& view, ImageSource imageSource);
+
+  // 1 after a complete installation, else 0 (the error box has told why).
+  int installFirmware(const std::string& archivePath, AvrVariant variant);
+  // 1 after a complete comparison, equal or not, else 0.
+  int checkFirmware(const std::string& archivePath, AvrVariant variant);
+
+  // The deadline on the millisecond clock, and whether it has passed.
+  void setTimeout(uint32_t ms);
+  bool timeoutExpired() const;
+  // Milliseconds since the program started (the clock of every waiting period here).
+  static int32_t milliseconds();
+
+  std::array<uint8_t, kAvrImageSize> imageBuffer{};
+  int32_t deadline = 0;
+  AvrTiming timing;
+
+ private:
+  enum class Text;
+  std::string text(Text which) const;
+  void advance();
+  void fail(Text which);
+  // Tries the exchange until it gives 0 or the exchange time is up.
+  bool underRetryRule(const std::function<int()>& exchange);
+  // Steps shared by both procedures: image, status, controller check, boot loader start.
+  bool startBootLoader(const std::string& archivePath, AvrVariant variant);
+  void leaveBootLoader();
+  int end(int result);
+
+  AvrInstallerView& view_;
+  ImageSource imageSource_;
+};
+
+// The programs' image source: the archive window with its temporary folder "FL10" below
+// tmpFolder, and the archive password setting.
+AvrFirmwareProcedures::ImageSource archiveWindowImageSource(TForm_ZipUnzip& archiveWindow, std::string tmpFolder);
+
+}  // namespace firmware
