@@ -39,6 +39,7 @@ TForm_Main::TForm_Main() {
   // The polls stay off until the window is first shown.
   for (ui::Timer* timer : {&Timer_Jorvex, &Timer_Ducta, &Timer_Optionen}) timer->setEnabled(false);
   Timer_Jorvex.onTimer = [this](ui::Component* sender) { Timer_JorvexTimer(sender); };
+  Timer_Ducta.onTimer = [this](ui::Component* sender) { Timer_DuctaTimer(sender); };
   runStartupChecks();
   platform::setNumberFormat({'.', '\''});
   createDataFolders();

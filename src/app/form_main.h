@@ -4,6 +4,7 @@
 // lies in main_layout.cpp, the page switching and poll gate in page_scheduling.cpp, the
 // printer-page poll in printer_poll.cpp.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -76,6 +77,7 @@ class TForm_Main : public ui::Form {
 
   void Timer_JorvexTimer(ui::Component* sender);
   void showMachineState();
+  void Timer_DuctaTimer(ui::Component* sender);
 
   // Left by the polls for the launchers and the reports.
   SettingCacheRecord SettingCache;
@@ -158,7 +160,6 @@ class TForm_Main : public ui::Form {
   ui::Label Label_Firmware{&GroupBox_Steuerung};
   ui::Panel Panel_Firmware{&GroupBox_Steuerung};
   ui::SpeedButton SpeedButton_Firmware{&Panel_Firmware};
-  ui::Panel Panel_StampTime{&GroupBox_Steuerung};
   ui::GroupBox GroupBox_Eingaenge{&TabSheet_Ducta};
   // Inputs X0 to X8 and X11 with their labels, X9 and X10 as labels only.
   ui::Label Label_X0{&GroupBox_Eingaenge}, Label_X1{&GroupBox_Eingaenge}, Label_X2{&GroupBox_Eingaenge},
@@ -174,9 +175,16 @@ class TForm_Main : public ui::Form {
       Panel_P23{&GroupBox_Eingaenge}, Panel_P24{&GroupBox_Eingaenge}, Panel_P25{&GroupBox_Eingaenge},
       Panel_P26{&GroupBox_Eingaenge}, Panel_P27{&GroupBox_Eingaenge};
   ui::Panel Panel_StempelMotor{&GroupBox_Eingaenge};
+  // Never shown: holds the gear text and the cycle times for the stamp motor's panel.
+  ui::Panel Panel_StampTime{&GroupBox_Eingaenge};
   ui::Panel Panel_StempelMotorX61{&GroupBox_Eingaenge}, Panel_StempelMotorX62{&GroupBox_Eingaenge};
   ui::Panel Panel_BandMotor{&GroupBox_Eingaenge};
   ui::Panel Panel_BandMotorX51{&GroupBox_Eingaenge}, Panel_BandMotorX52{&GroupBox_Eingaenge};
+  // The display and drive buttons of the cs variant.
+  ui::Panel Panel_OLED{&GroupBox_Eingaenge};
+  ui::SpeedButton SpeedButton_OLED{&Panel_OLED};
+  ui::Panel Panel_FESTO{&GroupBox_Eingaenge};
+  ui::SpeedButton SpeedButton_FESTO{&Panel_FESTO};
 
   // Options page.
   ui::GroupBox GroupBox_Rodscan{&TabSheet_Optionen};
@@ -254,6 +262,18 @@ class TForm_Main : public ui::Form {
   void printerSuppressionStep();
   void printerIncrementStep();
   void printerCountersStep();
+  // The controller poll's steps (controller_poll.cpp).
+  void controllerNameStep();
+  void controllerFirmwareStep();
+  void controllerCycleTimeStep();
+  void controllerInputsOutputsStep();
+  bool controllerDisplayStep();
+  void controllerDriveStep();
+  void showInputsOutputs(const std::array<uint8_t, 3>& io);
+  void showStampMotor(uint8_t b1);
+  void showBeltMotor(uint8_t b2);
+  // Puts the input/output view where the board picture of the controller has its terminals.
+  void placeInputView(bool cs);
 };
 
 // The program's main window, created first.

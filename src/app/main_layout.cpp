@@ -50,14 +50,6 @@ void placeGroup(ui::GroupBox& group, int top, int rows) {
   group.setFont({"DejaVu Sans", 10, ui::clBlack, ui::fsBold});
 }
 
-// A small signal panel of the input/output view.
-void placeSignal(ui::Panel& panel, int left, int top) {
-  panel.setBounds(left, top, 34, 24);
-  panel.setBevelOuter(ui::Bevel::Lowered);
-  panel.setColor(ui::clYellow);
-  panel.setCaption("?");
-}
-
 }  // namespace
 
 void TForm_Main::layout() {
@@ -153,40 +145,83 @@ void TForm_Main::layout() {
     launcher.button.onClick = [this, handler = launcher.handler](ui::Component* sender) { (this->*handler)(sender); };
 
   // Controller page.
-  placeGroup(GroupBox_Steuerung, 12, 3);
+  placeGroup(GroupBox_Steuerung, 12, 2);
   placeRow(Label_Device, Panel_Device, &SpeedButton_Device, 0);
   placeRow(Label_Firmware, Panel_Firmware, &SpeedButton_Firmware, 1);
-  placeValue(Panel_StampTime, nullptr, 2);
-  Panel_StampTime.setBevelOuter(ui::Bevel::None);
-  Panel_StampTime.setColor(ui::clBtnFace);
+  Panel_StampTime.setBounds(303, 40, 120, 21);
   Panel_StampTime.setCaption("");
-  placeGroup(GroupBox_Eingaenge, 12 + groupHeight(3) + 12, 8);
-  ui::Label* const input_labels[] = {&Label_X0, &Label_X1, &Label_X2, &Label_X3, &Label_X4,  &Label_X5,
-                                     &Label_X6, &Label_X7, &Label_X8, &Label_X9, &Label_X10, &Label_X11};
-  ui::Panel* const input_panels[] = {&Panel_X0, &Panel_X1, &Panel_X2, &Panel_X3, &Panel_X4, &Panel_X5,
-                                     &Panel_X6, &Panel_X7, &Panel_X8, nullptr,   nullptr,   &Panel_X11};
-  for (int i = 0; i < 12; ++i) {
-    const int top = 26 + (i % 6) * 32;
-    const int column = (i / 6) * 220;
-    if (input_panels[i]) placeSignal(*input_panels[i], 16 + column, top);
-    input_labels[i]->setBounds(58 + column, top + 4, 150, 18);
-    input_labels[i]->setFont(kLabelFont);
+  // The input/output view around the board picture; the controller poll moves the parts that
+  // sit elsewhere on the cs board.
+  GroupBox_Eingaenge.setBounds(kGroupLeft, 12 + groupHeight(2) + 12, kGroupWidth, 330);
+  GroupBox_Eingaenge.setFont({"DejaVu Sans", 10, ui::clBlack, ui::fsBold});
+  struct Signal {
+    ui::Panel& panel;
+    int left, top;
+  };
+  const Signal signals_in_view[] = {
+      {Panel_X0, 57, 36},   {Panel_X1, 57, 60},   {Panel_X2, 57, 84},   {Panel_X3, 57, 108},
+      {Panel_X4, 57, 132},  {Panel_X5, 57, 156},  {Panel_X6, 57, 180},  {Panel_X7, 57, 204},
+      {Panel_X11, 57, 228}, {Panel_X8, 229, 149}, {Panel_StempelMotorX61, 229, 28}, {Panel_StempelMotorX62, 229, 52},
+      {Panel_BandMotorX51, 229, 88},  {Panel_BandMotorX52, 229, 112},
+      {Panel_P20, 84, 252}, {Panel_P21, 108, 252}, {Panel_P22, 132, 252}, {Panel_P23, 156, 252},
+      {Panel_P24, 200, 252}, {Panel_P25, 224, 252}, {Panel_P26, 248, 252}, {Panel_P27, 272, 252},
+  };
+  for (const Signal& signal : signals_in_view) {
+    signal.panel.setBounds(signal.left, signal.top, 21, 21);
+    signal.panel.setBevelOuter(ui::Bevel::None);
+    signal.panel.setColor(ui::clYellow);
+    signal.panel.setCaption("?");
+    signal.panel.setFont({"DejaVu Sans", 8, ui::clBlack, ui::fsBold});
   }
-  ui::Panel* const outputs[] = {&Panel_P20, &Panel_P21, &Panel_P22, &Panel_P23,
-                                &Panel_P24, &Panel_P25, &Panel_P26, &Panel_P27};
-  for (int i = 0; i < 8; ++i) placeSignal(*outputs[i], 456 + (i % 4) * 42, 26 + (i / 4) * 32);
-  Panel_StempelMotor.setBounds(456, 100, 160, 24);
-  Panel_StempelMotor.setBevelOuter(ui::Bevel::None);
-  Panel_StempelMotor.setAlignment(ui::TextAlign::Left);
-  Panel_StempelMotor.setCaption("");
-  placeSignal(Panel_StempelMotorX61, 456, 128);
-  placeSignal(Panel_StempelMotorX62, 498, 128);
-  Panel_BandMotor.setBounds(456, 164, 160, 24);
-  Panel_BandMotor.setBevelOuter(ui::Bevel::None);
-  Panel_BandMotor.setAlignment(ui::TextAlign::Left);
-  Panel_BandMotor.setCaption("");
-  placeSignal(Panel_BandMotorX51, 456, 192);
-  placeSignal(Panel_BandMotorX52, 498, 192);
+  struct InputLabel {
+    ui::Label& label;
+    const ui::Panel* panel;  // right-aligned before it; null: placed below
+    int left, top;
+  };
+  const InputLabel input_labels[] = {
+      {Label_X0, &Panel_X0, 0, 0},   {Label_X1, &Panel_X1, 0, 0},   {Label_X2, &Panel_X2, 0, 0},
+      {Label_X3, &Panel_X3, 0, 0},   {Label_X4, &Panel_X4, 0, 0},   {Label_X5, &Panel_X5, 0, 0},
+      {Label_X6, &Panel_X6, 0, 0},   {Label_X7, &Panel_X7, 0, 0},   {Label_X11, &Panel_X11, 0, 0},
+      {Label_X8, nullptr, 251, 155}, {Label_X9, nullptr, 84, 278},  {Label_X10, nullptr, 200, 278},
+  };
+  for (const InputLabel& entry : input_labels) {
+    entry.label.setFont({"DejaVu Sans", 8, ui::clBlack, 0});
+    if (entry.panel) {
+      entry.label.setAlignment(ui::TextAlign::Right);
+      entry.label.setTop(entry.panel->top() + 5);
+    } else {
+      entry.label.setBounds(entry.left, entry.top, entry.label.width(), entry.label.height());
+    }
+  }
+  for (ui::Panel* motor : {&Panel_StempelMotor, &Panel_BandMotor}) {
+    motor->setBevelOuter(ui::Bevel::None);
+    motor->setAlignment(ui::TextAlign::Left);
+    motor->setColor(ui::clBtnFace);
+    motor->setCaption("");
+  }
+  Panel_StempelMotor.setBounds(251, 40, 118, 21);
+  Panel_BandMotor.setBounds(251, 100, 118, 21);
+  // Working storage of the gear text and the cycle times: never shown.
+  Panel_StampTime.setVisible(false);
+  struct CsButton {
+    ui::Panel& panel;
+    ui::SpeedButton& button;
+    const char* caption;
+    int top;
+  };
+  const CsButton cs_buttons[] = {{Panel_OLED, SpeedButton_OLED, " Display", 200}, {Panel_FESTO, SpeedButton_FESTO, " Antrieb", 240}};
+  for (const CsButton& entry : cs_buttons) {
+    entry.panel.setBounds(420, entry.top, 200, kRowPanelHeight);
+    entry.panel.setColor(ui::clSkyBlue);
+    entry.panel.setBevelOuter(ui::Bevel::None);
+    entry.panel.setAlignment(ui::TextAlign::Left);
+    entry.panel.setFont(kValueFont);
+    entry.panel.setCaption(entry.caption);
+    entry.panel.setVisible(false);
+    entry.button.setAlign(ui::Align::Client);
+    entry.button.setFlat(true);
+  }
+  placeInputView(false);
 
   // Options page.
   placeGroup(GroupBox_Rodscan, 12, 1);
@@ -287,6 +322,8 @@ void TForm_Main::setLanguage(ui::Component*) {
       {Label_X9, caps & device::kCapReader ? "Rodscan10" : "-> Display", caps & device::kCapReader ? "Rodscan10" : "-> Display"},
       {Label_X10, "Drehschalter", "Rotary Switch"},
       {Label_X11, "Unterdrückung", "Suppression"},
+      {Panel_OLED, " Display", " Display"},
+      {Panel_FESTO, " Antrieb", " Drive"},
       // Options page.
       {SpeedButton_Optionen, "Optionen", "Options"},
       {GroupBox_Rodscan, "Stempelstangen Leser", "Stamping Bar Reader"},
