@@ -31,7 +31,9 @@ class TForm_ZipUnzip : public ui::Form {
   // stays as it was on failure.
   int setTempDir(const std::string& folder);
   // Reads the first count bytes of the entry named like the archive with the extension ".BIN"
-  // into buffer. 0, or one of kExtract*; buffer is written only on 0.
+  // into buffer. 0, or one of kExtract*; buffer is written only on 0. The whole entry is checked
+  // (authentication code, CRC) before a byte is delivered; a negative count, or a missing buffer
+  // for a positive one, is an extraction failure.
   int extractToMemory(const std::string& archivePath, uint8_t* buffer, const std::string& password, int32_t count);
 
   // The entry name extractToMemory looks for; empty when the path names no file.
