@@ -21,18 +21,6 @@ using device::FormServiceComPort;
 using dialogs::FormServiceKommunikation;
 using Kind = ui::ScriptedInteraction::Kind;
 
-// Runs the GUI thread's events until the condition holds or the limit passes.
-template <typename Condition>
-bool serveUntil(Condition condition, std::chrono::milliseconds limit = 20s) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    ui::Application::instance().processMessages();
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
 class DeviceSearch : public MainWindow {
  protected:
   void TearDown() override {

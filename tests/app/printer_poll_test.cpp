@@ -10,70 +10,14 @@
 #include "devsim/bench.h"
 #include "devsim/simulator.h"
 #include "dialogs/form_service_sprache.h"
-#include "windows_fixture.h"
+#include "poll_fixture.h"
 
 namespace {
 
-using namespace std::chrono_literals;
+using PrinterPoll = PollOnLine;
 using app::Form_Main;
 using device::DeviceInfo;
 using devsim::ControllerConfig;
-
-template <typename Condition>
-bool serveUntil(Condition condition, std::chrono::milliseconds limit = 20s) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    ui::Application::instance().processMessages();
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
-
-// The main window shown, its polls stopped so that the test runs the printer steps itself, and
-// the port open on a simulated controller as the device search leaves it.
-class PrinterPoll : public MainWindow {
- protected:
-  void SetUp() override {
-    MainWindow::SetUp();
-    Form_Main->show();
-    for (ui::Timer* timer : {&Form_Main->Timer_Jorvex, &Form_Main->Timer_Ducta, &Form_Main->Timer_Optionen})
-      timer->setEnabled(false);
-    device::comPortHandle = platform::serialOpen(sim_.start());
-    ASSERT_NE(device::comPortHandle, platform::kInvalidSerialHandle);
-    ASSERT_EQ(device::comPortSetup(device::comPortHandle, 19200), 0);
-    device::limitedMode = false;
-  }
-  void TearDown() override {
-    MainWindow::TearDown();
-    device::comPortClose(device::comPortHandle);
-    device::limitedMode = true;
-    DeviceInfo = {};
-  }
-
-  void configure(const ControllerConfig& config, const devsim::ControllerState& state = {}) {
-    sim_.controller().setConfig(config);
-    sim_.controller().setState(state);
-  }
-  void setMemory(uint16_t address, std::initializer_list<uint8_t> bytes) {
-    std::vector<uint8_t> data(bytes);
-    sim_.controller().writeMemory(address, data);
-  }
-  // One whole cycle from the status read to the counters.
-  void runCycle() {
-    Form_Main->Timer_Jorvex.setTag(0);
-    for (int step = 0; step <= 8; ++step) Form_Main->Timer_JorvexTimer(nullptr);
-  }
-
-  static ControllerConfig newer(uint8_t capabilities) {
-    ControllerConfig config;
-    config.protocolLevel = 4;
-    config.capabilities = capabilities;
-    return config;
-  }
-
-  devsim::Simulator sim_;
-};
 
 TEST_F(PrinterPoll, LevelZeroControllerShowsWhatItHasAndGreysTheRest) {
   ControllerConfig config = devsim::controllerOfLevel(0);
