@@ -5,12 +5,15 @@
 
 #include "app/form_main.h"
 #include "device/form_service_com_port.h"
+#include "dialogs/form_enable_ausgang_einstellungen.h"
 #include "dialogs/form_message.h"
+#include "dialogs/form_offline.h"
 #include "dialogs/form_schnellhilfe.h"
 #include "dialogs/form_schrittgroesse.h"
 #include "dialogs/form_service_kommunikation.h"
 #include "dialogs/form_service_sprache.h"
 #include "dialogs/form_shift.h"
+#include "dialogs/form_signalleuchte_einstellungen.h"
 #include "dialogs/form_start.h"
 #include "dialogs/form_unterdrueckung.h"
 #include "dialogs/form_unterdrueckung_shift.h"
@@ -24,12 +27,15 @@ namespace app {
 void createWindows(ui::Application& application) {
   application.createForm(Form_Main);
   application.createForm(dialogs::FormZaehlerUser);
+  application.createForm(dialogs::FormEnableAusgangEinstellungen);
   application.createForm(device::FormServiceComPort);
   application.createForm(dialogs::FormServiceKommunikation);
+  application.createForm(dialogs::FormOffline);
   application.createForm(dialogs::FormShift);
   application.createForm(dialogs::FormMessage);
   application.createForm(dialogs::FormSchnellhilfe);
   application.createForm(dialogs::FormServiceSprache);
+  application.createForm(dialogs::FormSignalleuchteEinstellungen);
   application.createForm(dialogs::FormZaehler);
   application.createForm(dialogs::FormUnterdrueckungShift);
   application.createForm(dialogs::FormSchrittgroesse);
