@@ -40,6 +40,7 @@ TForm_Main::TForm_Main() {
   for (ui::Timer* timer : {&Timer_Jorvex, &Timer_Ducta, &Timer_Optionen}) timer->setEnabled(false);
   Timer_Jorvex.onTimer = [this](ui::Component* sender) { Timer_JorvexTimer(sender); };
   Timer_Ducta.onTimer = [this](ui::Component* sender) { Timer_DuctaTimer(sender); };
+  Timer_Optionen.onTimer = [this](ui::Component* sender) { Timer_OptionenTimer(sender); };
   runStartupChecks();
   platform::setNumberFormat({'.', '\''});
   createDataFolders();

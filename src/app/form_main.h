@@ -74,10 +74,17 @@ class TForm_Main : public ui::Form {
   void applyCounterIncrement();
   void resetTotalCounter();
   void resetUserCounter();
+  void SpeedButton_SignalleuchteEinstellungenClick(ui::Component* sender);
+  void SpeedButton_OfflineEinstellungClick(ui::Component* sender);
+  void SpeedButton_EnableAusgangEinstellungenClick(ui::Component* sender);
+  void applySignalLight();
+  void applyOfflineAlarm();
+  void applyControlOutput();
 
   void Timer_JorvexTimer(ui::Component* sender);
   void showMachineState();
   void Timer_DuctaTimer(ui::Component* sender);
+  void Timer_OptionenTimer(ui::Component* sender);
 
   // Left by the polls for the launchers and the reports.
   SettingCacheRecord SettingCache;
@@ -272,6 +279,12 @@ class TForm_Main : public ui::Form {
   void showInputsOutputs(const std::array<uint8_t, 3>& io);
   void showStampMotor(uint8_t b1);
   void showBeltMotor(uint8_t b2);
+  // The options poll's steps (options_poll.cpp).
+  void optionsReaderStep();
+  void optionsDisplayLanguageStep();
+  void optionsSignalLightStep();
+  void optionsOfflineStep();
+  void optionsStopOutputStep();
   // Puts the input/output view where the board picture of the controller has its terminals.
   void placeInputView(bool cs);
 };

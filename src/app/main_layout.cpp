@@ -140,6 +140,9 @@ void TForm_Main::layout() {
       {SpeedButton_ZaehlerStep, &TForm_Main::SpeedButton_ZaehlerStepClick},
       {SpeedButton_Zaehler, &TForm_Main::SpeedButton_ZaehlerClick},
       {SpeedButton_ZaehlerUser, &TForm_Main::SpeedButton_ZaehlerUserClick},
+      {SpeedButton_SignalleuchteEinstellungen, &TForm_Main::SpeedButton_SignalleuchteEinstellungenClick},
+      {SpeedButton_OfflineEinstellung, &TForm_Main::SpeedButton_OfflineEinstellungClick},
+      {SpeedButton_EnableAusgangEinstellungen, &TForm_Main::SpeedButton_EnableAusgangEinstellungenClick},
   };
   for (const Launcher& launcher : launchers)
     launcher.button.onClick = [this, handler = launcher.handler](ui::Component* sender) { (this->*handler)(sender); };

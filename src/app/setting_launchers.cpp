@@ -9,7 +9,10 @@
 #include "device/device_info.h"
 #include "device/result.h"
 #include "device/setting_commands.h"
+#include "dialogs/form_enable_ausgang_einstellungen.h"
+#include "dialogs/form_offline.h"
 #include "dialogs/form_schrittgroesse.h"
+#include "dialogs/form_signalleuchte_einstellungen.h"
 #include "dialogs/form_shift.h"
 #include "dialogs/form_start.h"
 #include "dialogs/form_unterdrueckung.h"
@@ -197,6 +200,62 @@ void TForm_Main::SpeedButton_ZaehlerUserClick(ui::Component*) {
 void TForm_Main::resetUserCounter() {
   sendSetting("Druckzähler - Benutzer", "Print Counter - User", [] { return device::devResetUserCounter(1, 16); },
               true);
+}
+
+void TForm_Main::SpeedButton_SignalleuchteEinstellungenClick(ui::Component*) {
+  // The options poll keeps the dialog's values current: nothing to preset.
+  launch(*dialogs::FormSignalleuchteEinstellungen, nullptr, &TForm_Main::applySignalLight);
+}
+
+void TForm_Main::applySignalLight() {
+  std::array<uint8_t, 6> colours = dialogs::FormSignalleuchteEinstellungen->Signalleuchte;
+  // The factory settings travel as "erased", so the controller keeps following its own defaults.
+  static constexpr std::array<uint8_t, 6> kDefaults = {1, 1, 0, 2, 0, 1};
+  if (colours == kDefaults) colours.fill(0xFF);
+  sendSetting("Signalleuchte - Einstellungen", "Signal Light - Settings",
+              [&] { return device::devSetSignalLight(1, 16, colours); });
+}
+
+void TForm_Main::SpeedButton_OfflineEinstellungClick(ui::Component*) {
+  auto& dialog = *dialogs::FormOffline;
+  launch(
+      dialog,
+      [&] {
+        switch (SettingCache.offlineAlarm) {
+          case 0:
+          case 255: dialog.SpeedButton_OffClick(this); break;
+          case 15: dialog.SpeedButton_15sClick(this); break;
+          case 30: dialog.SpeedButton_30sClick(this); break;
+          default:
+            for (ui::Panel* panel : {&dialog.Panel_Off, &dialog.Panel_15s, &dialog.Panel_30s}) panel->setColor(ui::clSilver);
+            break;
+        }
+      },
+      &TForm_Main::applyOfflineAlarm);
+}
+
+void TForm_Main::applyOfflineAlarm() {
+  auto& dialog = *dialogs::FormOffline;
+  uint8_t seconds = 0;
+  if (chosen(dialog.Panel_Off))
+    seconds = 0;
+  else if (chosen(dialog.Panel_15s))
+    seconds = 15;
+  else if (chosen(dialog.Panel_30s))
+    seconds = 30;
+  else
+    return;  // nothing chosen: nothing to send
+  sendSetting("Signalleuchte - Offline", "Signal Light - Offline", [&] { return device::devSetOffline(1, 16, seconds); });
+}
+
+void TForm_Main::SpeedButton_EnableAusgangEinstellungenClick(ui::Component*) {
+  launch(*dialogs::FormEnableAusgangEinstellungen, nullptr, &TForm_Main::applyControlOutput);
+}
+
+void TForm_Main::applyControlOutput() {
+  const uint8_t mask = dialogs::FormEnableAusgangEinstellungen->EnableAusgang;
+  sendSetting("Steuer Ausgang - Einstellungen", "Control Output - Settings",
+              [&] { return device::devSetEnableOutput(1, 16, mask); });
 }
 
 }  // namespace app
