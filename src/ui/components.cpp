@@ -27,11 +27,13 @@ Panel::Panel(WinControl* parent, QWidget* widget)
 }
 
 void Panel::setBevelOuter(Bevel bevel) {
+  if (bevel == bevelOuter_) return;
   bevelOuter_ = bevel;
   propertiesChanged();
 }
 
 void Panel::setAlignment(TextAlign alignment) {
+  if (alignment == alignment_) return;
   alignment_ = alignment;
   propertiesChanged();
 }
@@ -55,6 +57,7 @@ void Label::setTransparent(bool on) {
 }
 
 void Label::setAlignment(TextAlign alignment) {
+  if (alignment == alignment_) return;
   alignment_ = alignment;
   propertiesChanged();
 }

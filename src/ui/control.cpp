@@ -42,6 +42,10 @@ Form* Control::form() const {
 }
 
 void Control::setBounds(int left, int top, int width, int height) {
+  // Polls place parts of their view on every read; only a change costs a relayout.
+  if (left == left_ && top == top_ && std::max(0, width) == width_ && std::max(0, height) == height_ &&
+      explicitWidth_ == width_ && explicitHeight_ == height_)
+    return;
   bool size_changed = width != width_ || height != height_;
   left_ = left;
   top_ = top;
@@ -69,6 +73,8 @@ void Control::setAlign(Align align) {
 }
 
 void Control::setVisible(bool visible) {
+  // Polls set visibility on every read; only a change costs a relayout.
+  if (visible == visible_ && widget_ && widget_->isHidden() == !visible) return;
   visible_ = visible;
   if (widget_) widget_->setVisible(visible);
   if (parent_ && align_ != Align::None) parent_->realign();
@@ -76,6 +82,7 @@ void Control::setVisible(bool visible) {
 }
 
 void Control::setEnabled(bool enabled) {
+  if (enabled == enabled_ && widget_ && widget_->isEnabledTo(widget_->parentWidget()) == enabled) return;
   enabled_ = enabled;
   if (widget_) widget_->setEnabled(enabled);
   propertiesChanged();
