@@ -19,6 +19,8 @@
 #include "dialogs/form_unterdrueckung_shift.h"
 #include "dialogs/form_zaehler.h"
 #include "dialogs/form_zaehler_user.h"
+#include "firmware/form_firmware_loader_avr.h"
+#include "firmware/form_zip_unzip.h"
 #include "platform/process.h"
 #include "ui/application.h"
 
@@ -32,6 +34,8 @@ void createWindows(ui::Application& application) {
   application.createForm(dialogs::FormServiceKommunikation);
   application.createForm(dialogs::FormOffline);
   application.createForm(dialogs::FormShift);
+  application.createForm(firmware::Form_FirmwareLoaderAVR);
+  application.createForm(firmware::Form_ZipUnzip);
   application.createForm(dialogs::FormMessage);
   application.createForm(dialogs::FormSchnellhilfe);
   application.createForm(dialogs::FormServiceSprache);
