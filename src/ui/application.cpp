@@ -133,6 +133,7 @@ int Application::run() {
   if (mainForm_ && !mainForm_->visible() && !terminated_) mainForm_->show();
   while (!terminated_) {
     detail::guarded([] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
+    detail::serveGuiCalls();
   }
   return 0;
 }
@@ -144,6 +145,9 @@ void Application::terminate() {
 
 void Application::processMessages() {
   detail::guarded([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+  // Worker threads that wait on the GUI thread are served here too, whether or not the event
+  // dispatcher woke for them.
+  detail::serveGuiCalls();
 }
 
 void Application::destroyForms() {

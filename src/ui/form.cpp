@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "ui/application.h"
+#include "ui/detail/gui_call.h"
 #include "ui/detail/guard.h"
 #include "ui/detail/widgets.h"
 
@@ -152,8 +153,10 @@ int Form::showModal() {
   }
   show();
   if (Application::exists()) Application::instance().formModalShown(*this);
-  while (modalResult_ == mrNone && visible() && !(Application::exists() && Application::instance().terminated()))
+  while (modalResult_ == mrNone && visible() && !(Application::exists() && Application::instance().terminated())) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    detail::serveGuiCalls();
+  }
   int result = modalResult_ == mrNone ? mrCancel : modalResult_;
   modal_ = false;
   hide();

@@ -23,15 +23,6 @@ using Kind = ui::ScriptedInteraction::Kind;
 
 class DeviceSearch : public MainWindow {
  protected:
-  void TearDown() override {
-    // The search must be idle before the windows go; the holder's destructor ends the thread.
-    MainWindow::TearDown();
-    device::comPortClose(device::comPortHandle);
-    device::limitedMode = true;
-    DeviceInfo = {};
-    unsetenv("TAMPORA_COM_PORTS");
-  }
-
   void useComPorts(const std::string& table) { setenv("TAMPORA_COM_PORTS", table.c_str(), 1); }
   void startSearch() { FormServiceComPort->Timer_DruckerSuchen.setEnabled(true); }
   bool searching() const { return FormServiceComPort->Timer_DruckerSuchen.enabled(); }
@@ -216,7 +207,6 @@ TEST_F(DeviceSearch, EndingTheProgramDuringASearchEndsTheThreadAndClosesThePort)
   ASSERT_TRUE(serveUntil([&] { return a->receivedCount() > 0 || b->receivedCount() > 0; }));
   auto started = std::chrono::steady_clock::now();
   MainWindow::TearDown();  // destroys the holder window, which ends its thread
-  started_ = false;
   EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
   EXPECT_EQ(device::comPortHandle, platform::kInvalidSerialHandle);
   EXPECT_EQ(device::comPortNumber, -1);

@@ -19,12 +19,6 @@ using Kind = ui::ScriptedInteraction::Kind;
 
 class PcPage : public MainWindow {
  protected:
-  void TearDown() override {
-    MainWindow::TearDown();
-    unsetenv(app::settingVariable(app::Setting::MakerWebHost));
-    unsetenv(app::settingVariable(app::Setting::PublicWebHost));
-    device::comPortClose(device::comPortHandle);
-  }
   // Answers the next modal window by clicking one of its buttons.
   void answerWith(ui::SpeedButton& button) {
     ui::Application::instance().setModalHook([&button](ui::Form&) { button.click(); });

@@ -33,13 +33,6 @@ class PollOnLine : public MainWindow {
     ASSERT_EQ(device::comPortSetup(device::comPortHandle, 19200), 0);
     device::limitedMode = false;
   }
-  void TearDown() override {
-    MainWindow::TearDown();
-    device::comPortClose(device::comPortHandle);
-    device::limitedMode = true;
-    device::DeviceInfo = {};
-  }
-
   void configure(const devsim::ControllerConfig& config, const devsim::ControllerState& state = {}) {
     sim_.controller().setConfig(config);
     sim_.controller().setState(state);

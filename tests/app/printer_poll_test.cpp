@@ -302,16 +302,7 @@ TEST_F(PrinterPoll, SixFailedStatusReadsStartTheSearch) {
 
 // The program as it runs: its timers, the search thread and a cable that is pulled and plugged
 // in again.
-class RunningProgram : public MainWindow {
- protected:
-  void TearDown() override {
-    MainWindow::TearDown();
-    device::comPortClose(device::comPortHandle);
-    device::limitedMode = true;
-    DeviceInfo = {};
-    unsetenv("TAMPORA_COM_PORTS");
-  }
-};
+using RunningProgram = MainWindow;
 
 TEST_F(RunningProgram, FindsTheControllerFillsThePageAndFindsItAgainAfterThePulledCable) {
   devsim::Bench bench;

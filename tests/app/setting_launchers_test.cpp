@@ -36,13 +36,6 @@ class Launchers : public MainWindow {
     device::limitedMode = false;
     ASSERT_EQ(device::devGetStatus(1, 16), 0);
   }
-  void TearDown() override {
-    MainWindow::TearDown();
-    device::comPortClose(device::comPortHandle);
-    device::limitedMode = true;
-    device::DeviceInfo = {};
-    unsetenv(app::settingVariable(app::Setting::CounterResetPassword));
-  }
   // The next modal dialog is answered by these steps.
   void answer(std::function<void()> steps) {
     ui::Application::instance().setModalHook([steps](ui::Form&) { steps(); });

@@ -3,6 +3,7 @@
 // with a scripted interaction that records every box.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -10,8 +11,12 @@
 #include <memory>
 #include <string>
 
+#include "app/configuration.h"
 #include "app/form_main.h"
 #include "app/program.h"
+#include "device/comport.h"
+#include "device/device_info.h"
+#include "device/frame.h"
 #include "support/child_process.h"
 #include "ui/application.h"
 
@@ -47,11 +52,22 @@ class MainWindow : public testing::Test {
   }
 
   void TearDown() override {
-    if (!started_) return;
-    if (!closed_) platform::namedMutexClose(app::Form_Main->instanceMutex);
-    ui::Application::instance().destroyForms();
-    ui::Application::instance().setInteraction(std::make_unique<ui::DesktopInteraction>());
-    fs::current_path(previous_folder_);
+    if (started_) {
+      if (!closed_) platform::namedMutexClose(app::Form_Main->instanceMutex);
+      // The search must be idle before the windows go; the holder window ends its thread.
+      ui::Application::instance().destroyForms();
+      ui::Application::instance().setInteraction(std::make_unique<ui::DesktopInteraction>());
+      fs::current_path(previous_folder_);
+      started_ = false;
+    }
+    // The device link and the settings as the program starts with them.
+    device::comPortClose(device::comPortHandle);
+    device::limitedMode = true;
+    device::DeviceInfo = {};
+    for (const char* variable : {"TAMPORA_COM_PORTS", app::settingVariable(app::Setting::MakerWebHost),
+                                 app::settingVariable(app::Setting::PublicWebHost),
+                                 app::settingVariable(app::Setting::CounterResetPassword)})
+      unsetenv(variable);
   }
 
   std::string folder(const char* name) const { return fs::canonical(parent_.path()).string() + "/" + name + "/"; }
