@@ -72,6 +72,10 @@ void TForm_Main::controllerNameStep() {
   }
   std::snprintf(SettingCache.textBuffer.data(), SettingCache.textBuffer.size(), "%s", name.c_str());
   showRead(Panel_Device, SpeedButton_Device, " " + name);
+  // The board of the controller that answered.
+  ui::Image* board = &Image_Ducta10;
+  if (DeviceInfo.capabilities & device::kCapNewerFamily) board = device::isDucta10cs() ? &Image_Ducta10cs : &Image_Ducta10V2;
+  for (ui::Image* image : {&Image_Ducta10, &Image_Ducta10V2, &Image_Ducta10cs}) image->setVisible(image == board);
 }
 
 void TForm_Main::controllerFirmwareStep() {
@@ -145,11 +149,14 @@ void TForm_Main::showInputsOutputs(const std::array<uint8_t, 3>& io) {
   }
 
   if (cs) {
+    Image_24TO5.setVisible(false);
     Label_X4.setCaption("");
     setShown({&Label_X4, &Panel_X4}, false);
   } else {
     setShown({&Label_X4, &Panel_X4}, true);
+    // The suppression input of an older controller comes in through the 24 V to 5 V converter.
     const bool converter = (caps & device::kCapSuppression) && !newer;
+    Image_24TO5.setVisible(converter);
     Label_X4.setCaption(converter ? textByLanguage("Unterdrück.", "Suppression") : "LED <-");
     showSignal(Panel_X4, !bit(b0, 3));
   }

@@ -44,6 +44,8 @@ TForm_Main::TForm_Main() {
   runStartupChecks();
   platform::setNumberFormat({'.', '\''});
   createDataFolders();
+  // The first board's picture lies on the group's face.
+  Image_Ducta10.setTransparentColor(ui::clWhite);
 }
 
 TForm_Main::~TForm_Main() = default;

@@ -12,6 +12,7 @@
 #include "app/setting_cache.h"
 #include "platform/system.h"
 #include "ui/components.h"
+#include "ui/image.h"
 #include "ui/form.h"
 
 namespace app {
@@ -168,6 +169,11 @@ class TForm_Main : public ui::Form {
   ui::Panel Panel_Firmware{&GroupBox_Steuerung};
   ui::SpeedButton SpeedButton_Firmware{&Panel_Firmware};
   ui::GroupBox GroupBox_Eingaenge{&TabSheet_Ducta};
+  // The board pictures, one shown at a time, and the converter of the suppression input.
+  ui::Image Image_Ducta10{&GroupBox_Eingaenge};
+  ui::Image Image_Ducta10V2{&GroupBox_Eingaenge};
+  ui::Image Image_Ducta10cs{&GroupBox_Eingaenge};
+  ui::Image Image_24TO5{&GroupBox_Eingaenge};
   // Inputs X0 to X8 and X11 with their labels, X9 and X10 as labels only.
   ui::Label Label_X0{&GroupBox_Eingaenge}, Label_X1{&GroupBox_Eingaenge}, Label_X2{&GroupBox_Eingaenge},
       Label_X3{&GroupBox_Eingaenge}, Label_X4{&GroupBox_Eingaenge}, Label_X5{&GroupBox_Eingaenge},

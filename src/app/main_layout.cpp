@@ -3,6 +3,7 @@
 
 #include "app/form_main.h"
 #include "device/device_info.h"
+#include "ui/resources.h"
 
 namespace app {
 namespace {
@@ -157,6 +158,25 @@ void TForm_Main::layout() {
   // sit elsewhere on the cs board.
   GroupBox_Eingaenge.setBounds(kGroupLeft, 12 + groupHeight(2) + 12, kGroupWidth, 330);
   GroupBox_Eingaenge.setFont({"DejaVu Sans", 10, ui::clBlack, ui::fsBold});
+  struct Board {
+    ui::Image& image;
+    const char* picture;
+    int left, top, width, height;
+    bool shown;
+  };
+  const Board boards[] = {
+      {Image_Ducta10, "Ducta10", 84, 25, 139, 212, true},
+      {Image_Ducta10V2, "Ducta10V2", 84, 25, 139, 212, false},
+      {Image_Ducta10cs, "Ducta10cs", 151, 74, 90, 155, false},
+      {Image_24TO5, "24TO5", 300, 180, 72, 44, false},
+  };
+  for (const Board& board : boards) {
+    board.image.setBounds(board.left, board.top, board.width, board.height);
+    board.image.setPicture(ui::resourcePicture(board.picture));
+    board.image.setStretch(true);
+    board.image.setHint(board.picture == std::string("Ducta10V2") ? "Ducta10 V02.00" : board.picture);
+    board.image.setVisible(board.shown);
+  }
   struct Signal {
     ui::Panel& panel;
     int left, top;

@@ -203,4 +203,29 @@ TEST_F(ControllerPoll, CsVariantAddsDisplayAndDriveAndMovesTheView) {
   EXPECT_FALSE(Form_Main->Panel_FESTO.visible());
 }
 
+TEST_F(ControllerPoll, TheBoardPictureFollowsTheController) {
+  const struct {
+    const char* name;
+    uint8_t caps;
+    ui::Image* shown;
+  } cases[] = {{"Ducta10 V1.00", 0x1D, &Form_Main->Image_Ducta10},
+               {"Ducta10cx Band", 0xCD, &Form_Main->Image_Ducta10V2},
+               {"Ducta10c Band", 0xCD, &Form_Main->Image_Ducta10V2},
+               {"Ducta10cs Stempel", 0xCD, &Form_Main->Image_Ducta10cs}};
+  for (const auto& c : cases) {
+    devsim::ControllerConfig config = newer(c.caps);
+    config.name = c.name;
+    configure(config);
+    runControllerCycle();
+    for (ui::Image* image : {&Form_Main->Image_Ducta10, &Form_Main->Image_Ducta10V2, &Form_Main->Image_Ducta10cs})
+      EXPECT_EQ(image->visible(), image == c.shown) << c.name;
+    EXPECT_FALSE(c.shown->picture().empty());
+  }
+  // An older controller with the suppression input shows its converter beside X4.
+  configure(newer(0x3D));
+  runControllerCycle();
+  EXPECT_TRUE(Form_Main->Image_24TO5.visible());
+  EXPECT_EQ(Form_Main->Label_X4.caption(), "Unterdrück.");
+}
+
 }  // namespace
