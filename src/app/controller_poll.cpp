@@ -196,6 +196,7 @@ void TForm_Main::showInputsOutputs(const std::array<uint8_t, 3>& io) {
 
   showStampMotor(b1);
   showBeltMotor(b2);
+  alignInputLabels();
 }
 
 void TForm_Main::showStampMotor(uint8_t b1) {
@@ -292,10 +293,6 @@ void TForm_Main::controllerDriveStep() {
 }
 
 void TForm_Main::placeInputView(bool cs) {
-  auto rightAligned = [](ui::Label& label, int top, int rightEdge) {
-    label.setAlignment(ui::TextAlign::Right);
-    label.setBounds(rightEdge - label.width(), top, label.width(), label.height());
-  };
   struct Place {
     int top, left;
   };
@@ -307,11 +304,8 @@ void TForm_Main::placeInputView(bool cs) {
   Panel_X1.setBounds(x1.left, x1.top, 21, 21);
   Panel_X2.setBounds(x2.left, x2.top, 21, 21);
   Panel_X8.setBounds(x8.left, x8.top, 21, 21);
-  rightAligned(Label_X0, x0.top + 6, x0.left - 2);
-  rightAligned(Label_X1, x1.top + 6, x1.left - 2);
-  rightAligned(Label_X2, x2.top + 6, x2.left - 2);
   if (cs) {
-    rightAligned(Label_X8, x8.top + 6, x8.left - 2);
+    Label_X8.setAlignment(ui::TextAlign::Right);
   } else {
     Label_X8.setAlignment(ui::TextAlign::Left);
     Label_X8.setBounds(251, 155, Label_X8.width(), Label_X8.height());
@@ -320,6 +314,19 @@ void TForm_Main::placeInputView(bool cs) {
   Panel_StempelMotorX62.setBounds(cs ? 206 : 229, cs ? 48 : 52, 21, 21);
   Panel_StempelMotor.setBounds(cs ? 228 : 251, cs ? 36 : 40, 118, 21);
   Panel_StampTime.setBounds(cs ? 280 : 303, cs ? 36 : 40, Panel_StampTime.width(), Panel_StampTime.height());
+  alignInputLabels();
+}
+
+void TForm_Main::alignInputLabels() {
+  // A right-aligned label ends two pixels before its panel, whatever its text's width.
+  const std::pair<ui::Label*, ui::Panel*> pairs[] = {
+      {&Label_X0, &Panel_X0}, {&Label_X1, &Panel_X1}, {&Label_X2, &Panel_X2}, {&Label_X3, &Panel_X3},
+      {&Label_X4, &Panel_X4}, {&Label_X5, &Panel_X5}, {&Label_X6, &Panel_X6}, {&Label_X7, &Panel_X7},
+      {&Label_X11, &Panel_X11}, {&Label_X8, &Panel_X8}};
+  for (const auto& [label, panel] : pairs) {
+    if (label->alignment() != ui::TextAlign::Right) continue;
+    label->setBounds(panel->left() - 2 - label->width(), panel->top() + 6, label->width(), label->height());
+  }
 }
 
 }  // namespace app

@@ -293,6 +293,7 @@ class TForm_Main : public ui::Form {
   void optionsStopOutputStep();
   // Puts the input/output view where the board picture of the controller has its terminals.
   void placeInputView(bool cs);
+  void alignInputLabels();
 };
 
 // The program's main window, created first.

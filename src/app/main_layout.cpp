@@ -211,7 +211,6 @@ void TForm_Main::layout() {
     entry.label.setFont({"DejaVu Sans", 8, ui::clBlack, 0});
     if (entry.panel) {
       entry.label.setAlignment(ui::TextAlign::Right);
-      entry.label.setTop(entry.panel->top() + 5);
     } else {
       entry.label.setBounds(entry.left, entry.top, entry.label.width(), entry.label.height());
     }
@@ -375,6 +374,7 @@ void TForm_Main::setLanguage(ui::Component*) {
   };
   const bool german = language == 0;
   for (const Caption& caption : captions) caption.control.setCaption(german ? caption.german : caption.english);
+  alignInputLabels();
 }
 
 }  // namespace app
