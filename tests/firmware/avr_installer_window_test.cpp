@@ -496,3 +496,50 @@ TEST_F(InstallerWindow, ProceduresSpeakGermanWithTheProgram) {
 
 }  // namespace
 }  // namespace installertest
+
+namespace installertest {
+namespace {
+
+TEST_F(InstallerWindow, AnExceptionDuringTheProcedureIsDroppedAndTheWindowUnlocked) {
+  plug(devsim::AvrControllerConfig{});
+  makeArchive(AvrVariant::V0500, image(7));
+  interaction_->throwAtNextBox = true;  // the warning itself fails
+  const Showing showing = show([&] {
+    window().SpeedButton_OK.click();
+    EXPECT_EQ(window().modalResult(), ui::mrNone);
+    expectUnlocked(false);
+  });
+  EXPECT_TRUE(showing.leftOpen);
+  EXPECT_TRUE(boxes().empty()) << "no message for it";
+  EXPECT_EQ(sim_.receivedCount(), 0u);
+}
+
+TEST_F(InstallerWindow, WhileAProcedureRunsTheWindowPaintsButNeitherClosesNorStartsAnother) {
+  plug(devsim::AvrControllerConfig{});
+  makeArchive(AvrVariant::V0500, image(8));
+  avr_->bootLoader().setSilent(true);  // so the procedure waits out its 2 s on the signature
+  // Someone presses Esc and Enter and asks the window manager to close it, again and again.
+  ui::Timer impatient;
+  impatient.setInterval(50);
+  int tries = 0;
+  impatient.onTimer = [&](ui::Component*) {
+    if (window().Label_Status.caption() != "Start firmwareloader...") return;
+    ++tries;
+    window().dispatchKeyDown(ui::VK_ESCAPE, ui::ssNone);
+    window().dispatchKeyDown(ui::VK_RETURN, ui::ssNone);
+    window().close();
+  };
+  const Showing showing = show([&] {
+    impatient.setEnabled(true);
+    window().SpeedButton_OK.click();
+    impatient.setEnabled(false);
+    EXPECT_EQ(window().modalResult(), ui::mrNone);
+    expectUnlocked(false);
+  });
+  EXPECT_GT(tries, 0) << "the window's messages were not processed during the procedure";
+  EXPECT_TRUE(showing.leftOpen);
+  EXPECT_EQ(boxTexts(), (std::vector<std::string>{kWarningEnglish, "Switch the device off and on again and try again!"}));
+}
+
+}  // namespace
+}  // namespace installertest

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ struct Box {
 class SnoopingInteraction : public ui::ScriptedInteraction {
  public:
   int messageBox(const std::string& text, const std::string& caption, unsigned flags) override {
+    if (throwAtNextBox) {
+      throwAtNextBox = false;
+      throw std::runtime_error("the box could not be shown");
+    }
     if (!firmware::Form_FirmwareLoaderAVR) return ScriptedInteraction::messageBox(text, caption, flags);
     const auto& w = *firmware::Form_FirmwareLoaderAVR;
     boxes.push_back({text, caption, flags, w.Label_Status.caption(), w.ProgressBar_Status.position(),
@@ -62,6 +67,7 @@ class SnoopingInteraction : public ui::ScriptedInteraction {
     return ScriptedInteraction::messageBox(text, caption, flags);
   }
   std::vector<Box> boxes;
+  bool throwAtNextBox = false;
 };
 
 inline constexpr unsigned kWarningBox = 0x1034;
