@@ -208,7 +208,7 @@ void TForm_Main::layout() {
       {Label_X8, nullptr, 251, 155}, {Label_X9, nullptr, 84, 278},  {Label_X10, nullptr, 200, 278},
   };
   for (const InputLabel& entry : input_labels) {
-    entry.label.setFont({"DejaVu Sans", 8, ui::clBlack, 0});
+    entry.label.setFont({"DejaVu Sans", 7, ui::clBlack, 0});
     if (entry.panel) {
       entry.label.setAlignment(ui::TextAlign::Right);
     } else {
