@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "devsim/bench.h"
+#include "devsim/stepper_controller.h"
 #include "support/child_process.h"
 
 namespace {
@@ -89,6 +92,41 @@ TEST_F(Program, FailedSystemQueryLetsTheStartContinue) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return foldersCreated(); }, 20s));
   program->signal(SIGTERM);
   EXPECT_EQ(program->waitForExit(20s), 0);
+}
+
+TEST_F(Program, FindsTheBeltControllerOnOneOfThreePortsAndPollsIt) {
+  devsim::Bench bench;
+  bench.addPort(1, devsim::PortKind::Serial).controller().setSilent(true);
+  devsim::ControllerConfig config;
+  config.name = "Ducta10 Band";
+  devsim::Simulator& controller = bench.addPort(4, devsim::PortKind::Vcp, config);
+  bench.addPort(6, devsim::PortKind::BthModem);
+  auto program = start({{"TAMPORA_COM_PORTS", bench.comPorts()}});
+  // Found, and its printer page polled to the end of a cycle: the counters are asked.
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] {
+        auto requests = controller.controller().requests();
+        return std::count(requests.begin(), requests.end(), 42) >= 1;
+      },
+      60s));
+  // Bluetooth is not searched by default.
+  EXPECT_EQ(bench.port(6).receivedCount(), 0u);
+  program->signal(SIGTERM);
+  EXPECT_EQ(program->waitForExit(20s), 0);
+}
+
+TEST_F(Program, StepperDriveControllerHandsOverToTheOtherProgram) {
+  devsim::Bench bench;
+  bench.addPort(3, devsim::PortKind::Vcp, std::make_shared<devsim::StepperController>());
+  const std::string start_folder = fs::canonical(root_.path() + "Veltrax/Tampora10").string() + "/";
+  testsupport::writeFile(start_folder + "Tampora10stp", "#!/bin/sh\n");
+  fs::permissions(start_folder + "Tampora10stp", fs::perms::owner_all);
+  auto program = start({{"TAMPORA_COM_PORTS", bench.comPorts()}});
+  auto code = program->waitForExit(60s);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+  // The unattended run records the start instead of making it; no box on the way out.
+  EXPECT_EQ(testsupport::readFile(log()), "startProgram|0||" + start_folder + "Tampora10stp\n");
 }
 
 }  // namespace
