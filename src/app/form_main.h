@@ -44,6 +44,7 @@ class TForm_Main : public ui::Form {
   void SpeedButton_SpracheClick(ui::Component* sender);
   void SpeedButton_KommunikationClick(ui::Component* sender);
   void SpeedButton_ShortcutsClick(ui::Component* sender);
+  void SpeedButton_FirmwareClick(ui::Component* sender);
   void SpeedButton_TeamViewerClick(ui::Component* sender);
   void SpeedButton_EmailClick(ui::Component* sender);
   void SpeedButton_TreiberUSBClick(ui::Component* sender);

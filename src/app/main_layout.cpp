@@ -144,6 +144,7 @@ void TForm_Main::layout() {
       {SpeedButton_SignalleuchteEinstellungen, &TForm_Main::SpeedButton_SignalleuchteEinstellungenClick},
       {SpeedButton_OfflineEinstellung, &TForm_Main::SpeedButton_OfflineEinstellungClick},
       {SpeedButton_EnableAusgangEinstellungen, &TForm_Main::SpeedButton_EnableAusgangEinstellungenClick},
+      {SpeedButton_Firmware, &TForm_Main::SpeedButton_FirmwareClick},
   };
   for (const Launcher& launcher : launchers)
     launcher.button.onClick = [this, handler = launcher.handler](ui::Component* sender) { (this->*handler)(sender); };

@@ -1,10 +1,12 @@
 // The PC page: program language, link kinds, user guide, remote support, e-mail, USB driver.
 #include "app/form_main.h"
 #include "app/utility.h"
+#include "device/device_info.h"
 #include "device/form_service_com_port.h"
 #include "dialogs/form_schnellhilfe.h"
 #include "dialogs/form_service_kommunikation.h"
 #include "dialogs/form_service_sprache.h"
+#include "firmware/form_firmware_loader_avr.h"
 #include "ui/application.h"
 
 namespace app {
@@ -38,6 +40,12 @@ void TForm_Main::SpeedButton_KommunikationClick(ui::Component*) {
   dialog.showKommunikation();
   // The status reads fail from now on, and the search that follows walks the new kinds.
   device::FormServiceComPort->closePort();
+}
+
+void TForm_Main::SpeedButton_FirmwareClick(ui::Component*) {
+  // The newer controllers take their firmware through their boot loader; the older controllers'
+  // installer is not built yet.
+  if (device::DeviceInfo.capabilities & device::kCapNewerFamily) firmware::Form_FirmwareLoaderAVR->showModal();
 }
 
 void TForm_Main::SpeedButton_ShortcutsClick(ui::Component*) { dialogs::FormSchnellhilfe->showModal(); }

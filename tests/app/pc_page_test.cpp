@@ -9,6 +9,7 @@
 #include "devsim/simulator.h"
 #include "dialogs/form_service_kommunikation.h"
 #include "dialogs/form_service_sprache.h"
+#include "firmware/form_firmware_loader_avr.h"
 #include "platform/net.h"
 #include "windows_fixture.h"
 
@@ -131,6 +132,21 @@ TEST_F(PcPage, NewLinkKindsDuringASearchAreLeftToTheSearchThread) {
   // The thread takes the request at its next pass.
   EXPECT_TRUE(testsupport::waitUntil([] { return !device::FormServiceComPort->closeRequested(); }));
   device::FormServiceComPort->Timer_DruckerSuchen.setEnabled(false);
+}
+
+TEST_F(PcPage, FirmwareButtonOpensTheBootLoaderInstallerForTheNewerControllers) {
+  ui::Form* shown = nullptr;
+  for (uint8_t capabilities : {0x8D, 0x0D}) {
+    shown = nullptr;
+    device::DeviceInfo.capabilities = capabilities;
+    ui::Application::instance().setModalHook([&shown](ui::Form& form) {
+      shown = &form;
+      form.setModalResult(ui::mrAbort);
+    });
+    Form_Main->SpeedButton_FirmwareClick(nullptr);
+    EXPECT_EQ(shown, capabilities & 0x80 ? static_cast<ui::Form*>(firmware::Form_FirmwareLoaderAVR) : nullptr);
+  }
+  ui::Application::instance().setModalHook(nullptr);
 }
 
 }  // namespace
