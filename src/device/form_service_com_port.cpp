@@ -151,9 +151,13 @@ void ThreadDruckerSuche::searchPass(uint32_t& lastPort) {
   platform::sleepMs(kStepSleepMs);
   // A controller found under link kinds the user has just changed does not count.
   if (isAcceptedControllerName(name) && !holder.closeRequested()) {
-    synchronize([&holder] { holder.markDeviceFound(); });
-    // The last device access of this pass is done: the port goes to the GUI.
-    holder.Timer_DruckerSuchen.setEnabled(false);
+    // The last device access of this pass is done: the port goes to the GUI. The flag is cleared
+    // in the same call on the GUI thread, so no tick of the search text can come between and
+    // paint the found connection red again.
+    synchronize([&holder] {
+      holder.markDeviceFound();
+      holder.Timer_DruckerSuchen.setEnabled(false);
+    });
   }
 }
 

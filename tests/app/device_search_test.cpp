@@ -65,6 +65,23 @@ TEST_F(DeviceSearch, FindsTheControllerOnTheSecondOfThreePortsAndLeavesItOpen) {
   EXPECT_EQ(controller.controller().requestCount(), before + 1);
 }
 
+TEST_F(DeviceSearch, TheFoundConnectionStaysGreenWhileTheSearchTextTicks) {
+  // Search-text ticks as fast as they come: none may fall between the find and the end of the
+  // search and paint the connection red again.
+  devsim::Simulator controller;
+  useComPorts("1=" + controller.start() + ":Serial");
+  for (int round = 0; round < 5; ++round) {
+    device::comPortClose(device::comPortHandle);
+    FormServiceComPort->Timer_DruckerSuchen.setInterval(1);
+    startSearch();
+    ASSERT_TRUE(serveUntil([&] { return !searching(); }));
+    auto settle = std::chrono::steady_clock::now() + 100ms;
+    while (std::chrono::steady_clock::now() < settle) ui::Application::instance().processMessages();
+    EXPECT_EQ(app::Form_Main->Panel_XCOM.color(), ui::clGreen) << round;
+    EXPECT_EQ(app::Form_Main->Panel_MaschineStatus.caption(), "") << round;
+  }
+}
+
 TEST_F(DeviceSearch, AcceptsTheFirmwareLoaderName) {
   devsim::ControllerConfig config;
   config.name = "DedezivoDivido10";
