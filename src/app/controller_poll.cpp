@@ -15,7 +15,6 @@ using device::DeviceInfo;
 using device::kResultOk;
 
 constexpr int kLastControllerStep = 5;
-constexpr uint8_t kCapabilitiesOfTheSmallController = 196;  // 0xC4: no belt outputs, no extra inputs
 constexpr const char* kBar = "|";
 constexpr const char* kBrokenBar = "\u00A6";
 
@@ -129,7 +128,7 @@ void TForm_Main::controllerInputsOutputsStep() {
 
 void TForm_Main::showInputsOutputs(const std::array<uint8_t, 3>& io) {
   const uint8_t caps = DeviceInfo.capabilities;
-  const bool small = caps == kCapabilitiesOfTheSmallController;
+  const bool small = caps == device::kCapabilitiesSmallController;
   const bool newer = caps & device::kCapNewerFamily;
   const bool drive = caps & device::kCapDrive;
   const bool cs = device::isDucta10cs();
@@ -232,7 +231,7 @@ void TForm_Main::showStampMotor(uint8_t b1) {
 
 void TForm_Main::showBeltMotor(uint8_t b2) {
   const uint8_t caps = DeviceInfo.capabilities;
-  if (caps == kCapabilitiesOfTheSmallController) {
+  if (caps == device::kCapabilitiesSmallController) {
     setShown({&Panel_BandMotor, &Panel_BandMotorX51, &Panel_BandMotorX52}, false);
     return;
   }

@@ -17,13 +17,10 @@ using device::DeviceInfo;
 using device::kResultOk;
 
 constexpr int kLastOptionsStep = 4;
-constexpr uint8_t kCapabilitiesOfTheSmallController = 196;
-constexpr std::array<uint8_t, 6> kSignalLightDefaults = {1, 1, 0, 2, 0, 1};
-constexpr uint8_t kStopOutputDefault = 28;
 
 bool newerController() {
   const uint8_t caps = DeviceInfo.capabilities;
-  return (caps & device::kCapNewerFamily) && caps != kCapabilitiesOfTheSmallController;
+  return (caps & device::kCapNewerFamily) && caps != device::kCapabilitiesSmallController;
 }
 
 }  // namespace
@@ -92,7 +89,7 @@ void TForm_Main::optionsSignalLightStep() {
 void TForm_Main::optionsOfflineStep() {
   const uint8_t caps = DeviceInfo.capabilities;
   const uint8_t type = SettingCache.deviceType;
-  if (caps == kCapabilitiesOfTheSmallController) {
+  if (caps == device::kCapabilitiesSmallController) {
     // A fixed alarm time the program does not offer to change.
     const bool fixed = DeviceInfo.firmwareVersion.compare(0, 4, "V03.") == 0;
     return showUnavailable(Panel_OfflineEinstellung, SpeedButton_OfflineEinstellung,

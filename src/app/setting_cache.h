@@ -7,6 +7,11 @@
 
 namespace app {
 
+// The controller's factory settings as the dialogs show them: the signal light's six states
+// (0 off, 1 red, 2 green) and the stop output's contact mask.
+inline constexpr std::array<uint8_t, 6> kSignalLightDefaults = {1, 1, 0, 2, 0, 1};
+inline constexpr uint8_t kStopOutputDefault = 28;
+
 struct SettingCacheRecord {
   uint8_t deviceType = 0;  // 0 and 255 first Karvo model, 1 QLM, 2 second Karvo model
   uint8_t sleepTime = 0;   // units of 10 s, 0 off

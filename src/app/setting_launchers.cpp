@@ -210,8 +210,7 @@ void TForm_Main::SpeedButton_SignalleuchteEinstellungenClick(ui::Component*) {
 void TForm_Main::applySignalLight() {
   std::array<uint8_t, 6> colours = dialogs::FormSignalleuchteEinstellungen->Signalleuchte;
   // The factory settings travel as "erased", so the controller keeps following its own defaults.
-  static constexpr std::array<uint8_t, 6> kDefaults = {1, 1, 0, 2, 0, 1};
-  if (colours == kDefaults) colours.fill(0xFF);
+  if (colours == kSignalLightDefaults) colours.fill(0xFF);
   sendSetting("Signalleuchte - Einstellungen", "Signal Light - Settings",
               [&] { return device::devSetSignalLight(1, 16, colours); });
 }

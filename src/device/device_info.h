@@ -18,6 +18,9 @@ inline constexpr uint8_t kCapSignalLight = 0x08;
 inline constexpr uint8_t kCapCycleTime = 0x04;  // cycle-time measurement
 inline constexpr uint8_t kCapReader = 0x02;     // stamping-bar reader on the option port
 inline constexpr uint8_t kCapDisplay = 0x01;    // display on the option port
+// The small controller (0xC4): newer family with a drive, but without the belt outputs and the
+// extra inputs and with a fixed offline alarm.
+inline constexpr uint8_t kCapabilitiesSmallController = 196;
 
 struct DeviceInfoRecord {
   uint8_t protocolLevel = 0;  // below 4: the older controllers
