@@ -56,7 +56,7 @@ class MainWindow : public testing::Test {
       if (!closed_) platform::namedMutexClose(app::Form_Main->instanceMutex);
       // The search must be idle before the windows go; the holder window ends its thread.
       ui::Application::instance().destroyForms();
-      ui::Application::instance().setInteraction(std::make_unique<ui::DesktopInteraction>());
+      ui::Application::instance().setInteraction(std::make_unique<ui::ScriptedInteraction>());
       fs::current_path(previous_folder_);
       started_ = false;
     }

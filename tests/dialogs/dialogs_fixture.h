@@ -38,7 +38,7 @@ class Windows : public testing::Test {
     ui::Application::instance().setModalHook(nullptr);
     platform::namedMutexClose(app::Form_Main->instanceMutex);
     ui::Application::instance().destroyForms();
-    ui::Application::instance().setInteraction(std::make_unique<ui::DesktopInteraction>());
+    ui::Application::instance().setInteraction(std::make_unique<ui::ScriptedInteraction>());
     fs::current_path(previous_folder_);
   }
 

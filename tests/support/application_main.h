@@ -7,9 +7,11 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "ui/application.h"
+#include "ui/interaction.h"
 
 namespace testsupport {
 
@@ -25,6 +27,8 @@ inline int runTestsWithApplication(int argc, char** argv, const char* name) {
   int result = 0;
   {
     ui::Application application(argc, argv);
+    // Nothing may ever wait for a person.
+    application.setInteraction(std::make_unique<ui::ScriptedInteraction>());
     result = RUN_ALL_TESTS();
   }
   std::error_code ignored;
