@@ -11,7 +11,7 @@
 
 #include "dialogs/dialog_frame.h"
 #include "firmware/avr_firmware_procedures.h"
-#include "firmware/progress_bar.h"
+#include "ui/progress_bar.h"
 #include "ui/edits.h"
 
 namespace firmware {
@@ -71,7 +71,7 @@ class TForm_FirmwareLoaderAVR : public dialogs::DialogFrame, public AvrInstaller
   ui::Label Label_Information{&Panel_Mitte};
   ui::Memo Memo_Info{&Panel_Mitte};
   ui::Label Label_Status{&Panel_Mitte};
-  ProgressBar ProgressBar_Status{&Panel_Mitte};
+  ui::ProgressBar ProgressBar_Status{&Panel_Mitte};
   ui::Panel Panel_Check{&BottomPanel};
   ui::SpeedButton SpeedButton_Check{&Panel_Check};
   // Part of the window's resource, never enabled and without a handler.

@@ -1,20 +1,20 @@
-#include "firmware/progress_bar.h"
+#include "ui/progress_bar.h"
 
 #include <algorithm>
 
-namespace firmware {
+namespace ui {
 namespace {
 
 constexpr int kFrame = 1;  // the lowered border around the bar
-constexpr ui::TColor kBarColour = 0xD77800;
-constexpr ui::TColor kTroughColour = 0xE6E6E6;
+constexpr TColor kBarColour = 0xD77800;
+constexpr TColor kTroughColour = 0xE6E6E6;
 
 }  // namespace
 
-ProgressBar::ProgressBar(ui::WinControl* parent) : ui::Panel(parent) {
-  setBevelOuter(ui::Bevel::Lowered);
+ProgressBar::ProgressBar(WinControl* parent) : Panel(parent) {
+  setBevelOuter(Bevel::Lowered);
   setColor(kTroughColour);
-  bar_.setBevelOuter(ui::Bevel::None);
+  bar_.setBevelOuter(Bevel::None);
   bar_.setColor(kBarColour);
   showPosition();
 }
@@ -39,4 +39,4 @@ void ProgressBar::showPosition() {
   bar_.setBounds(kFrame, kFrame, filled, std::max(0, height() - 2 * kFrame));
 }
 
-}  // namespace firmware
+}  // namespace ui

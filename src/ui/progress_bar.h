@@ -1,14 +1,14 @@
 #pragma once
 // A smooth progress bar made of two panels: a lowered frame and a bar inside it that grows with
-// the position. The form layer has no progress bar of its own.
+// the position.
 
 #include "ui/components.h"
 
-namespace firmware {
+namespace ui {
 
-class ProgressBar : public ui::Panel {
+class ProgressBar : public Panel {
  public:
-  explicit ProgressBar(ui::WinControl* parent);
+  explicit ProgressBar(WinControl* parent);
 
   int min() const { return min_; }
   int max() const { return max_; }
@@ -25,10 +25,10 @@ class ProgressBar : public ui::Panel {
 
  private:
   void showPosition();
-  ui::Panel bar_{this};
+  Panel bar_{this};
   int min_ = 0;
   int max_ = 100;
   int position_ = 0;
 };
 
-}  // namespace firmware
+}  // namespace ui
