@@ -14,6 +14,7 @@
 #include "device/frame.h"
 #include "devsim/simulator.h"
 #include "windows_fixture.h"
+#include "support/program_port.h"
 
 namespace {
 
@@ -28,9 +29,7 @@ class PollOnLine : public MainWindow {
     app::Form_Main->show();
     for (ui::Timer* timer : {&app::Form_Main->Timer_Jorvex, &app::Form_Main->Timer_Ducta, &app::Form_Main->Timer_Optionen})
       timer->setEnabled(false);
-    device::comPortHandle = platform::serialOpen(sim_.start());
-    ASSERT_NE(device::comPortHandle, platform::kInvalidSerialHandle);
-    ASSERT_EQ(device::comPortSetup(device::comPortHandle, 19200), 0);
+    ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim_.start()));
     device::limitedMode = false;
   }
   void configure(const devsim::ControllerConfig& config, const devsim::ControllerState& state = {}) {

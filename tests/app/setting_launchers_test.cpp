@@ -17,6 +17,7 @@
 #include "dialogs/form_zaehler.h"
 #include "dialogs/form_zaehler_user.h"
 #include "windows_fixture.h"
+#include "support/program_port.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ class Launchers : public MainWindow {
     devsim::ControllerConfig config;
     config.name = "Ducta10 Stempel";
     sim_.controller().setConfig(config);
-    device::comPortHandle = platform::serialOpen(sim_.start());
-    ASSERT_NE(device::comPortHandle, platform::kInvalidSerialHandle);
-    ASSERT_EQ(device::comPortSetup(device::comPortHandle, 19200), 0);
+    ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim_.start()));
     device::limitedMode = false;
     ASSERT_EQ(device::devGetStatus(1, 16), 0);
   }

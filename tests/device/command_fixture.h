@@ -17,6 +17,7 @@
 #include "device/frame.h"
 #include "devsim/frame_codec.h"
 #include "devsim/simulator.h"
+#include "support/program_port.h"
 
 namespace command_test {
 
@@ -38,9 +39,7 @@ inline Bytes requestBytes(uint8_t command, const Bytes& data) {
 class CommandsOnLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    device::comPortHandle = platform::serialOpen(sim_.start());
-    ASSERT_NE(device::comPortHandle, platform::kInvalidSerialHandle);
-    ASSERT_EQ(device::comPortSetup(device::comPortHandle, 19200), 0);
+    ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim_.start()));
     device::limitedMode = false;
     device::DeviceInfo = {};
     use(sim_.controller().config());

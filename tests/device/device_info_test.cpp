@@ -10,6 +10,7 @@
 #include "device/comport.h"
 #include "device/frame.h"
 #include "support/pty_pair.h"
+#include "support/program_port.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ using testsupport::Bytes;
 class OnLine : public testing::Test {
  protected:
   void connect(const std::string& path) {
-    device::comPortHandle = platform::serialOpen(path);
-    ASSERT_NE(device::comPortHandle, platform::kInvalidSerialHandle);
-    ASSERT_EQ(device::comPortSetup(device::comPortHandle, 19200), 0);
+    ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(path));
     device::limitedMode = false;
     DeviceInfo = {};
   }

@@ -20,6 +20,7 @@
 #include "devsim/simulator.h"
 #include "firmware/stk500.h"
 #include "support/child_process.h"
+#include "support/program_port.h"
 
 namespace {
 
@@ -169,9 +170,7 @@ class AvrOnLine : public testing::Test {
     openPort();
   }
   void openPort() {
-    device::comPortHandle = platform::serialOpen(sim_.path());
-    ASSERT_NE(device::comPortHandle, platform::kInvalidSerialHandle);
-    ASSERT_EQ(device::comPortSetup(device::comPortHandle, 19200), 0);
+    ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim_.path()));
     device::limitedMode = true;
     device::DeviceInfo = {};
   }
@@ -317,9 +316,7 @@ TEST(AvrSimulatorCommand, PlaysAnAvrControllerWithItsBootLoader) {
   ASSERT_TRUE(simulator.started());
   ASSERT_TRUE(testsupport::waitUntil([&] { return std::filesystem::exists(link); }, 30s));
 
-  device::comPortHandle = platform::serialOpen(link);
-  ASSERT_NE(device::comPortHandle, platform::kInvalidSerialHandle);
-  ASSERT_EQ(device::comPortSetup(device::comPortHandle, 19200), 0);
+  ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(link));
   device::limitedMode = true;
   std::string name;
   ASSERT_EQ(device::devGetStatus(1, 16), device::kResultOk);

@@ -23,6 +23,7 @@
 #include "firmware/form_zip_unzip.h"
 #include "support/child_process.h"
 #include "zip_fixture.h"
+#include "support/program_port.h"
 
 namespace {
 
@@ -92,9 +93,7 @@ class AvrProcedures : public testing::Test {
     avr_ = std::make_shared<devsim::AvrController>(config);
     sim_.attach(avr_);
     if (!sim_.plugged()) sim_.start();
-    device::comPortHandle = platform::serialOpen(sim_.path());
-    ASSERT_NE(device::comPortHandle, platform::kInvalidSerialHandle);
-    ASSERT_EQ(device::comPortSetup(device::comPortHandle, 19200), 0);
+    ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim_.path()));
     device::limitedMode = true;
     device::DeviceInfo = {};
     ASSERT_EQ(device::devGetStatus(1, 16), device::kResultOk);

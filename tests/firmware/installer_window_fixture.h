@@ -28,6 +28,7 @@
 #include "support/child_process.h"
 #include "ui/application.h"
 #include "zip_fixture.h"
+#include "support/program_port.h"
 
 namespace installertest {
 
@@ -134,9 +135,7 @@ class InstallerWindow : public testing::Test {
     device::comPortClose(device::comPortHandle);
     sim_.attach(avr_);
     if (!sim_.plugged()) sim_.start();
-    device::comPortHandle = platform::serialOpen(sim_.path());
-    ASSERT_NE(device::comPortHandle, platform::kInvalidSerialHandle);
-    ASSERT_EQ(device::comPortSetup(device::comPortHandle, 19200), 0);
+    ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim_.path()));
     device::limitedMode = true;
     device::DeviceInfo = {};
     ASSERT_EQ(device::devGetStatus(1, 16), device::kResultOk);

@@ -13,6 +13,7 @@
 #include "device/comport.h"
 #include "firmware/stk500.h"
 #include "support/pty_pair.h"
+#include "support/program_port.h"
 
 namespace {
 
@@ -37,9 +38,7 @@ Bytes counting(std::size_t count, uint8_t from = 0) {
 class BootLoaderExchange : public testing::Test {
  protected:
   void SetUp() override {
-    device::comPortHandle = platform::serialOpen(pty_.slavePath());
-    ASSERT_NE(device::comPortHandle, platform::kInvalidSerialHandle);
-    ASSERT_EQ(device::comPortSetup(device::comPortHandle, 19200), 0);
+    ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(pty_.slavePath()));
   }
   void TearDown() override { device::comPortClose(device::comPortHandle); }
 
