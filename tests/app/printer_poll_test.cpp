@@ -9,6 +9,7 @@
 #include "device/frame.h"
 #include "devsim/bench.h"
 #include "devsim/simulator.h"
+#include "dialogs/form_message.h"
 #include "dialogs/form_service_sprache.h"
 #include "poll_fixture.h"
 
@@ -268,6 +269,21 @@ TEST_F(PrinterPoll, GateKeepsThePollOffTheLineWhileADialogIsInFront) {
   EXPECT_EQ(Form_Main->Timer_Jorvex.tag(), 0);
   // With the dialog gone the poll goes on where it stopped.
   ASSERT_TRUE(serveUntil([] { return ui::Application::instance().activeForm() == Form_Main; }));
+  Form_Main->Timer_JorvexTimer(nullptr);
+  EXPECT_EQ(Form_Main->Timer_Jorvex.tag(), 1);
+  EXPECT_EQ(sim_.controller().requests(), std::vector<uint8_t>{1});
+}
+
+TEST_F(PrinterPoll, GateKeepsThePollOffTheLineWhileTheStatusWindowShows) {
+  configure(newer(0x0D));
+  sim_.controller().clearRequests();
+  dialogs::FormMessage->showStatus("Drucken", "Bitte warten...", false, ui::clSkyBlue);
+  // The status window shows without taking the main window's place as the active one.
+  Form_Main->activate();
+  Form_Main->Timer_JorvexTimer(nullptr);
+  EXPECT_EQ(Form_Main->Timer_Jorvex.tag(), 0);
+  dialogs::FormMessage->hide();
+  Form_Main->activate();
   Form_Main->Timer_JorvexTimer(nullptr);
   EXPECT_EQ(Form_Main->Timer_Jorvex.tag(), 1);
   EXPECT_EQ(sim_.controller().requests(), std::vector<uint8_t>{1});
