@@ -14,6 +14,7 @@
 
 #include "app/form_main.h"
 #include "app/program.h"
+#include "dialogs/dialog_frame.h"
 #include "support/child_process.h"
 #include "ui/application.h"
 
@@ -58,6 +59,44 @@ class Windows : public testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+  }
+
+  // A control's texts in the two languages.
+  struct Captioned {
+    ui::Control* control;
+    std::string german;
+    std::string english;
+  };
+  // The window holds the German texts until a show re-captions it; every show then gives the
+  // texts of the program's language (any value but 0 is English).
+  static void expectCaptionsFollowTheLanguage(dialogs::DialogFrame& dialog, const std::vector<Captioned>& texts) {
+    for (const Captioned& t : texts) EXPECT_EQ(t.control->caption(), t.german);
+    for (uint8_t language : {1, 0, 7}) {
+      app::Form_Main->language = language;
+      showWith(dialog, [&] {
+        for (const Captioned& t : texts)
+          EXPECT_EQ(t.control->caption(), language ? t.english : t.german) << "language " << int{language};
+        dialog.SpeedButton_Abbrechen.click();
+      });
+    }
+  }
+
+  // A click on a help row and on its information label both show the help box.
+  void expectHelpBoxes(dialogs::DialogFrame& dialog, ui::Control& row, ui::Control& info, const std::string& caption,
+                       const std::string& text) {
+    interaction_->clear();
+    showWith(dialog, [&] {
+      row.click();
+      info.click();
+      dialog.SpeedButton_Abbrechen.click();
+    });
+    auto boxes = interaction_->callsOf(Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) {
+      EXPECT_EQ(box.caption, caption);
+      EXPECT_EQ(box.text, text);
+      EXPECT_EQ(box.flags, 0x1040u);
+    }
   }
 
   std::vector<unsigned> beeps() const {

@@ -23,11 +23,6 @@ using namespace dialogs;
 class Dialogs : public Windows {};
 
 TEST_F(Dialogs, EveryShowReCaptionsByTheLanguageBothWays) {
-  struct Captioned {
-    ui::Control* control;
-    const char* german;
-    const char* english;
-  };
   const struct {
     DialogFrame* dialog;
     std::vector<Captioned> texts;
@@ -71,18 +66,7 @@ TEST_F(Dialogs, EveryShowReCaptionsByTheLanguageBothWays) {
         {&FormZaehlerUser->SpeedButton_OK, "Reset", "Reset"},
         {&FormZaehlerUser->SpeedButton_Abbrechen, "Abbrechen", "Cancel"}}},
   };
-  for (const auto& c : cases) {
-    // The window holds the German texts until a show re-captions it.
-    for (const Captioned& t : c.texts) EXPECT_EQ(t.control->caption(), t.german);
-    for (uint8_t language : {1, 0, 7}) {
-      app::Form_Main->language = language;
-      showWith(*c.dialog, [&] {
-        for (const Captioned& t : c.texts)
-          EXPECT_EQ(t.control->caption(), language ? t.english : t.german) << "language " << int{language};
-        c.dialog->SpeedButton_Abbrechen.click();
-      });
-    }
-  }
+  for (const auto& c : cases) expectCaptionsFollowTheLanguage(*c.dialog, c.texts);
 }
 
 TEST_F(Dialogs, ChoiceHandlersPaintTheirPanelAndSilverTheOthersAndShowingKeepsThePreset) {
@@ -203,19 +187,7 @@ TEST_F(Dialogs, TheUserCounterHelpGoesUnderTheWindowCaptionInBothLanguages) {
   auto& dialog = *FormZaehlerUser;
   for (const auto& c : cases) {
     app::Form_Main->language = c.language;
-    interaction_->clear();
-    showWith(dialog, [&] {
-      dialog.Panel_Mitte.click();
-      dialog.Label_Info.click();
-      dialog.SpeedButton_Abbrechen.click();
-    });
-    auto boxes = interaction_->callsOf(Kind::MessageBox);
-    ASSERT_EQ(boxes.size(), 2u);
-    for (const auto& box : boxes) {
-      EXPECT_EQ(box.caption, c.caption);
-      EXPECT_EQ(box.text, c.text);
-      EXPECT_EQ(box.flags, 0x1040u);
-    }
+    expectHelpBoxes(dialog, dialog.Panel_Mitte, dialog.Label_Info, c.caption, c.text);
   }
 }
 

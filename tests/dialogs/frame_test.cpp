@@ -319,19 +319,7 @@ TEST_F(Frame, AHelpBoxGoesUnderTheRowCaptionOfTheLanguageAndNotesALockOnlyWhenLo
     SCOPED_TRACE(std::string(c.caption) + (c.locked ? " locked" : " live"));
     app::Form_Main->language = c.language;
     dialog.Panel_Wert.setColor(c.locked ? ui::clSilver : ui::clSkyBlue);
-    interaction_->clear();
-    showWith(dialog, [&] {
-      dialog.Panel_Mitte0.click();
-      dialog.Label_Info.click();
-      dialog.SpeedButton_Abbrechen.click();
-    });
-    auto boxes = interaction_->callsOf(Kind::MessageBox);
-    ASSERT_EQ(boxes.size(), 2u);
-    for (const auto& box : boxes) {
-      EXPECT_EQ(box.caption, c.caption);
-      EXPECT_EQ(box.text, c.text);
-      EXPECT_EQ(box.flags, 0x1040u);
-    }
+    expectHelpBoxes(dialog, dialog.Panel_Mitte0, dialog.Label_Info, c.caption, c.text);
   }
 }
 

@@ -111,11 +111,6 @@ class SignalDialogs : public Windows {
 };
 
 TEST_F(SignalDialogs, EveryShowReCaptionsWindowRowsChoicesAndButtonsByTheLanguage) {
-  struct Captioned {
-    ui::Control* control;
-    std::string german;
-    std::string english;
-  };
   const char* rows[][2] = {{"Gerät neu eingeschaltet:", "Device switched on:"},
                            {"Gerät offen:", "Device open:"},
                            {"Gerät bereit:", "Device ready:"},
@@ -151,16 +146,7 @@ TEST_F(SignalDialogs, EveryShowReCaptionsWindowRowsChoicesAndButtonsByTheLanguag
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.texts.front().german);
-    // The window holds the German texts until a show re-captions it.
-    for (const Captioned& t : c.texts) EXPECT_EQ(t.control->caption(), t.german);
-    for (uint8_t language : {1, 0, 7}) {
-      app::Form_Main->language = language;
-      showWith(*c.dialog, [&] {
-        for (const Captioned& t : c.texts)
-          EXPECT_EQ(t.control->caption(), language ? t.english : t.german) << "language " << int{language};
-        c.dialog->SpeedButton_Abbrechen.click();
-      });
-    }
+    expectCaptionsFollowTheLanguage(*c.dialog, c.texts);
   }
 }
 
