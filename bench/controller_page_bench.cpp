@@ -16,11 +16,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/form_main.h"
-#include "app/program.h"
 #include "device/comport.h"
-#include "device/form_service_com_port.h"
 #include "devsim/simulator.h"
+#include "search/form_service_com_port.h"
+#include "tampora10/form_main.h"
+#include "tampora10/program.h"
 #include "ui/application.h"
 
 namespace {
@@ -71,13 +71,13 @@ int main(int argc, char** argv) {
 
   ui::Application application(argc, argv);
   application.setInteraction(std::make_unique<ui::ScriptedInteraction>());
-  app::createWindows(application);
-  app::Form_Main->show();
-  if (!serve(application, [] { return app::Form_Main->Panel_XCOM.color() == ui::clGreen; }, std::chrono::seconds(60))) {
+  tampora10::createWindows(application);
+  tampora10::Form_Main->show();
+  if (!serve(application, [] { return tampora10::Form_Main->Panel_XCOM.color() == ui::clGreen; }, std::chrono::seconds(60))) {
     std::printf("the controller was not found\n");
     return 1;
   }
-  app::Form_Main->SpeedButton_Steuerung.click();
+  tampora10::Form_Main->SpeedButton_Steuerung.click();
   // Settle into the page's rhythm before measuring.
   serve(application, [] { return false; }, std::chrono::seconds(1));
 

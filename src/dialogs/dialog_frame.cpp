@@ -1,6 +1,6 @@
 #include "dialogs/dialog_frame.h"
 
-#include "app/form_main.h"
+#include "shell/program_window.h"
 #include "ui/application.h"
 
 namespace dialogs {
@@ -28,7 +28,7 @@ const Text kCancel{"Abbrechen", "Cancel"};
 }  // namespace
 
 std::string Text::pick() const {
-  return app::Form_Main ? app::Form_Main->textByLanguage(german, english) : std::string(german);
+  return shell::textByLanguage(german, english);
 }
 
 std::string helpText(const Help& help, bool locked) {
@@ -171,7 +171,7 @@ DialogFrame::DialogFrame() {
 }
 
 void DialogFrame::FormShow(ui::Component*) {
-  centerOn(app::Form_Main);
+  centerOn(shell::programForm());
   for (const Captioned& c : captions_) c.control->setCaption(c.text.pick());
 }
 
@@ -181,8 +181,8 @@ void DialogFrame::FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftSta
     SpeedButton_OKClick(sender);
   else if (key == ui::VK_ESCAPE)
     SpeedButton_AbbrechenClick(sender);
-  else if (key == ui::VK_F1 && app::Form_Main)
-    app::Form_Main->SpeedButton_BenutzerhandbuchClick(this);
+  else if (key == ui::VK_F1)
+    shell::openUserGuide(this);
 }
 
 void DialogFrame::SpeedButton_OKClick(ui::Component*) { setModalResult(ui::mrOk); }

@@ -1,7 +1,7 @@
 #include "dialogs/form_message.h"
 
-#include "app/form_main.h"
 #include "dialogs/handler.h"
+#include "shell/program_window.h"
 #include "ui/application.h"
 
 namespace dialogs {
@@ -98,7 +98,7 @@ void TFormMessage::showStatus(const std::string& title, const std::string& text,
   }
 }
 
-void TFormMessage::FormShow(ui::Component*) { centerOn(app::Form_Main); }
+void TFormMessage::FormShow(ui::Component*) { centerOn(shell::programForm()); }
 
 void TFormMessage::FormClose(ui::Component*, ui::CloseAction&) { statusShowing = 0; }
 
@@ -114,8 +114,8 @@ void TFormMessage::FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftSt
       SpeedButtonInformationOKClick(sender);
     else if (PanelUnten2.visible())
       SpeedButtonNeinClick(sender);
-  } else if (key == ui::VK_F1 && app::Form_Main) {
-    app::Form_Main->SpeedButton_BenutzerhandbuchClick(this);
+  } else if (key == ui::VK_F1) {
+    shell::openUserGuide(this);
   }
 }
 

@@ -1,8 +1,8 @@
 #include "dialogs/form_schnellhilfe.h"
 
-#include "app/form_main.h"
 #include "dialogs/dialog_frame.h"
 #include "dialogs/handler.h"
+#include "shell/program_window.h"
 
 namespace dialogs {
 
@@ -75,15 +75,15 @@ void TFormSchnellhilfe::FormShow(ui::Component*) {
   SpeedButtonOK.setCaption(kButton.pick());
   PanelMain.setHeight(kMemoHeight);
   PanelUnten.setTop(kMemoHeight);
-  centerOn(app::Form_Main);
+  centerOn(shell::programForm());
 }
 
 void TFormSchnellhilfe::FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift) {
   if (shift != ui::ssNone) return;
   if (key == ui::VK_ESCAPE)
     SpeedButtonOKClick(sender);
-  else if (key == ui::VK_F1 && app::Form_Main)
-    app::Form_Main->SpeedButton_BenutzerhandbuchClick(this);
+  else if (key == ui::VK_F1)
+    shell::openUserGuide(this);
 }
 
 void TFormSchnellhilfe::SpeedButtonOKClick(ui::Component*) {

@@ -1,6 +1,6 @@
 #include "dialogs/form_service_kommunikation.h"
 
-#include "app/form_main.h"
+#include "shell/program_window.h"
 
 namespace dialogs {
 
@@ -51,7 +51,7 @@ void TFormServiceKommunikation::showKommunikation() {
     if (!text.empty()) text += ", ";
     text += "Bluetooth";
   }
-  app::Form_Main->Panel_Kommunikation.setCaption(" " + text);
+  if (shell::ProgramWindow* program = shell::programWindow()) program->linkKindPanel().setCaption(" " + text);
 }
 
 }  // namespace dialogs

@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "app/configuration.h"
 #include "device/comport.h"
 #include "device/device_info.h"
 #include "firmware/form_zip_unzip.h"
 #include "firmware/stk500.h"
 #include "platform/serial.h"
 #include "platform/system.h"
+#include "settings/configuration.h"
 
 namespace firmware {
 
@@ -227,7 +227,7 @@ AvrFirmwareProcedures::ImageSource archiveWindowImageSource(TForm_ZipUnzip& arch
   return [&archiveWindow, tmpFolder = std::move(tmpFolder)](const std::string& archivePath, uint8_t* buffer,
                                                             int32_t count) {
     archiveWindow.setTempDir(tmpFolder + "FL10" + platform::kPathSeparator);
-    return archiveWindow.extractToMemory(archivePath, buffer, app::setting(app::Setting::ArchivePassword), count);
+    return archiveWindow.extractToMemory(archivePath, buffer, settings::setting(settings::Setting::ArchivePassword), count);
   };
 }
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "app/form_main.h"
 #include "device/device_info.h"
 #include "dialogs/handler.h"
 #include "firmware/form_zip_unzip.h"
+#include "shell/program_window.h"
 #include "ui/application.h"
 
 namespace firmware {
@@ -121,7 +121,7 @@ const Text kReady{"Bereit für die Installation...", "Ready for installation..."
 AvrFirmwareProcedures::ImageSource programImageSource() {
   return [](const std::string& archivePath, uint8_t* buffer, int32_t count) {
     if (!Form_ZipUnzip) return kExtractOpenFailed;
-    const std::string tmp = app::Form_Main ? app::Form_Main->folderTmp : std::string();
+    const std::string tmp = shell::programWindow() ? shell::programWindow()->folderTmp : std::string();
     return archiveWindowImageSource(*Form_ZipUnzip, tmp)(archivePath, buffer, count);
   };
 }
@@ -305,7 +305,7 @@ void TForm_FirmwareLoaderAVR::SpeedButton_OKClick(ui::Component*) {
   runLocked([this] {
     const AvrVariant variant = selectedVariant();
     if (!confirmInstall()) return 0;
-    const std::string hex = app::Form_Main ? app::Form_Main->folderHex : std::string();
+    const std::string hex = shell::programWindow() ? shell::programWindow()->folderHex : std::string();
     return installFirmware(hex + avrArchiveName(variant));
   });
 }
@@ -313,7 +313,7 @@ void TForm_FirmwareLoaderAVR::SpeedButton_OKClick(ui::Component*) {
 void TForm_FirmwareLoaderAVR::SpeedButton_CheckClick(ui::Component*) {
   runLocked([this] {
     if (selectedVariant() != AvrVariant::V0503cs) return 0;
-    const std::string hex = app::Form_Main ? app::Form_Main->folderHex : std::string();
+    const std::string hex = shell::programWindow() ? shell::programWindow()->folderHex : std::string();
     return checkFirmware(hex + avrArchiveName(AvrVariant::V0503cs));
   });
 }
@@ -339,7 +339,7 @@ std::string TForm_FirmwareLoaderAVR::textByLanguage(const std::string& german, c
   return language() == 0 ? german : english;
 }
 
-uint8_t TForm_FirmwareLoaderAVR::language() const { return app::Form_Main ? app::Form_Main->language : 0; }
+uint8_t TForm_FirmwareLoaderAVR::language() const { return shell::programLanguage(); }
 
 void TForm_FirmwareLoaderAVR::setStatus(const std::string& text) { Label_Status.setCaption(text); }
 void TForm_FirmwareLoaderAVR::setProgressMax(int maximum) { ProgressBar_Status.setMax(maximum); }

@@ -44,12 +44,12 @@ class Application {
   // Creates a window and keeps it until the application ends. The variable refers to the
   // window before its constructor runs, so code started by the constructor may name it.
   // The first window created is the main window.
-  template <typename T>
-  void createForm(T*& variable) {
+  template <typename T, typename... Args>
+  void createForm(T*& variable, Args&&... args) {
     void* memory = ::operator new(sizeof(T));
     variable = static_cast<T*>(memory);
     try {
-      new (memory) T();
+      new (memory) T(std::forward<Args>(args)...);
     } catch (...) {
       variable = nullptr;
       ::operator delete(memory);

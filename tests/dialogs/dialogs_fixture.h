@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/form_main.h"
-#include "app/program.h"
 #include "dialogs/dialog_frame.h"
 #include "support/child_process.h"
+#include "tampora10/form_main.h"
+#include "tampora10/program.h"
 #include "ui/application.h"
 
 namespace dialogstest {
@@ -32,12 +32,12 @@ class Windows : public testing::Test {
     auto scripted = std::make_unique<ui::ScriptedInteraction>();
     interaction_ = scripted.get();
     ui::Application::instance().setInteraction(std::move(scripted));
-    app::createWindows(ui::Application::instance());
+    tampora10::createWindows(ui::Application::instance());
   }
 
   void TearDown() override {
     ui::Application::instance().setModalHook(nullptr);
-    platform::namedMutexClose(app::Form_Main->instanceMutex);
+    platform::namedMutexClose(tampora10::Form_Main->instanceMutex);
     ui::Application::instance().destroyForms();
     ui::Application::instance().setInteraction(std::make_unique<ui::ScriptedInteraction>());
     fs::current_path(previous_folder_);
@@ -72,7 +72,7 @@ class Windows : public testing::Test {
   static void expectCaptionsFollowTheLanguage(dialogs::DialogFrame& dialog, const std::vector<Captioned>& texts) {
     for (const Captioned& t : texts) EXPECT_EQ(t.control->caption(), t.german);
     for (uint8_t language : {1, 0, 7}) {
-      app::Form_Main->language = language;
+      tampora10::Form_Main->language = language;
       showWith(dialog, [&] {
         for (const Captioned& t : texts)
           EXPECT_EQ(t.control->caption(), language ? t.english : t.german) << "language " << int{language};

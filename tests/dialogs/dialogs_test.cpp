@@ -186,7 +186,7 @@ TEST_F(Dialogs, TheUserCounterHelpGoesUnderTheWindowCaptionInBothLanguages) {
   };
   auto& dialog = *FormZaehlerUser;
   for (const auto& c : cases) {
-    app::Form_Main->language = c.language;
+    tampora10::Form_Main->language = c.language;
     expectHelpBoxes(dialog, dialog.Panel_Mitte, dialog.Label_Info, c.caption, c.text);
   }
 }

@@ -202,7 +202,7 @@ TEST_F(Frame, TheRepeatRunsOnTheRealTimerFromHalfASecondAfterThePressUpToTheMaxi
 }
 
 TEST_F(Frame, KeysActOnlyWithExactlyNoModifier) {
-  testsupport::writeFile(app::Form_Main->folderHelp + "Benutzerhandbuch Tampora10.pdf", "%PDF");
+  testsupport::writeFile(tampora10::Form_Main->folderHelp + "Benutzerhandbuch Tampora10.pdf", "%PDF");
   const struct {
     uint16_t key;
     ui::ShiftState shift;
@@ -229,7 +229,7 @@ TEST_F(Frame, KeysActOnlyWithExactlyNoModifier) {
 
 TEST_F(Frame, EveryShowCentresOnTheMainWindowAsItStandsNow) {
   for (auto [left, top] : {std::pair{100, 50}, {-40, 333}}) {
-    app::Form_Main->setBounds(left, top, 900, 600);
+    tampora10::Form_Main->setBounds(left, top, 900, 600);
     for (dialogs::DialogFrame* dialog : dialogs()) {
       showWith(*dialog, [&] {
         EXPECT_EQ(dialog->left(), left + 900 / 2 - dialog->width() / 2) << dialog->caption();
@@ -317,7 +317,7 @@ TEST_F(Frame, AHelpBoxGoesUnderTheRowCaptionOfTheLanguageAndNotesALockOnlyWhenLo
   HelpRowDialog dialog;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.caption) + (c.locked ? " locked" : " live"));
-    app::Form_Main->language = c.language;
+    tampora10::Form_Main->language = c.language;
     dialog.Panel_Wert.setColor(c.locked ? ui::clSilver : ui::clSkyBlue);
     expectHelpBoxes(dialog, dialog.Panel_Mitte0, dialog.Label_Info, c.caption, c.text);
   }

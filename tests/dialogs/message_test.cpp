@@ -85,7 +85,7 @@ TEST_F(Message, AStatusShowsOnlyThePanelWithAnHourglassAndEnterAndEscDoNothing) 
 }
 
 TEST_F(Message, AModalStatusClosesTheShowingOneFirstAndReturnsWhenClosed) {
-  app::Form_Main->setBounds(100, 50, 900, 600);
+  tampora10::Form_Main->setBounds(100, 50, 900, 600);
   FormMessage->showStatus("Eins", "nicht modal", false, ui::clYellow);
   bool seen = false;
   ui::Application::instance().setModalHook([&](ui::Form&) {
@@ -125,8 +125,8 @@ TEST_F(Message, TheButtonRowsAnswerByTheirKeysWhenShown) {
 }
 
 TEST_F(Message, F1OpensTheUserGuideFromBothWindows) {
-  testsupport::writeFile(app::Form_Main->folderHelp + "User Guide Tampora10.pdf", "%PDF");
-  app::Form_Main->language = 1;
+  testsupport::writeFile(tampora10::Form_Main->folderHelp + "User Guide Tampora10.pdf", "%PDF");
+  tampora10::Form_Main->language = 1;
   for (ui::Form* window : {static_cast<ui::Form*>(FormMessage), static_cast<ui::Form*>(FormSchnellhilfe)}) {
     interaction_->clear();
     window->dispatchKeyDown(ui::VK_F1, ui::ssShift);
@@ -134,7 +134,7 @@ TEST_F(Message, F1OpensTheUserGuideFromBothWindows) {
     window->dispatchKeyDown(ui::VK_F1, ui::ssNone);
     auto opened = interaction_->callsOf(Kind::OpenDocument);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].text, app::Form_Main->folderHelp + "User Guide Tampora10.pdf");
+    EXPECT_EQ(opened[0].text, tampora10::Form_Main->folderHelp + "User Guide Tampora10.pdf");
   }
 }
 
@@ -155,9 +155,9 @@ TEST_F(Message, TheShortcutHelpListsTheKeysInTheLanguageOfEachShow) {
        "Abbrechen"},
   };
   auto& help = *FormSchnellhilfe;
-  app::Form_Main->setBounds(0, 0, 900, 600);
+  tampora10::Form_Main->setBounds(0, 0, 900, 600);
   for (const auto& c : cases) {
-    app::Form_Main->language = c.language;
+    tampora10::Form_Main->language = c.language;
     showWith(help, [&] {
       EXPECT_EQ(help.caption(), c.caption);
       EXPECT_EQ(help.Memo.lines(), c.lines);

@@ -402,7 +402,7 @@ TEST_F(SignalDialogs, OfflinePresetsPaintOneChoiceAndOkLeavesWhatTheUserChose) {
 }
 
 TEST_F(SignalDialogs, KeysActOnlyWithoutModifiersAndEveryShowCentresOnTheMainWindow) {
-  app::Form_Main->setBounds(-40, 333, 900, 600);
+  tampora10::Form_Main->setBounds(-40, 333, 900, 600);
   for (DialogFrame* dialog : dialogs()) {
     SCOPED_TRACE(dialog->caption());
     EXPECT_EQ(showWith(*dialog,

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/configuration.h"
 #include "firmware/form_zip_unzip.h"
 #include "firmware/zip_entry_reader.h"
 #include "platform/system.h"
+#include "settings/configuration.h"
 #include "support/child_process.h"
 #include "support/pty_pair.h"
 #include "zip_fixture.h"
@@ -40,7 +40,7 @@ class ArchiveWindow : public testing::Test {
  protected:
   void SetUp() override {
     form_ = std::make_unique<TForm_ZipUnzip>();
-    password_ = app::setting(app::Setting::ArchivePassword);
+    password_ = settings::setting(settings::Setting::ArchivePassword);
   }
 
   std::string hexPath(const std::string& name) const { return hex_.path() + name; }
@@ -347,12 +347,12 @@ uint64_t fingerprint(const std::string& text) {
 
 TEST(ArchivePassword, HasItsBuiltInValueUnlessTheEnvironmentReplacesIt) {
   {
-    testsupport::ScopedEnv unset(app::settingVariable(app::Setting::ArchivePassword), "");
+    testsupport::ScopedEnv unset(settings::settingVariable(settings::Setting::ArchivePassword), "");
     // Compared by fingerprint, so that the text itself stands nowhere in the sources.
-    EXPECT_EQ(fingerprint(app::setting(app::Setting::ArchivePassword)), 0x8A0798368C16D0A5ull);
+    EXPECT_EQ(fingerprint(settings::setting(settings::Setting::ArchivePassword)), 0x8A0798368C16D0A5ull);
   }
-  testsupport::ScopedEnv replaced(app::settingVariable(app::Setting::ArchivePassword), "another one");
-  EXPECT_EQ(app::setting(app::Setting::ArchivePassword), "another one");
+  testsupport::ScopedEnv replaced(settings::settingVariable(settings::Setting::ArchivePassword), "another one");
+  EXPECT_EQ(settings::setting(settings::Setting::ArchivePassword), "another one");
 }
 
 }  // namespace

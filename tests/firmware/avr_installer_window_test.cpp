@@ -162,7 +162,7 @@ TEST_F(InstallerWindow, ReleaseNotesOfEveryVariantInBothLanguages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(kVariantNames[static_cast<int>(c.variant)]) + (c.language ? " English" : " German"));
-    app::Form_Main->language = c.language;
+    tampora10::Form_Main->language = c.language;
     window().buttonOf(c.variant).click();
     const std::vector<std::string>& lines = window().Memo_Info.lines();
     ASSERT_EQ(lines.size(), 21u);
@@ -193,8 +193,8 @@ TEST_F(InstallerWindow, ShowingCentresOnTheMainWindowAndSpeaksItsLanguage) {
   int left = 100;
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.language));
-    app::Form_Main->language = c.language;
-    app::Form_Main->setBounds(left, 50, 900, 700);
+    tampora10::Form_Main->language = c.language;
+    tampora10::Form_Main->setBounds(left, 50, 900, 700);
     show([&] {
       auto& w = window();
       EXPECT_EQ(w.left(), left + 900 / 2 - w.width() / 2);
@@ -262,7 +262,7 @@ TEST_F(InstallerWindow, NoToTheWarningRunsNothingAndLeavesTheWindowOpen) {
 }
 
 TEST_F(InstallerWindow, TheWarningInGerman) {
-  app::Form_Main->language = 0;
+  tampora10::Form_Main->language = 0;
   interaction_->queueAnswer(ui::IDNO);
   show([&] { window().SpeedButton_OK.click(); });
   ASSERT_EQ(boxes().size(), 1u);
@@ -482,7 +482,7 @@ TEST_F(InstallerWindow, ABadArchiveGivesItsBoxAndNoPartOfItIsUsed) {
 }
 
 TEST_F(InstallerWindow, ProceduresSpeakGermanWithTheProgram) {
-  app::Form_Main->language = 0;
+  tampora10::Form_Main->language = 0;
   plug(csController());
   const Showing showing = show([&] {
     window().SpeedButton_Check.click();

@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/configuration.h"
 #include "device/comport.h"
 #include "device/device_info.h"
 #include "device/frame.h"
@@ -21,9 +20,10 @@
 #include "devsim/simulator.h"
 #include "firmware/avr_firmware_procedures.h"
 #include "firmware/form_zip_unzip.h"
+#include "settings/configuration.h"
 #include "support/child_process.h"
-#include "zip_fixture.h"
 #include "support/program_port.h"
+#include "zip_fixture.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ class AvrProcedures : public testing::Test {
     const std::string path = hexPath(variant);
     const std::string name = firmware::avrArchiveName(variant);
     ziptest::make7zArchive(path, firmware::TForm_ZipUnzip::entryNameFor(name), content,
-                           app::setting(app::Setting::ArchivePassword), ziptest::Method::Deflate);
+                           settings::setting(settings::Setting::ArchivePassword), ziptest::Method::Deflate);
     return path;
   }
   Bytes flash() const { return avr_->bootLoader().flash(); }

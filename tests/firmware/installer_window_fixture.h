@@ -15,9 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/configuration.h"
-#include "app/form_main.h"
-#include "app/program.h"
 #include "device/comport.h"
 #include "device/device_info.h"
 #include "device/frame.h"
@@ -25,10 +22,13 @@
 #include "devsim/simulator.h"
 #include "firmware/form_firmware_loader_avr.h"
 #include "firmware/form_zip_unzip.h"
+#include "settings/configuration.h"
 #include "support/child_process.h"
+#include "support/program_port.h"
+#include "tampora10/form_main.h"
+#include "tampora10/program.h"
 #include "ui/application.h"
 #include "zip_fixture.h"
-#include "support/program_port.h"
 
 namespace installertest {
 
@@ -89,17 +89,17 @@ class InstallerWindow : public testing::Test {
  protected:
   void SetUp() override {
     // The archives of these tests are made with a password of their own.
-    setenv(app::settingVariable(app::Setting::ArchivePassword), "test-archives", 1);
+    setenv(settings::settingVariable(settings::Setting::ArchivePassword), "test-archives", 1);
     fs::create_directories(parent_.path() + "Tampora10");
     previous_folder_ = fs::current_path();
     fs::current_path(parent_.path() + "Tampora10");
     auto snooping = std::make_unique<SnoopingInteraction>();
     interaction_ = snooping.get();
     ui::Application::instance().setInteraction(std::move(snooping));
-    app::createWindows(ui::Application::instance());
+    tampora10::createWindows(ui::Application::instance());
     ASSERT_NE(firmware::Form_FirmwareLoaderAVR, nullptr);
     ASSERT_NE(firmware::Form_ZipUnzip, nullptr);
-    app::Form_Main->language = 1;
+    tampora10::Form_Main->language = 1;
     // The installer waits 5 s for the new firmware; the simulated one is up sooner.
     window().procedures.timing.firmwareStart = 400;
   }
@@ -109,12 +109,12 @@ class InstallerWindow : public testing::Test {
     device::limitedMode = true;
     device::DeviceInfo = {};
     ui::Application::instance().setModalHook(nullptr);
-    platform::namedMutexClose(app::Form_Main->instanceMutex);
+    platform::namedMutexClose(tampora10::Form_Main->instanceMutex);
     ui::Application::instance().destroyForms();
     // Nothing in this program may ever wait for a person.
     ui::Application::instance().setInteraction(std::make_unique<ui::ScriptedInteraction>());
     fs::current_path(previous_folder_);
-    unsetenv(app::settingVariable(app::Setting::ArchivePassword));
+    unsetenv(settings::settingVariable(settings::Setting::ArchivePassword));
   }
 
   static firmware::TForm_FirmwareLoaderAVR& window() { return *firmware::Form_FirmwareLoaderAVR; }
@@ -145,12 +145,12 @@ class InstallerWindow : public testing::Test {
     sim_.clearReceived();
   }
 
-  std::string hexPath(AvrVariant variant) const { return app::Form_Main->folderHex + firmware::avrArchiveName(variant); }
+  std::string hexPath(AvrVariant variant) const { return tampora10::Form_Main->folderHex + firmware::avrArchiveName(variant); }
   void makeArchive(AvrVariant variant, const Bytes& content, const std::string& entry = {},
                    const std::string& password = {}) {
     ziptest::make7zArchive(hexPath(variant),
                            entry.empty() ? firmware::TForm_ZipUnzip::entryNameFor(hexPath(variant)) : entry, content,
-                           password.empty() ? app::setting(app::Setting::ArchivePassword) : password,
+                           password.empty() ? settings::setting(settings::Setting::ArchivePassword) : password,
                            ziptest::Method::Deflate);
   }
 

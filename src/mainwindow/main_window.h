@@ -1,0 +1,128 @@
+#pragma once
+// The frame both programs' main windows share: the start-up checks, the data folders and the
+// settings file, the state column, the page buttons over the page control, the PC page with its
+// services, the three poll timers with their re-arming and gate, and the life cycle. Each
+// program derives its `TForm_Main` and adds its printer, controller and options pages.
+
+#include <cstdint>
+#include <string>
+
+#include "shell/program_window.h"
+#include "ui/components.h"
+#include "ui/form.h"
+
+namespace mainwindow {
+
+using shell::kInstanceMutexName;
+using shell::kProgramTitle;
+using shell::kProgramVersion;
+
+class MainWindow : public ui::Form, public shell::ProgramWindow {
+ public:
+  using shell::ProgramWindow::textByLanguage;
+
+  // The checks, the lock and the data folders; a refused start ends the process.
+  MainWindow();
+  ~MainWindow() override;
+
+  void loadSettings();
+  void saveSettings();
+  // Re-captions the fixed texts of the window by the program language.
+  virtual void setLanguage(ui::Component* sender);
+
+  void FormShow(ui::Component* sender);
+  virtual void FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);
+  void FormClose(ui::Component* sender, ui::CloseAction& action);
+
+  // The PC page's services.
+  // Opens the user guide of the program language, else the other one (also F1 of every window).
+  void SpeedButton_BenutzerhandbuchClick(ui::Component* sender);
+  void SpeedButton_SpracheClick(ui::Component* sender);
+  void SpeedButton_KommunikationClick(ui::Component* sender);
+  void SpeedButton_ShortcutsClick(ui::Component* sender);
+  void SpeedButton_TeamViewerClick(ui::Component* sender);
+  void SpeedButton_EmailClick(ui::Component* sender);
+  void SpeedButton_TreiberUSBClick(ui::Component* sender);
+
+  // Page buttons: select their page; with a sender they also re-arm the polls.
+  void SpeedButton_DruckerClick(ui::Component* sender);
+  void SpeedButton_SteuerungClick(ui::Component* sender);
+  void SpeedButton_OptionenClick(ui::Component* sender);
+  void SpeedButton_PCClick(ui::Component* sender);
+  // Re-arms the three polls for the page shown and resets every value panel to " ?".
+  void setTimer(ui::Component* sender);
+  // The test every poll tick passes before it touches the port.
+  bool pollGateOpen() const;
+
+  // What the shared windows see of the program.
+  ui::Form& window() override { return *this; }
+  void openUserGuide(ui::Component* sender) override { SpeedButton_BenutzerhandbuchClick(sender); }
+  ui::Panel& connectionPanel() override { return Panel_XCOM; }
+  ui::Panel& machineStatePanel() override { return Panel_MaschineStatus; }
+  ui::Panel& linkKindPanel() override { return Panel_Kommunikation; }
+  ui::SpeedButton& updateButton() override { return SpeedButton_Update; }
+
+  // The frame: the left column with machine state and connection, the page buttons, the pages.
+  ui::Panel Panel_Links{this};
+  ui::Panel Panel_MaschineStatus{&Panel_Links};
+  ui::Panel Panel_XCOM{&Panel_Links};
+  ui::Panel Panel_Top{this};
+  ui::Panel Panel_Drucker{&Panel_Top};
+  ui::SpeedButton SpeedButton_Drucker{&Panel_Drucker};
+  ui::Panel Panel_Steuerung{&Panel_Top};
+  ui::SpeedButton SpeedButton_Steuerung{&Panel_Steuerung};
+  ui::Panel Panel_Optionen{&Panel_Top};
+  ui::SpeedButton SpeedButton_Optionen{&Panel_Optionen};
+  ui::Panel Panel_PC{&Panel_Top};
+  ui::SpeedButton SpeedButton_PC{&Panel_PC};
+  ui::PageControl PageControl_Main{this};
+  ui::TabSheet TabSheet_Jorvex{&PageControl_Main};
+  ui::TabSheet TabSheet_Ducta{&PageControl_Main};
+  ui::TabSheet TabSheet_Optionen{&PageControl_Main};
+  ui::TabSheet TabSheet_PC{&PageControl_Main};
+
+  // PC page.
+  ui::GroupBox GroupBox_Version{&TabSheet_PC};
+  ui::Label Label_Version{&GroupBox_Version};
+  ui::Panel Panel_Version{&GroupBox_Version};
+  ui::SpeedButton SpeedButton_Version{&Panel_Version};
+  ui::Label Label_Sprache{&GroupBox_Version};
+  ui::Panel Panel_Sprache{&GroupBox_Version};
+  ui::SpeedButton SpeedButton_Sprache{&Panel_Sprache};
+  ui::Label Label_Kommunikation{&GroupBox_Version};
+  ui::Panel Panel_Kommunikation{&GroupBox_Version};
+  ui::SpeedButton SpeedButton_Kommunikation{&Panel_Kommunikation};
+  ui::GroupBox GroupBox_Hilfe{&TabSheet_PC};
+  ui::Panel Panel_Shortcuts{&GroupBox_Hilfe};
+  ui::SpeedButton SpeedButton_Shortcuts{&Panel_Shortcuts};
+  ui::Panel Panel_Benutzerhandbuch{&GroupBox_Hilfe};
+  ui::SpeedButton SpeedButton_Benutzerhandbuch{&Panel_Benutzerhandbuch};
+  ui::Panel Panel_TeamViewer{&GroupBox_Hilfe};
+  ui::SpeedButton SpeedButton_TeamViewer{&Panel_TeamViewer};
+  ui::Panel Panel_Email{&GroupBox_Hilfe};
+  ui::SpeedButton SpeedButton_Email{&Panel_Email};
+  ui::Panel Panel_Update{&GroupBox_Hilfe};
+  ui::SpeedButton SpeedButton_Update{&Panel_Update};
+  ui::Panel Panel_TreiberUSB{&GroupBox_Hilfe};
+  ui::SpeedButton SpeedButton_TreiberUSB{&Panel_TreiberUSB};
+
+  // The polls of the printer, controller and options pages; each Tag is the next step.
+  ui::Timer Timer_Jorvex{this};
+  ui::Timer Timer_Ducta{this};
+  ui::Timer Timer_Optionen{this};
+
+ protected:
+  // The program's own pages: every value panel back to " ?" and its button disabled.
+  virtual void resetValuePanels() = 0;
+  // The captions of the frame and the PC page by the program language.
+  void captionFrame();
+
+ private:
+  void layoutFrame();
+  void layoutPcPage();
+  void runStartupChecks();
+  void createDataFolders();
+  void selectPage(int page);
+};
+
+}  // namespace mainwindow

@@ -1,0 +1,51 @@
+#include "settings/configuration.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace settings {
+namespace {
+
+struct SettingEntry {
+  const char* variable;
+  const char* fallback;
+};
+
+// Secret defaults are held masked so that no readable copy sits in the program file.
+constexpr uint8_t kArchivePasswordMasked[] = {0x24, 0x3C, 0x37, 0x21, 0x3A, 0x38};
+constexpr uint8_t kCounterResetPasswordMasked[] = {0x67, 0x6B, 0x64, 0x63, 0x65, 0x65, 0x64, 0x60, 0x6B, 0x67};
+constexpr uint8_t kSecretMask = 0x53;
+
+std::string unmask(const uint8_t* masked, std::size_t size) {
+  // A volatile view keeps the compiler from folding the text back into a constant.
+  const volatile uint8_t* bytes = masked;
+  std::string text(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>(bytes[i] ^ kSecretMask);
+  return text;
+}
+
+SettingEntry entry(Setting which) {
+  switch (which) {
+    case Setting::MakerWebHost: return {"TAMPORA_MAKER_WEB_HOST", "www.veltrax.ch"};
+    case Setting::PublicWebHost: return {"TAMPORA_PUBLIC_WEB_HOST", "www.google.com"};
+    case Setting::ArchivePassword: return {"TAMPORA_ARCHIVE_PASSWORD", nullptr};
+    case Setting::CounterResetPassword: return {"TAMPORA_COUNTER_RESET_PASSWORD", nullptr};
+  }
+  return {"", ""};
+}
+
+}  // namespace
+
+std::string setting(Setting which) {
+  SettingEntry e = entry(which);
+  const char* value = std::getenv(e.variable);
+  if (value && *value) return value;
+  if (which == Setting::ArchivePassword) return unmask(kArchivePasswordMasked, sizeof kArchivePasswordMasked);
+  if (which == Setting::CounterResetPassword)
+    return unmask(kCounterResetPasswordMasked, sizeof kCounterResetPasswordMasked);
+  return e.fallback ? e.fallback : "";
+}
+
+const char* settingVariable(Setting which) { return entry(which).variable; }
+
+}  // namespace settings

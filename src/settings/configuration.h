@@ -1,0 +1,22 @@
+#pragma once
+// Values the program is built with that a site may need to change: the hosts of the internet
+// check and, later, accounts and passwords. Each has its built-in default and can be replaced by
+// an environment variable; secrets among them are never logged or shown.
+
+#include <string>
+
+namespace settings {
+
+enum class Setting {
+  MakerWebHost,   // the maker's web host, pinged first by the internet check
+  PublicWebHost,  // a widely reachable web host, pinged second
+  ArchivePassword,  // secret: the password of the firmware archives
+  CounterResetPassword,  // secret: what resets the total counter
+};
+
+// The value of a setting: its environment variable when set and not empty, else its default.
+std::string setting(Setting which);
+// The environment variable that replaces a setting.
+const char* settingVariable(Setting which);
+
+}  // namespace settings

@@ -1,0 +1,34 @@
+#include "shell/program_window.h"
+
+namespace shell {
+namespace {
+
+ProgramWindow* current = nullptr;
+
+}  // namespace
+
+ProgramWindow::~ProgramWindow() {
+  if (current == this) current = nullptr;
+}
+
+std::string ProgramWindow::textByLanguage(const std::string& german, const std::string& english) const {
+  return language == 0 ? german : english;
+}
+
+ProgramWindow* programWindow() { return current; }
+
+void setProgramWindow(ProgramWindow* window) { current = window; }
+
+std::string textByLanguage(const std::string& german, const std::string& english) {
+  return current ? current->textByLanguage(german, english) : german;
+}
+
+uint8_t programLanguage() { return current ? current->language : 0; }
+
+ui::Form* programForm() { return current ? &current->window() : nullptr; }
+
+void openUserGuide(ui::Component* sender) {
+  if (current) current->openUserGuide(sender);
+}
+
+}  // namespace shell

@@ -1,0 +1,27 @@
+#include "tampora10/form_main.h"
+
+#include "device/device_info.h"
+#include "firmware/form_firmware_loader_avr.h"
+
+namespace tampora10 {
+
+TForm_Main* Form_Main = nullptr;
+
+TForm_Main::TForm_Main() {
+  layout();
+  Timer_Jorvex.onTimer = [this](ui::Component* sender) { Timer_JorvexTimer(sender); };
+  Timer_Ducta.onTimer = [this](ui::Component* sender) { Timer_DuctaTimer(sender); };
+  Timer_Optionen.onTimer = [this](ui::Component* sender) { Timer_OptionenTimer(sender); };
+  // The first board's picture lies on the group's face.
+  Image_Ducta10.setTransparentColor(ui::clWhite);
+}
+
+TForm_Main::~TForm_Main() = default;
+
+void TForm_Main::SpeedButton_FirmwareClick(ui::Component*) {
+  // The newer controllers take their firmware through their boot loader; the older controllers'
+  // installer is not built yet.
+  if (device::DeviceInfo.capabilities & device::kCapNewerFamily) firmware::Form_FirmwareLoaderAVR->showModal();
+}
+
+}  // namespace tampora10

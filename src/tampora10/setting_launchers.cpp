@@ -1,0 +1,260 @@
+// The launchers and senders of the settings: preset a dialog from the polled values, show it,
+// and on OK check the controller, convert and send, with a box under the setting's title when
+// the transfer fails. Nothing is read back; the next poll shows the new value.
+#include <ctime>
+#include <cstring>
+
+#include "device/device_info.h"
+#include "device/result.h"
+#include "device/setting_commands.h"
+#include "dialogs/form_enable_ausgang_einstellungen.h"
+#include "dialogs/form_offline.h"
+#include "dialogs/form_schrittgroesse.h"
+#include "dialogs/form_shift.h"
+#include "dialogs/form_signalleuchte_einstellungen.h"
+#include "dialogs/form_start.h"
+#include "dialogs/form_unterdrueckung.h"
+#include "dialogs/form_unterdrueckung_shift.h"
+#include "dialogs/form_zaehler.h"
+#include "dialogs/form_zaehler_user.h"
+#include "platform/system.h"
+#include "settings/configuration.h"
+#include "tampora10/form_main.h"
+#include "ui/application.h"
+
+namespace tampora10 {
+namespace {
+
+constexpr unsigned kErrorBox = ui::MB_SYSTEMMODAL | ui::MB_ICONERROR;
+constexpr int kNameReadsBeforeGivingUp = 10;
+constexpr uint32_t kNameReadPauseMs = 100;
+const char* const kAcceptedNamePrefixes[] = {"Ducta ", "Ducta10 ", "Ducta10c ", "Ducta10cs ", "Ducta10cx "};
+
+bool chosen(const ui::Panel& panel) { return panel.color() == ui::clSkyBlue; }
+
+// Compares without stopping at the first difference, so the time taken tells nothing.
+bool samePassword(const std::string& given, const std::string& expected) {
+  if (expected.empty() || given.size() != expected.size()) return false;
+  unsigned char difference = 0;
+  for (size_t i = 0; i < given.size(); ++i) difference |= static_cast<unsigned char>(given[i] ^ expected[i]);
+  return difference == 0;
+}
+
+}  // namespace
+
+int TForm_Main::checkController() {
+  for (int read = 0; read < kNameReadsBeforeGivingUp; ++read) {
+    std::string name;
+    if (device::devGetName(1, 16, name) != device::kResultOk) {
+      platform::sleepMs(kNameReadPauseMs);
+      continue;
+    }
+    for (const char* prefix : kAcceptedNamePrefixes)
+      if (name.compare(0, std::strlen(prefix), prefix) == 0) return 1;
+    ui::Application::instance().messageBox(
+        textByLanguage("Keine 'Ducta', 'Ducta10', 'Ducta10c' oder 'Ducta10cx' erkannt.",
+                       "No 'Ducta', 'Ducta10', 'Ducta10c' or 'Ducta10cx' detecded."),
+        shell::kProgramTitle, kErrorBox);
+    return 0;
+  }
+  ui::Application::instance().messageBox(textByLanguage("Kein Drucker vorhanden.", "Printer not found."), shell::kProgramTitle,
+                                         kErrorBox);
+  return 0;
+}
+
+void TForm_Main::launch(ui::Form& dialog, const std::function<void()>& preset, void (TForm_Main::*sender)()) {
+  if (preset) preset();
+  if (dialog.showModal() != ui::mrOk) return;
+  (this->*sender)();
+}
+
+void TForm_Main::sendSetting(const char* germanTitle, const char* englishTitle, const std::function<uint8_t()>& command,
+                             bool resetText) {
+  if (!checkController()) return;
+  if (command() == device::kResultOk) return;
+  const std::string text = resetText ? textByLanguage("Reset wurde nicht erfolgreich ausgeführt.",
+                                                      "Reset was not completed successfully.")
+                                     : textByLanguage("Konfiguration wurde nicht übertragen.",
+                                                      "Configuration has not been transferred.");
+  ui::Application::instance().messageBox(text, textByLanguage(germanTitle, englishTitle), kErrorBox);
+}
+
+void TForm_Main::SpeedButton_StartClick(ui::Component*) {
+  auto& dialog = *dialogs::FormStart;
+  launch(
+      dialog,
+      [&] {
+        if (SettingCache.startEdge == 1)
+          dialog.SpeedButton_PositivClick(this);
+        else
+          dialog.SpeedButton_NegativClick(this);
+      },
+      &TForm_Main::applyStartMode);
+}
+
+void TForm_Main::applyStartMode() {
+  auto& dialog = *dialogs::FormStart;
+  const uint8_t edge = chosen(dialog.Panel_Negativ) ? 0 : chosen(dialog.Panel_Positiv) ? 1 : 0;
+  sendSetting("Start - Modus", "Start - Mode", [&] { return device::devSetStartMode(1, 16, edge); });
+}
+
+void TForm_Main::SpeedButton_ShiftClick(ui::Component*) {
+  launch(
+      *dialogs::FormShift, [&] { dialogs::FormShift->Panel_Signalverschiebung.setTag(SettingCache.startShift); },
+      &TForm_Main::applyShift);
+}
+
+void TForm_Main::applyShift() {
+  const auto shift = static_cast<uint16_t>(dialogs::FormShift->Panel_Signalverschiebung.tag() & 0xFFFF);
+  sendSetting("Start - Verschieben", "Start - Shift", [&] { return device::devSetShift(1, 16, shift); });
+}
+
+void TForm_Main::SpeedButton_UnterdrueckungClick(ui::Component*) {
+  auto& dialog = *dialogs::FormUnterdrueckung;
+  launch(
+      dialog,
+      [&] {
+        switch (SettingCache.suppressionMode) {
+          case 1: dialog.SpeedButton_NegativClick(this); break;
+          case 2: dialog.SpeedButton_PositivClick(this); break;
+          default: dialog.SpeedButton_OffClick(this); break;
+        }
+      },
+      &TForm_Main::applySuppression);
+}
+
+void TForm_Main::applySuppression() {
+  auto& dialog = *dialogs::FormUnterdrueckung;
+  const uint8_t mode = chosen(dialog.Panel_Off)       ? 0
+                       : chosen(dialog.Panel_Negativ) ? 1
+                       : chosen(dialog.Panel_Positiv) ? 2
+                                                      : 0;
+  sendSetting("Start - Unterdrückung", "Start - Suppression",
+              [&] { return device::devSetSuppression(1, 16, mode, SettingCache.suppressionShift); });
+}
+
+void TForm_Main::SpeedButton_UnterdrueckungShiftClick(ui::Component*) {
+  auto& dialog = *dialogs::FormUnterdrueckungShift;
+  launch(
+      dialog,
+      [&] {
+        if (SettingCache.suppressionShift == 1)
+          dialog.SpeedButton_OnClick(this);
+        else
+          dialog.SpeedButton_OffClick(this);
+      },
+      &TForm_Main::applySuppressionShift);
+}
+
+void TForm_Main::applySuppressionShift() {
+  auto& dialog = *dialogs::FormUnterdrueckungShift;
+  const uint8_t follows = chosen(dialog.Panel_Off) ? 0 : chosen(dialog.Panel_On) ? 1 : 0;
+  sendSetting("Start - Unterdrückung Verschieben", "Start - Suppression Shift",
+              [&] { return device::devSetSuppression(1, 16, SettingCache.suppressionMode, follows); });
+}
+
+void TForm_Main::SpeedButton_ZaehlerStepClick(ui::Component*) {
+  // With the stamping-bar reader the increment comes from the bar; the button is the reader's.
+  if (device::DeviceInfo.capabilities & device::kCapReader) return;
+  launch(
+      *dialogs::FormSchrittgroesse,
+      [&] { dialogs::FormSchrittgroesse->Panel_Schrittgroesse.setTag(SettingCache.counterIncrement); },
+      &TForm_Main::applyCounterIncrement);
+}
+
+void TForm_Main::applyCounterIncrement() {
+  const auto increment = static_cast<uint8_t>(dialogs::FormSchrittgroesse->Panel_Schrittgroesse.tag() & 0xFF);
+  sendSetting("Druckzähler - Inkrement", "Print Counter - Increment",
+              [&] { return device::devSetCounterIncrement(1, 16, increment); });
+}
+
+void TForm_Main::SpeedButton_ZaehlerClick(ui::Component*) {
+  launch(*dialogs::FormZaehler, nullptr, &TForm_Main::resetTotalCounter);
+}
+
+void TForm_Main::resetTotalCounter() {
+  if (!checkController()) return;
+  if (!samePassword(dialogs::FormZaehler->Edit_Passwort.text(), settings::setting(settings::Setting::CounterResetPassword))) {
+    ui::Application::instance().messageBox(
+        textByLanguage("Passwort nicht gültig für Reset.", "Password not valid for Reset."),
+        textByLanguage("Druckzähler - Total", "Print Counter - Total"), kErrorBox);
+    return;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const auto byte = [](int value) { return static_cast<uint8_t>(value & 0xFF); };
+  const uint8_t result =
+      device::devResetTotalCounter(1, 16, byte(local.tm_year + 1900 - 2000), byte(local.tm_mon + 1), byte(local.tm_mday),
+                                   byte(local.tm_hour), byte(local.tm_min), byte(local.tm_sec));
+  if (result != device::kResultOk)
+    ui::Application::instance().messageBox(
+        textByLanguage("Reset wurde nicht erfolgreich ausgeführt.", "Reset was not completed successfully."),
+        textByLanguage("Druckzähler - Total", "Print Counter - Total"), kErrorBox);
+}
+
+void TForm_Main::SpeedButton_ZaehlerUserClick(ui::Component*) {
+  launch(*dialogs::FormZaehlerUser, nullptr, &TForm_Main::resetUserCounter);
+}
+
+void TForm_Main::resetUserCounter() {
+  sendSetting("Druckzähler - Benutzer", "Print Counter - User", [] { return device::devResetUserCounter(1, 16); },
+              true);
+}
+
+void TForm_Main::SpeedButton_SignalleuchteEinstellungenClick(ui::Component*) {
+  // The options poll keeps the dialog's values current: nothing to preset.
+  launch(*dialogs::FormSignalleuchteEinstellungen, nullptr, &TForm_Main::applySignalLight);
+}
+
+void TForm_Main::applySignalLight() {
+  std::array<uint8_t, 6> colours = dialogs::FormSignalleuchteEinstellungen->Signalleuchte;
+  // The factory settings travel as "erased", so the controller keeps following its own defaults.
+  if (colours == kSignalLightDefaults) colours.fill(0xFF);
+  sendSetting("Signalleuchte - Einstellungen", "Signal Light - Settings",
+              [&] { return device::devSetSignalLight(1, 16, colours); });
+}
+
+void TForm_Main::SpeedButton_OfflineEinstellungClick(ui::Component*) {
+  auto& dialog = *dialogs::FormOffline;
+  launch(
+      dialog,
+      [&] {
+        switch (SettingCache.offlineAlarm) {
+          case 0:
+          case 255: dialog.SpeedButton_OffClick(this); break;
+          case 15: dialog.SpeedButton_15sClick(this); break;
+          case 30: dialog.SpeedButton_30sClick(this); break;
+          default:
+            for (ui::Panel* panel : {&dialog.Panel_Off, &dialog.Panel_15s, &dialog.Panel_30s}) panel->setColor(ui::clSilver);
+            break;
+        }
+      },
+      &TForm_Main::applyOfflineAlarm);
+}
+
+void TForm_Main::applyOfflineAlarm() {
+  auto& dialog = *dialogs::FormOffline;
+  uint8_t seconds = 0;
+  if (chosen(dialog.Panel_Off))
+    seconds = 0;
+  else if (chosen(dialog.Panel_15s))
+    seconds = 15;
+  else if (chosen(dialog.Panel_30s))
+    seconds = 30;
+  else
+    return;  // nothing chosen: nothing to send
+  sendSetting("Signalleuchte - Offline", "Signal Light - Offline", [&] { return device::devSetOffline(1, 16, seconds); });
+}
+
+void TForm_Main::SpeedButton_EnableAusgangEinstellungenClick(ui::Component*) {
+  launch(*dialogs::FormEnableAusgangEinstellungen, nullptr, &TForm_Main::applyControlOutput);
+}
+
+void TForm_Main::applyControlOutput() {
+  const uint8_t mask = dialogs::FormEnableAusgangEinstellungen->EnableAusgang;
+  sendSetting("Steuer Ausgang - Einstellungen", "Control Output - Settings",
+              [&] { return device::devSetEnableOutput(1, 16, mask); });
+}
+
+}  // namespace tampora10

@@ -1,0 +1,172 @@
+// The programs as whole processes: started headless each creates its folders and runs until it
+// is told to end; a second instance (of either program) and a refused system end with -1 after
+// their box.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "devsim/bench.h"
+#include "devsim/stepper_controller.h"
+#include "support/child_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::ChildProcess;
+using testsupport::TempFolder;
+namespace fs = std::filesystem;
+
+struct ProgramFile {
+  const char* name;
+  const char* path;
+};
+
+void PrintTo(const ProgramFile& program, std::ostream* out) { *out << program.name; }
+
+const ProgramFile kTampora10{"Tampora10", TAMPORA10_PROGRAM};
+const ProgramFile kTampora10stp{"Tampora10stp", TAMPORA10STP_PROGRAM};
+
+class Program : public testing::TestWithParam<ProgramFile> {
+ protected:
+  void SetUp() override {
+    fs::create_directories(root_.path() + "run");
+    fs::create_directories(root_.path() + "Veltrax/Tampora10");
+    fs::permissions(root_.path() + "run", fs::perms::owner_all, fs::perm_options::replace);
+  }
+
+  std::unique_ptr<ChildProcess> start(std::map<std::string, std::string> extra = {}) {
+    return start(GetParam().path, std::move(extra));
+  }
+
+  std::unique_ptr<ChildProcess> start(const char* path, std::map<std::string, std::string> extra) {
+    std::map<std::string, std::string> env{
+        {"QT_QPA_PLATFORM", "offscreen"},
+        {"XDG_RUNTIME_DIR", root_.path() + "run"},
+        {"TAMPORA_SYSTEM_DRIVE", root_.path() + "C"},
+        {"TAMPORA_INTERACTION_LOG", log()},
+        {"TAMPORA_COM_PORTS", ""},
+    };
+    for (auto& [name, value] : extra) env[name] = value;
+    return std::make_unique<ChildProcess>(path, std::vector<std::string>{}, env,
+                                          root_.path() + "Veltrax/Tampora10");
+  }
+
+  std::string log() const { return root_.path() + "interaction.log"; }
+  bool foldersCreated() const {
+    for (const char* name : {"CONFIG", "DRIVER", "TEAMVIEWER", "HELP", "TMP", "HEX", "UPDATE", "BROWSER"})
+      if (!fs::is_directory(root_.path() + "Veltrax/" + name)) return false;
+    return true;
+  }
+
+  TempFolder root_;
+};
+
+// What only Tampora10 does: the search for belt and stamp controllers.
+class Tampora10Program : public Program {
+ protected:
+  std::unique_ptr<ChildProcess> start(std::map<std::string, std::string> extra = {}) {
+    return Program::start(TAMPORA10_PROGRAM, std::move(extra));
+  }
+};
+
+TEST_P(Program, StartsHeadlessCreatesItsFoldersAndEndsOnRequest) {
+  auto program = start();
+  ASSERT_TRUE(program->started());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return foldersCreated(); }, 20s));
+  EXPECT_FALSE(program->waitForExit(200ms).has_value()) << "the program ended by itself";
+  program->signal(SIGTERM);
+  auto code = program->waitForExit(20s);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(testsupport::readFile(log()), "");
+}
+
+TEST_P(Program, SecondInstanceIsRefusedWithItsBox) {
+  auto first = start();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return foldersCreated(); }, 20s));
+  auto second = start();
+  auto code = second->waitForExit(20s);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 255);  // exit code -1
+  EXPECT_EQ(testsupport::readFile(log()),
+            "messageBox|4112|Tampora10 - Veltrax AG|Das Programm 'Tampora10' wird bereits ausgeführt...     "
+            "  The 'Tampora10' program is already running...       \n");
+  // The first one goes on.
+  EXPECT_FALSE(first->waitForExit(100ms).has_value());
+  first->signal(SIGTERM);
+  EXPECT_EQ(first->waitForExit(20s), 0);
+}
+
+// Both programs take the same lock: one of the two runs at a time.
+TEST_P(Program, TheOtherProgramRunningRefusesTheStart) {
+  const ProgramFile& other = GetParam().path == kTampora10.path ? kTampora10stp : kTampora10;
+  auto first = start(other.path, {});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return foldersCreated(); }, 20s));
+  auto second = start();
+  auto code = second->waitForExit(20s);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 255);
+  EXPECT_NE(testsupport::readFile(log()).find("The 'Tampora10' program is already running"), std::string::npos);
+  first->signal(SIGTERM);
+  EXPECT_EQ(first->waitForExit(20s), 0);
+}
+
+TEST_P(Program, OlderSystemFamilyIsRefusedBeforeAnythingIsCreated) {
+  auto program = start({{"TAMPORA_OS_FAMILY", "win9x"}});
+  auto code = program->waitForExit(20s);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 255);
+  EXPECT_EQ(testsupport::readFile(log()),
+            "messageBox|4112|Tampora10 - Veltrax AG|Microsoft Windows 95/98/Me wird nicht unterstützt...     "
+            "  Microsoft Windows 95/98/Me not supported...       \n");
+  EXPECT_FALSE(fs::exists(root_.path() + "Veltrax/CONFIG"));
+}
+
+TEST_P(Program, FailedSystemQueryLetsTheStartContinue) {
+  auto program = start({{"TAMPORA_OS_FAMILY", "unknown"}});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return foldersCreated(); }, 20s));
+  program->signal(SIGTERM);
+  EXPECT_EQ(program->waitForExit(20s), 0);
+}
+
+TEST_F(Tampora10Program, FindsTheBeltControllerOnOneOfThreePortsAndPollsIt) {
+  devsim::Bench bench;
+  bench.addPort(1, devsim::PortKind::Serial).controller().setSilent(true);
+  devsim::ControllerConfig config;
+  config.name = "Ducta10 Band";
+  devsim::Simulator& controller = bench.addPort(4, devsim::PortKind::Vcp, config);
+  bench.addPort(6, devsim::PortKind::BthModem);
+  auto program = start({{"TAMPORA_COM_PORTS", bench.comPorts()}});
+  // Found, and its printer page polled to the end of a cycle: the counters are asked.
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] {
+        auto requests = controller.controller().requests();
+        return std::count(requests.begin(), requests.end(), 42) >= 1;
+      },
+      60s));
+  // Bluetooth is not searched by default.
+  EXPECT_EQ(bench.port(6).receivedCount(), 0u);
+  program->signal(SIGTERM);
+  EXPECT_EQ(program->waitForExit(20s), 0);
+}
+
+TEST_F(Tampora10Program, StepperDriveControllerHandsOverToTheOtherProgram) {
+  devsim::Bench bench;
+  bench.addPort(3, devsim::PortKind::Vcp, std::make_shared<devsim::StepperController>());
+  const std::string start_folder = fs::canonical(root_.path() + "Veltrax/Tampora10").string() + "/";
+  testsupport::writeFile(start_folder + "Tampora10stp", "#!/bin/sh\n");
+  fs::permissions(start_folder + "Tampora10stp", fs::perms::owner_all);
+  auto program = start({{"TAMPORA_COM_PORTS", bench.comPorts()}});
+  auto code = program->waitForExit(60s);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+  // The unattended run records the start instead of making it; no box on the way out.
+  EXPECT_EQ(testsupport::readFile(log()), "startProgram|0||" + start_folder + "Tampora10stp\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, Program, testing::Values(kTampora10, kTampora10stp),
+                         [](const testing::TestParamInfo<ProgramFile>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,232 @@
+// The device search against simulated controllers on pseudo-terminals named in the COM table.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <thread>
+
+#include "device/comport.h"
+#include "device/device_info.h"
+#include "device/frame.h"
+#include "devsim/simulator.h"
+#include "dialogs/form_service_kommunikation.h"
+#include "search/form_service_com_port.h"
+#include "support/pty_pair.h"
+#include "windows_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using device::DeviceInfo;
+using search::FormServiceComPort;
+using dialogs::FormServiceKommunikation;
+using Kind = ui::ScriptedInteraction::Kind;
+
+class DeviceSearch : public MainWindow {
+ protected:
+  void useComPorts(const std::string& table) { setenv("TAMPORA_COM_PORTS", table.c_str(), 1); }
+  void startSearch() { FormServiceComPort->Timer_DruckerSuchen.setEnabled(true); }
+  bool searching() const { return FormServiceComPort->Timer_DruckerSuchen.enabled(); }
+
+  static devsim::Simulator* silentPort(std::unique_ptr<devsim::Simulator>& holder) {
+    holder = std::make_unique<devsim::Simulator>();
+    holder->controller().setSilent(true);
+    holder->start();
+    return holder.get();
+  }
+};
+
+TEST_F(DeviceSearch, FindsTheControllerOnTheSecondOfThreePortsAndLeavesItOpen) {
+  std::unique_ptr<devsim::Simulator> first, third;
+  devsim::ControllerConfig config;
+  config.name = "Ducta10cs Stempel";
+  config.capabilities = 0xC7;
+  config.machineState = 0x11;
+  devsim::Simulator controller(config);
+  controller.start();
+  useComPorts("2=" + silentPort(first)->path() + ":Serial;5=" + controller.path() + ":VCP;9=" +
+              silentPort(third)->path() + ":Serial");
+
+  startSearch();
+  ASSERT_TRUE(serveUntil([&] { return !searching(); }));
+  ASSERT_TRUE(serveUntil([&] { return tampora10::Form_Main->Panel_XCOM.color() == ui::clGreen; }));
+  EXPECT_EQ(device::comPortNumber, 5);
+  EXPECT_NE(device::comPortHandle, platform::kInvalidSerialHandle);
+  EXPECT_EQ(DeviceInfo.deviceName, "Ducta10cs Stempel");
+  EXPECT_EQ(DeviceInfo.capabilities, 0xC7);
+  EXPECT_EQ(DeviceInfo.machineState, 0x11);
+  EXPECT_EQ(tampora10::Form_Main->Panel_MaschineStatus.caption(), "");
+  EXPECT_FALSE(device::limitedMode);
+  // The first port was asked and passed over.
+  EXPECT_GT(first->receivedCount(), 0u);
+
+  // The port belongs to the GUI now: a status request goes straight through.
+  const size_t before = controller.controller().requestCount();
+  EXPECT_EQ(device::devGetStatus(1, 16), 0);
+  EXPECT_EQ(controller.controller().requestCount(), before + 1);
+}
+
+TEST_F(DeviceSearch, TheFoundConnectionStaysGreenWhileTheSearchTextTicks) {
+  // Search-text ticks as fast as they come: none may fall between the find and the end of the
+  // search and paint the connection red again.
+  devsim::Simulator controller;
+  useComPorts("1=" + controller.start() + ":Serial");
+  for (int round = 0; round < 5; ++round) {
+    device::comPortClose(device::comPortHandle);
+    FormServiceComPort->Timer_DruckerSuchen.setInterval(1);
+    startSearch();
+    ASSERT_TRUE(serveUntil([&] { return !searching(); }));
+    auto settle = std::chrono::steady_clock::now() + 100ms;
+    while (std::chrono::steady_clock::now() < settle) ui::Application::instance().processMessages();
+    EXPECT_EQ(tampora10::Form_Main->Panel_XCOM.color(), ui::clGreen) << round;
+    EXPECT_EQ(tampora10::Form_Main->Panel_MaschineStatus.caption(), "") << round;
+  }
+}
+
+TEST_F(DeviceSearch, AcceptsTheFirmwareLoaderName) {
+  devsim::ControllerConfig config;
+  config.name = "DedezivoDivido10";
+  config.protocolLevel = 1;
+  devsim::Simulator loader(config);
+  useComPorts("1=" + loader.start() + ":Serial");
+  startSearch();
+  ASSERT_TRUE(serveUntil([&] { return !searching(); }));
+  EXPECT_EQ(DeviceInfo.deviceName, "DedezivoDivido10");
+  EXPECT_EQ(device::comPortNumber, 1);
+}
+
+TEST_F(DeviceSearch, PassesOverControllersOfOtherNamesAndUnwantedKinds) {
+  devsim::ControllerConfig config;
+  config.name = "Jorvex 3000";
+  devsim::Simulator stranger(config);
+  devsim::Simulator bluetooth;
+  useComPorts("3=" + stranger.start() + ":VCP;4=" + bluetooth.start() + ":BthModem");
+  startSearch();
+  // Both ports are walked again and again; the stranger is asked its name each time.
+  ASSERT_TRUE(serveUntil([&] { return stranger.controller().requestCount() >= 6; }));
+  EXPECT_TRUE(searching());
+  EXPECT_EQ(bluetooth.receivedCount(), 0u);
+  EXPECT_EQ(tampora10::Form_Main->Panel_XCOM.color(), ui::clRed);
+
+  // With Bluetooth wanted too, the controller behind it is found.
+  FormServiceKommunikation->searchBluetooth = 1;
+  ASSERT_TRUE(serveUntil([&] { return !searching(); }));
+  EXPECT_EQ(device::comPortNumber, 4);
+}
+
+TEST_F(DeviceSearch, WithoutWantedKindsTheSearchKeepsRunning) {
+  devsim::Simulator controller;
+  useComPorts("1=" + controller.start() + ":VCP");
+  FormServiceKommunikation->searchRS232USB = 0;
+  FormServiceKommunikation->searchBluetooth = 0;
+  startSearch();
+  // The search text runs while nothing is found.
+  ASSERT_TRUE(serveUntil(
+      [&] { return tampora10::Form_Main->Panel_MaschineStatus.caption().rfind("Gerät suchen", 0) == 0; }));
+  std::this_thread::sleep_for(300ms);
+  ui::Application::instance().processMessages();
+  EXPECT_TRUE(searching());
+  EXPECT_EQ(controller.receivedCount(), 0u);
+  EXPECT_EQ(device::comPortHandle, platform::kInvalidSerialHandle);
+}
+
+TEST_F(DeviceSearch, SearchTextCountsItsDotsEveryHalfSecond) {
+  tampora10::Form_Main->language = 1;
+  std::vector<std::string> seen;
+  ASSERT_TRUE(serveUntil(
+      [&] {
+        FormServiceComPort->showSearchText();
+        const std::string text = tampora10::Form_Main->Panel_MaschineStatus.caption();
+        if (seen.empty() || seen.back() != text) seen.push_back(text);
+        return seen.size() >= 6;
+      },
+      30s));
+  EXPECT_EQ(tampora10::Form_Main->Panel_XCOM.color(), ui::clRed);
+  const std::vector<std::string> cycle = {"Searching device", "Searching device.", "Searching device..",
+                                          "Searching device..."};
+  size_t start = 0;
+  while (start < cycle.size() && cycle[start] != seen[0]) ++start;
+  ASSERT_LT(start, cycle.size()) << seen[0];
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], cycle[(start + i) % cycle.size()]);
+}
+
+// A stepper-drive controller played on the line: it answers the text name request.
+class StepperOnLine {
+ public:
+  StepperOnLine() {
+    peer_ = std::thread([this] {
+      while (!stop_) {
+        testsupport::Bytes request = pty_.read(3, 100);
+        if (request == testsupport::Bytes{'1', '2', '\r'}) {
+          const std::string line = "Ducta10stp V1.07\r";
+          pty_.write(testsupport::Bytes(line.begin(), line.end()));
+          ++answered_;
+        }
+      }
+    });
+  }
+  ~StepperOnLine() {
+    stop_ = true;
+    peer_.join();
+  }
+  const std::string& path() const { return pty_.slavePath(); }
+  int answered() const { return answered_; }
+
+ private:
+  testsupport::PtyPair pty_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> answered_{0};
+  std::thread peer_;
+};
+
+TEST_F(DeviceSearch, StepperControllerHandsOverToTheOtherProgram) {
+  const std::string program = tampora10::Form_Main->folderProgram + "Tampora10stp";
+  testsupport::writeFile(program, "#!/bin/sh\n");
+  chmod(program.c_str(), 0755);
+  StepperOnLine stepper;
+  useComPorts("4=" + stepper.path() + ":VCP");
+  tampora10::Form_Main->show();
+  startSearch();
+
+  ASSERT_TRUE(serveUntil([&] { return !tampora10::Form_Main->visible(); }));
+  closed_ = true;
+  auto started = interaction_->callsOf(Kind::StartProgram);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].text, program);
+  EXPECT_EQ(started[0].folder, tampora10::Form_Main->folderProgram);
+  EXPECT_EQ(tampora10::Form_Main->instanceMutex, nullptr);
+  EXPECT_TRUE(interaction_->callsOf(Kind::MessageBox).empty());
+  // The lock is free for the other program, and the search has let go of the port.
+  bool taken = false;
+  auto lock = platform::namedMutexCreate(shell::kInstanceMutexName, taken);
+  EXPECT_FALSE(taken);
+  platform::namedMutexClose(lock);
+  ASSERT_TRUE(serveUntil([&] { return device::comPortHandle == platform::kInvalidSerialHandle; }));
+}
+
+TEST_F(DeviceSearch, MissingStepperProgramIsReportedAndTheProgramCloses) {
+  StepperOnLine stepper;
+  useComPorts("4=" + stepper.path() + ":VCP");
+  tampora10::Form_Main->show();
+  startSearch();
+  ASSERT_TRUE(serveUntil([&] { return !tampora10::Form_Main->visible(); }));
+  closed_ = true;
+  EXPECT_TRUE(interaction_->callsOf(Kind::StartProgram).empty());
+  auto boxes = interaction_->callsOf(Kind::MessageBox);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Ein Teil des Programms 'Ducta10' ist nicht vorhanden. \n\n");
+  EXPECT_EQ(boxes[0].flags, 0x1040u);
+}
+
+TEST_F(DeviceSearch, EndingTheProgramDuringASearchEndsTheThreadAndClosesThePort) {
+  std::unique_ptr<devsim::Simulator> a, b;
+  useComPorts("1=" + silentPort(a)->path() + ":Serial;2=" + silentPort(b)->path() + ":Serial");
+  startSearch();
+  ASSERT_TRUE(serveUntil([&] { return a->receivedCount() > 0 || b->receivedCount() > 0; }));
+  auto started = std::chrono::steady_clock::now();
+  MainWindow::TearDown();  // destroys the holder window, which ends its thread
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+  EXPECT_EQ(device::comPortHandle, platform::kInvalidSerialHandle);
+  EXPECT_EQ(device::comPortNumber, -1);
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// Settings changed through their dialogs, end to end against a simulated controller.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <ctime>
+
+#include "device/comport.h"
+#include "device/device_info.h"
+#include "device/frame.h"
+#include "devsim/simulator.h"
+#include "dialogs/form_schrittgroesse.h"
+#include "dialogs/form_shift.h"
+#include "dialogs/form_start.h"
+#include "dialogs/form_unterdrueckung.h"
+#include "dialogs/form_unterdrueckung_shift.h"
+#include "dialogs/form_zaehler.h"
+#include "dialogs/form_zaehler_user.h"
+#include "settings/configuration.h"
+#include "support/program_port.h"
+#include "windows_fixture.h"
+
+namespace {
+
+using tampora10::Form_Main;
+using Kind = ui::ScriptedInteraction::Kind;
+
+class Launchers : public MainWindow {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    devsim::ControllerConfig config;
+    config.name = "Ducta10 Stempel";
+    sim_.controller().setConfig(config);
+    ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim_.start()));
+    device::limitedMode = false;
+    ASSERT_EQ(device::devGetStatus(1, 16), 0);
+  }
+  // The next modal dialog is answered by these steps.
+  void answer(std::function<void()> steps) {
+    ui::Application::instance().setModalHook([steps](ui::Form&) { steps(); });
+  }
+  std::vector<ui::ScriptedInteraction::Call> boxes() const { return interaction_->callsOf(Kind::MessageBox); }
+  devsim::ControllerState state() const { return sim_.controller().state(); }
+
+  devsim::Simulator sim_;
+};
+
+TEST_F(Launchers, StartShiftArrivesInTheController) {
+  Form_Main->SettingCache.startShift = 40;
+  answer([] {
+    auto& dialog = *dialogs::FormShift;
+    EXPECT_EQ(dialog.Panel_Signalverschiebung.tag(), 40);
+    dialog.SpeedButton_SignalverschiebungUP.click();
+    dialog.SpeedButton_SignalverschiebungUP.click();
+    dialog.SpeedButton_OK.click();
+  });
+  Form_Main->SpeedButton_ShiftClick(nullptr);
+  EXPECT_EQ(state().startShift, 42);
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(Launchers, ChoicesArriveInTheController) {
+  Form_Main->SettingCache.startEdge = 0;
+  answer([] {
+    EXPECT_EQ(dialogs::FormStart->Panel_Negativ.color(), ui::clSkyBlue);
+    dialogs::FormStart->SpeedButton_Positiv.click();
+    dialogs::FormStart->SpeedButton_OK.click();
+  });
+  Form_Main->SpeedButton_StartClick(nullptr);
+  EXPECT_EQ(sim_.controller().readMemory(devsim::address::kStartEdge, 1), std::vector<uint8_t>{1});
+
+  // Suppression keeps its shift flag, the shift dialog keeps the mode.
+  Form_Main->SettingCache.suppressionMode = 0;
+  Form_Main->SettingCache.suppressionShift = 1;
+  answer([] {
+    dialogs::FormUnterdrueckung->SpeedButton_Positiv.click();
+    dialogs::FormUnterdrueckung->SpeedButton_OK.click();
+  });
+  Form_Main->SpeedButton_UnterdrueckungClick(nullptr);
+  EXPECT_EQ(state().suppressionMode, 2);
+  EXPECT_EQ(state().suppressionShift, 1);
+
+  Form_Main->SettingCache.suppressionMode = 2;
+  answer([] {
+    EXPECT_EQ(dialogs::FormUnterdrueckungShift->Panel_On.color(), ui::clSkyBlue);
+    dialogs::FormUnterdrueckungShift->SpeedButton_Off.click();
+    dialogs::FormUnterdrueckungShift->SpeedButton_OK.click();
+  });
+  Form_Main->SpeedButton_UnterdrueckungShiftClick(nullptr);
+  EXPECT_EQ(state().suppressionMode, 2);
+  EXPECT_EQ(state().suppressionShift, 0);
+
+  Form_Main->SettingCache.counterIncrement = 3;
+  answer([] {
+    dialogs::FormSchrittgroesse->SpeedButton_SchrittgroesseUP.click();
+    dialogs::FormSchrittgroesse->SpeedButton_OK.click();
+  });
+  Form_Main->SpeedButton_ZaehlerStepClick(nullptr);
+  EXPECT_EQ(sim_.controller().readMemory(devsim::address::kCounterIncrement, 1), std::vector<uint8_t>{4});
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(Launchers, ACancelledDialogSendsNothing) {
+  sim_.controller().clearRequests();
+  answer([] {
+    dialogs::FormShift->SpeedButton_SignalverschiebungUP.click();
+    dialogs::FormShift->dispatchKeyDown(ui::VK_ESCAPE, ui::ssNone);
+  });
+  Form_Main->SpeedButton_ShiftClick(nullptr);
+  EXPECT_EQ(sim_.controller().requestCount(), 0u);
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(Launchers, AFailedTransferIsReportedUnderTheSettingsTitle) {
+  Form_Main->language = 1;
+  // The name still answers, but the controller stays busy through the memory write's wait.
+  sim_.controller().setBusyAnswers(60);
+  answer([] { dialogs::FormStart->SpeedButton_OK.click(); });
+  Form_Main->SpeedButton_StartClick(nullptr);
+  auto shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "Start - Mode");
+  EXPECT_EQ(shown[0].text, "Configuration has not been transferred.");
+  EXPECT_EQ(shown[0].flags, 0x1010u);
+}
+
+TEST_F(Launchers, PresenceCheckNamesWhatItFound) {
+  Form_Main->language = 1;
+  devsim::ControllerConfig config = sim_.controller().config();
+  config.name = "Ducta10x Sonder";
+  sim_.controller().setConfig(config);
+  sim_.controller().clearRequests();
+  answer([] { dialogs::FormStart->SpeedButton_OK.click(); });
+  Form_Main->SpeedButton_StartClick(nullptr);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text, "No 'Ducta', 'Ducta10', 'Ducta10c' or 'Ducta10cx' detecded.");
+  EXPECT_EQ(boxes()[0].caption, "Tampora10 - Veltrax AG");
+  // One name read, nothing sent.
+  EXPECT_EQ(sim_.controller().requests(), std::vector<uint8_t>{2});
+
+  interaction_->clear();
+  sim_.controller().setSilent(true);
+  auto started = std::chrono::steady_clock::now();
+  answer([] { dialogs::FormStart->SpeedButton_OK.click(); });
+  Form_Main->SpeedButton_StartClick(nullptr);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text, "Printer not found.");
+  // Ten reads, each followed by a pause of 100 ms.
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
+}
+
+TEST_F(Launchers, TotalCounterResetNeedsThePassword) {
+  devsim::ControllerState counters;
+  counters.totalCounter = 5000;
+  sim_.controller().setState(counters);
+  for (const char* wrong : {"", "4870667383", "48706673840"}) {
+    interaction_->clear();
+    sim_.controller().clearRequests();
+    answer([wrong] {
+      dialogs::FormZaehler->Edit_Passwort.setText(wrong);
+      dialogs::FormZaehler->SpeedButton_OK.click();
+    });
+    Form_Main->SpeedButton_ZaehlerClick(nullptr);
+    ASSERT_EQ(boxes().size(), 1u) << wrong;
+    EXPECT_EQ(boxes()[0].text, "Passwort nicht gültig für Reset.");
+    EXPECT_EQ(boxes()[0].caption, "Druckzähler - Total");
+    // The presence check was the only traffic.
+    EXPECT_EQ(sim_.controller().requests(), std::vector<uint8_t>{2}) << wrong;
+    EXPECT_EQ(state().totalCounter, 5000u);
+  }
+
+  interaction_->clear();
+  answer([] {
+    dialogs::FormZaehler->Edit_Passwort.setText("4870667384");
+    dialogs::FormZaehler->SpeedButton_OK.click();
+  });
+  Form_Main->SpeedButton_ZaehlerClick(nullptr);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(state().totalCounter, 0u);
+  // The reset date is the PC's.
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  auto date = sim_.controller().readMemory(devsim::address::kCounterResetDate, 3);
+  EXPECT_EQ(date[0], local.tm_year + 1900 - 2000);
+  EXPECT_EQ(date[1], local.tm_mon + 1);
+}
+
+TEST_F(Launchers, CounterPasswordIsASetting) {
+  setenv(settings::settingVariable(settings::Setting::CounterResetPassword), "0000", 1);
+  answer([] {
+    dialogs::FormZaehler->Edit_Passwort.setText("4870667384");
+    dialogs::FormZaehler->SpeedButton_OK.click();
+  });
+  Form_Main->SpeedButton_ZaehlerClick(nullptr);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text, "Passwort nicht gültig für Reset.");
+}
+
+TEST_F(Launchers, UserCounterResetStartsAfresh) {
+  devsim::ControllerState counters;
+  counters.totalCounter = 700;
+  counters.userBase = 100;
+  sim_.controller().setState(counters);
+  answer([] { dialogs::FormZaehlerUser->SpeedButton_OK.click(); });
+  Form_Main->SpeedButton_ZaehlerUserClick(nullptr);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(state().userBase, 700u);
+}
+
+}  // namespace
