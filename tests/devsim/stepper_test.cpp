@@ -80,13 +80,13 @@ TEST_F(StepperLine, NeverAnswersFramesOfTheOtherProtocol) {
 }
 
 TEST_F(StepperLine, IgnoresUnknownCommandsAndMalformedOrOverlongLines) {
-  client_->write(text("10\r"));             // known to the real controller, not played yet
+  client_->write(text("99\r"));             // no such command
   client_->write(text("12 5\r"));           // the name request takes no argument
   client_->write(text("hello\r"));          // not a request line
   client_->write(text(std::string(60, '1') + "\r"));  // longer than the controller takes
   client_->write(text("\r"));
   expectNameLine();
-  EXPECT_EQ(stepper_->requests(), (std::vector<LineRequest>{{0x10, {}}, {0x12, {5}}, {0x12, {}}}));
+  EXPECT_EQ(stepper_->requests(), (std::vector<LineRequest>{{0x99, {}}, {0x12, {5}}, {0x12, {}}}));
   EXPECT_EQ(stepper_->droppedLines(), 3u);
 }
 
