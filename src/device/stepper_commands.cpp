@@ -67,14 +67,7 @@ uint8_t devGetFirmwareVersion(std::string& text) {
 
 uint8_t devGetInputsOutputs(uint8_t* outputs, uint8_t* flags, uint8_t* inputs, uint8_t* heartbeat) {
   static LineCommand command;
-  const uint8_t result = runLine(command, "%02X\r", command::kInputsOutputs);
-  if (result != kResultOk) return result;
-  const auto v = answerValues<4>(command, {kByte, kByte, kByte, kByte});
-  setIfGiven(outputs, static_cast<uint8_t>(v[0]));
-  setIfGiven(flags, static_cast<uint8_t>(v[1]));
-  setIfGiven(inputs, static_cast<uint8_t>(v[2]));
-  setIfGiven(heartbeat, static_cast<uint8_t>(v[3]));
-  return kResultOk;
+  return readBytes<4>(command, command::kInputsOutputs, {outputs, flags, inputs, heartbeat});
 }
 
 uint8_t devGetPositionVoltage(uint16_t* value1, int16_t* position, uint16_t* noWifi, uint16_t* supplyVoltage) {
@@ -125,10 +118,7 @@ uint8_t devGetCounters(uint32_t& total, ResetStamp& stamp, uint32_t& userBase) {
 
 uint8_t devGetCounterIncrement(uint8_t& increment) {
   static LineCommand command;
-  const uint8_t result = runLine(command, "%02X\r", command::kCounterIncrement);
-  if (result != kResultOk) return result;
-  increment = static_cast<uint8_t>(answerValues<1>(command, {kByte})[0]);
-  return kResultOk;
+  return readBytes<1>(command, command::kCounterIncrement, {&increment});
 }
 
 uint8_t devSetCounterIncrement(uint8_t increment) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "device/result.h"
 #include "device/text_line.h"
 
 namespace device::stepper {
@@ -41,6 +42,19 @@ uint8_t runTextLine(LineCommand& command, uint8_t number, std::string& text, std
 template <typename T>
 void setIfGiven(T* out, T value) {
   if (out) *out = value;
+}
+
+// Runs a reading command (no arguments) whose answer is byte values, one for each output
+// (nullptr: not wanted).
+template <std::size_t N>
+uint8_t readBytes(LineCommand& command, uint8_t number, const std::array<uint8_t*, N>& outputs) {
+  const uint8_t result = runLine(command, "%02X\r", number);
+  if (result != kResultOk) return result;
+  std::array<uint32_t, N> maxima;
+  maxima.fill(kByte);
+  const std::array<uint32_t, N> values = answerValues<N>(command, maxima);
+  for (std::size_t i = 0; i < N; ++i) setIfGiven(outputs[i], static_cast<uint8_t>(values[i]));
+  return result;
 }
 
 }  // namespace device::stepper

@@ -100,12 +100,7 @@ uint8_t devSetShift(uint16_t shift) { return setStart(DeviceSettings.startEdge, 
 
 uint8_t devGetSuppression(uint8_t& mode, uint8_t& shiftFlag) {
   static LineCommand command;
-  const uint8_t result = runLine(command, "%02X\r", command::kSuppression);
-  if (result != kResultOk) return result;
-  const auto v = answerValues<2>(command, {kByte, kByte});
-  mode = static_cast<uint8_t>(v[0]);
-  shiftFlag = static_cast<uint8_t>(v[1]);
-  return kResultOk;
+  return readBytes<2>(command, command::kSuppression, {&mode, &shiftFlag});
 }
 
 uint8_t devSetSuppression(uint8_t mode, uint8_t shiftFlag) {
@@ -115,12 +110,7 @@ uint8_t devSetSuppression(uint8_t mode, uint8_t shiftFlag) {
 
 uint8_t devGetSignalLight(uint8_t& red, uint8_t& green) {
   static LineCommand command;
-  const uint8_t result = runLine(command, "%02X\r", command::kSignalLight);
-  if (result != kResultOk) return result;
-  const auto v = answerValues<2>(command, {kByte, kByte});
-  red = static_cast<uint8_t>(v[0]);
-  green = static_cast<uint8_t>(v[1]);
-  return kResultOk;
+  return readBytes<2>(command, command::kSignalLight, {&red, &green});
 }
 
 uint8_t devSetSignalLight(uint8_t red, uint8_t green) {
@@ -130,10 +120,7 @@ uint8_t devSetSignalLight(uint8_t red, uint8_t green) {
 
 uint8_t devGetEnableOutput(uint8_t& mask) {
   static LineCommand command;
-  const uint8_t result = runLine(command, "%02X\r", command::kEnableOutput);
-  if (result != kResultOk) return result;
-  mask = static_cast<uint8_t>(answerValues<1>(command, {kByte})[0]);
-  return kResultOk;
+  return readBytes<1>(command, command::kEnableOutput, {&mask});
 }
 
 uint8_t devSetEnableOutput(uint8_t mask) {
@@ -216,14 +203,7 @@ uint8_t devSetAccelerations(uint32_t top, uint32_t bottom) {
 
 uint8_t devGetCurrents(uint8_t& init, uint8_t& hold, uint8_t& down, uint8_t& up) {
   static LineCommand command;
-  const uint8_t result = runLine(command, "%02X\r", command::kCurrents);
-  if (result != kResultOk) return result;
-  const auto v = answerValues<4>(command, {kByte, kByte, kByte, kByte});
-  init = static_cast<uint8_t>(v[0]);
-  hold = static_cast<uint8_t>(v[1]);
-  down = static_cast<uint8_t>(v[2]);
-  up = static_cast<uint8_t>(v[3]);
-  return kResultOk;
+  return readBytes<4>(command, command::kCurrents, {&init, &hold, &down, &up});
 }
 
 uint8_t devSetCurrents(uint8_t init, uint8_t hold, uint8_t down, uint8_t up) {

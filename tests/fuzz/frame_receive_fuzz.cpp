@@ -10,8 +10,12 @@
 #include <cstring>
 
 #include "device/frame.h"
+#include "fuzz_check.h"
 
 namespace {
+
+using fuzz::all;
+using fuzz::check;
 
 constexpr std::size_t kMaxInput = 512;
 constexpr uint8_t kGuard = 0xA5;
@@ -23,16 +27,6 @@ struct Guarded {
   device::DeviceFrame frame;
   uint8_t after[64];
 };
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-bool all(const uint8_t* bytes, std::size_t count, uint8_t value) {
-  for (std::size_t i = 0; i < count; ++i)
-    if (bytes[i] != value) return false;
-  return true;
-}
 
 }  // namespace
 

@@ -13,10 +13,10 @@ namespace sc = stepper_command;
 
 constexpr std::size_t kRequestLogLimit = 4096;
 constexpr std::size_t kMaxArgumentDigits = 8;
-constexpr uint32_t kRestartCode = 0x82;
-constexpr uint32_t kResetTotalCode = 0x54;
-constexpr uint32_t kResetUserCode = 0x55;
-constexpr uint32_t kResetCycleTimeCode = 0x52;
+using device::stepper::kResetCycleTimeCode;
+using device::stepper::kResetTotalCode;
+using device::stepper::kResetUserCode;
+using device::stepper::kRestartCode;
 // What the controller says to a request that only acts.
 const std::string kDone = "0";
 // The WiFi module's answers begin with three characters of their own.

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "device/stepper_commands.h"
 #include "devsim/device.h"
 
 namespace devsim {
@@ -35,32 +36,8 @@ struct StepperConfig {
   std::string firmwareVersion = "1.00";
 };
 
-namespace stepper_command {
-inline constexpr uint8_t kStatus = 0x10;
-inline constexpr uint8_t kFault = 0x11;
-inline constexpr uint8_t kName = 0x12;
-inline constexpr uint8_t kFirmwareVersion = 0x13;
-inline constexpr uint8_t kInputsOutputs = 0x15;
-inline constexpr uint8_t kPositionVoltage = 0x16;
-inline constexpr uint8_t kRestart = 0x17;
-inline constexpr uint8_t kDisplay = 0x20;
-inline constexpr uint8_t kStart = 0x30;
-inline constexpr uint8_t kSuppression = 0x31;
-inline constexpr uint8_t kEncoder = 0x32;
-inline constexpr uint8_t kSignalLight = 0x40;
-inline constexpr uint8_t kEnableOutput = 0x41;
-inline constexpr uint8_t kCounters = 0x50;
-inline constexpr uint8_t kCounterIncrement = 0x51;
-inline constexpr uint8_t kResetCounter = 0x52;
-inline constexpr uint8_t kResetStamp = 0x53;
-inline constexpr uint8_t kCycleTime = 0x60;
-inline constexpr uint8_t kDrive = 0x61;
-inline constexpr uint8_t kSpeeds = 0x62;
-inline constexpr uint8_t kAccelerations = 0x63;
-inline constexpr uint8_t kCurrents = 0x64;
-inline constexpr uint8_t kWifiReceive = 0xE0;
-inline constexpr uint8_t kWifiSend = 0xE1;
-}  // namespace stepper_command
+// The command numbers are the program's: one table for both ends of the line.
+namespace stepper_command = device::stepper::command;
 
 // One request line taken apart.
 struct LineRequest {
