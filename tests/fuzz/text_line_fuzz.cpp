@@ -2,9 +2,6 @@
 // the command set does: nothing may be written outside the answer block or the value array,
 // an accepted line holds no carriage return and fits, and every value read is within its field.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,11 +21,6 @@ constexpr std::size_t kMaxInput = 512;
 constexpr uint8_t kGuard = 0xA5;
 constexpr uint32_t kPreset = 0xDEADBEEF;
 
-struct Guarded {
-  uint8_t before[64];
-  device::LineBlock block;
-  uint8_t after[64];
-};
 
 }  // namespace
 
@@ -41,26 +33,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     --size;
   }
 
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return 0;
-  const ssize_t written = size ? ::write(fds[1], data, size) : 0;
-  ::close(fds[1]);
-  check(written == static_cast<ssize_t>(size));
+  const int port = fuzz::pipeHolding(data, size);
+  if (port < 0) return 0;
 
-  Guarded guarded;
+  fuzz::Guarded<device::LineBlock> guarded;
   std::memset(&guarded, kGuard, sizeof guarded);
   // The end of the pipe's data ends every read at once, so no input waits for a time-out.
-  const int result = device::readLine(fds[0], guarded.block, 3);
-  ::close(fds[0]);
+  const int result = device::readLine(port, guarded.value, 3);
+  ::close(port);
 
-  check(all(guarded.before, sizeof guarded.before, kGuard));
-  check(all(guarded.after, sizeof guarded.after, kGuard));
+  check(fuzz::guardsIntact(guarded, kGuard));
   check(result == 0 || result == -1 || result == -2);
-  const std::size_t length = strnlen(guarded.block.text, sizeof guarded.block.text);
-  check(length < sizeof guarded.block.text);
+  const std::size_t length = strnlen(guarded.value.text, sizeof guarded.value.text);
+  check(length < sizeof guarded.value.text);
   if (result != 0) check(length == 0);
   check(length <= device::kLineAnswerMax);
-  check(std::memchr(guarded.block.text, '\r', length) == nullptr);
+  check(std::memchr(guarded.value.text, '\r', length) == nullptr);
 
   static constexpr std::array<uint32_t, 4> kMaximaSets[] = {
       {0xFF, 0xFF, 0xFF, 0xFF}, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, {0xFF, 0xFFFF, 682, 0xFFFFFFFF}, {7, 0, 1, 0x10}};
@@ -70,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::array<uint32_t, 4> values{kPreset, kPreset, kPreset, kPreset};
     uint32_t after = kPreset;
   } parsed;
-  const std::size_t count = device::scanHexValues(std::string_view(guarded.block.text, length), parsed.values, maxima);
+  const std::size_t count = device::scanHexValues(std::string_view(guarded.value.text, length), parsed.values, maxima);
   check(parsed.before == kPreset && parsed.after == kPreset);
   check(count <= parsed.values.size());
   for (std::size_t i = 0; i < parsed.values.size(); ++i) {
