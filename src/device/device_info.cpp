@@ -4,6 +4,7 @@
 
 #include "device/command.h"
 #include "device/comport.h"
+#include "device/text_line.h"
 #include "platform/system.h"
 
 namespace device {
@@ -18,8 +19,6 @@ constexpr uint8_t kCommandFirmwareVersion = 3;
 constexpr int kBusyAnswersBeforeGivingUp = 51;
 constexpr size_t kTextMax = 129;
 constexpr uint32_t kProbeTimeoutMs = 100;
-// The answer line holds at most 49 characters before its carriage return.
-constexpr size_t kProbeLineMax = 49;
 
 bool startsWith(const std::string& text, const char* prefix) { return text.compare(0, std::strlen(prefix), prefix) == 0; }
 
@@ -123,15 +122,9 @@ bool probeStepperController() {
   static const uint8_t kNameRequest[] = {'1', '2', '\r'};
   if (comWriteBlock(comPortHandle, kNameRequest, sizeof kNameRequest, kProbeTimeoutMs) != sizeof kNameRequest)
     return false;
-  std::string line;
-  while (true) {
-    uint8_t byte = 0;
-    if (comReadByte(comPortHandle, byte, kProbeTimeoutMs) != 1) return false;
-    if (byte == '\r') break;
-    if (line.size() >= kProbeLineMax) return false;
-    line.push_back(static_cast<char>(byte));
-  }
-  return startsWith(line, "Ducta10stp");
+  LineBlock line;
+  if (receiveLine(comPortHandle, line, kProbeTimeoutMs) != 0) return false;
+  return std::string_view(line.text).starts_with("Ducta10stp");
 }
 
 }  // namespace device

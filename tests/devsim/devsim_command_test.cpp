@@ -137,7 +137,9 @@ TEST(DevsimCommand, HelpAndBadOptions) {
   const std::vector<std::string> bad[] = {{"--colour", "red"}, {"--level"},        {"--level", "256"},
                                           {"--caps", "x1"},     {"--baud", "-5"},   {"--busy", "many"},
                                           {"--link", ""},       {"--stepper", "--level", "2"},
-                                          {"--busy", "2", "--stepper"}};
+                                          {"--busy", "2", "--stepper"}, {"--silent"},
+                                          {"--slow", "100"},    {"--stepper", "--malformed", "odd"},
+                                          {"--stepper", "--slow", "x"}};
   for (const auto& arguments : bad) {
     SCOPED_TRACE(arguments.front());
     DevsimProcess devsim(arguments);
@@ -155,6 +157,15 @@ TEST(DevsimCommand, PlaysTheStepperDriveController) {
   const std::string name = "Ducta10stp V1.00\r";
   // The frame before it goes unanswered: the first bytes back are the name line.
   EXPECT_EQ(client.exchange({'1', '2', '\r'}, name.size()), Bytes(name.begin(), name.end()));
+  kill(devsim.pid(), SIGTERM);
+  EXPECT_EQ(devsim.waitForExit(), 0);
+}
+
+TEST(DevsimCommand, SpoilsTheStepperControllersLinesWhenAsked) {
+  DevsimProcess devsim({"--stepper", "--malformed", "short", "--slow", "10"});
+  LineClient client(lastWord(devsim.firstLine()));
+  const std::string display = "80\r";  // only the first of the four display values
+  EXPECT_EQ(client.exchange({'2', '0', '\r'}, display.size()), Bytes(display.begin(), display.end()));
   kill(devsim.pid(), SIGTERM);
   EXPECT_EQ(devsim.waitForExit(), 0);
 }

@@ -36,6 +36,10 @@ TEST(StepperRequestLine, TakesHexCommandAndArgumentsOnly) {
       {"30 1g", std::nullopt},
       {"30 123456789", std::nullopt},  // more than 32 bits
       {"x2", std::nullopt},
+      {"E1 ST.SSID0 Hall 2", LineRequest{0xE1, {}, "ST.SSID0 Hall 2"}},  // the pass-through carries a text
+      {"E1 ", LineRequest{0xE1, {}, ""}},
+      {"E1", std::nullopt},
+      {"E1ST.SSID", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -80,13 +84,13 @@ TEST_F(StepperLine, NeverAnswersFramesOfTheOtherProtocol) {
 }
 
 TEST_F(StepperLine, IgnoresUnknownCommandsAndMalformedOrOverlongLines) {
-  client_->write(text("10\r"));             // known to the real controller, not played yet
+  client_->write(text("99\r"));             // no such command
   client_->write(text("12 5\r"));           // the name request takes no argument
   client_->write(text("hello\r"));          // not a request line
   client_->write(text(std::string(60, '1') + "\r"));  // longer than the controller takes
   client_->write(text("\r"));
   expectNameLine();
-  EXPECT_EQ(stepper_->requests(), (std::vector<LineRequest>{{0x10, {}}, {0x12, {5}}, {0x12, {}}}));
+  EXPECT_EQ(stepper_->requests(), (std::vector<LineRequest>{{0x99, {}}, {0x12, {5}}, {0x12, {}}}));
   EXPECT_EQ(stepper_->droppedLines(), 3u);
 }
 
@@ -95,6 +99,28 @@ TEST_F(StepperLine, ALineMayArriveSplitAcrossWrites) {
   ASSERT_TRUE(waitUntil([&] { return sim_.receivedCount() >= 1; }));
   const Bytes expected = text("Ducta10stp\r");
   EXPECT_EQ(client_->exchange(text("2\r"), expected.size()), expected);
+}
+
+TEST_F(StepperLine, SpoilsEveryAnswerLineWhileAFaultIsSet) {
+  const struct {
+    devsim::LineFault fault;
+    std::string line;  // the answer to "20", the display values 80 1 0 0
+  } cases[] = {
+      {devsim::LineFault::None, "80 1 0 0\r"},
+      {devsim::LineFault::NoLineEnd, "80 1 0 0"},
+      {devsim::LineFault::Overlong, "80 1 0 0" + std::string(60, '0') + "\r"},
+      {devsim::LineFault::NotHex, "x80 1 0 0\r"},
+      {devsim::LineFault::Short, "80\r"},
+      {devsim::LineFault::ExtraValues, "80 1 0 0 1 2 3\r"},
+      {devsim::LineFault::OutOfRange, "100000000 100000000 100000000 100000000\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    stepper_->setLineFault(c.fault);
+    EXPECT_EQ(client_->exchange(text("20\r"), c.line.size()), text(c.line));
+  }
+  stepper_->setLineFault(devsim::LineFault::None);
+  expectNameLine();
 }
 
 TEST_F(StepperLine, SilentTakesRequestsButAnswersNone) {

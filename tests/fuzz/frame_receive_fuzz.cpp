@@ -1,64 +1,45 @@
 // Feeds arbitrary bytes to the frame receiver through a pipe and checks that it writes only
 // inside the answer frame, and of its data only the bytes the frame's length covers.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "device/frame.h"
+#include "fuzz_check.h"
 
 namespace {
+
+using fuzz::all;
+using fuzz::check;
 
 constexpr std::size_t kMaxInput = 512;
 constexpr uint8_t kGuard = 0xA5;
 constexpr uint8_t kUntouched = 0x5C;
 constexpr uint8_t kNoLength = 0xFF;  // no length the receiver may set
 
-struct Guarded {
-  uint8_t before[64];
-  device::DeviceFrame frame;
-  uint8_t after[64];
-};
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-bool all(const uint8_t* bytes, std::size_t count, uint8_t value) {
-  for (std::size_t i = 0; i < count; ++i)
-    if (bytes[i] != value) return false;
-  return true;
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size > kMaxInput) size = kMaxInput;
 
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return 0;
-  // The pipe holds far more than the input, so one write takes it all.
-  const ssize_t written = size ? ::write(fds[1], data, size) : 0;
-  ::close(fds[1]);
-  check(written == static_cast<ssize_t>(size));
+  const int port = fuzz::pipeHolding(data, size);
+  if (port < 0) return 0;
 
-  Guarded guarded;
+  fuzz::Guarded<device::DeviceFrame> guarded;
   std::memset(&guarded, kGuard, sizeof guarded);
-  std::memset(&guarded.frame, kUntouched, sizeof guarded.frame);
-  guarded.frame.length = kNoLength;
+  std::memset(&guarded.value, kUntouched, sizeof guarded.value);
+  guarded.value.length = kNoLength;
 
   // The end of the pipe's data ends every read at once, so no input waits for a time-out.
-  const int result = device::frameReceive(fds[0], guarded.frame, 0);
-  ::close(fds[0]);
+  const int result = device::frameReceive(port, guarded.value, 0);
+  ::close(port);
 
-  check(all(guarded.before, sizeof guarded.before, kGuard));
-  check(all(guarded.after, sizeof guarded.after, kGuard));
+  check(fuzz::guardsIntact(guarded, kGuard));
   check(result <= 0 && result >= -14 && result != -6);
-  const device::DeviceFrame& frame = guarded.frame;
+  const device::DeviceFrame& frame = guarded.value;
   const std::size_t length = frame.length == kNoLength ? 0 : frame.length;
   check(length <= device::kFrameMaxData);
   check(all(frame.data + length, device::kFrameMaxData - length, kUntouched));

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <pthread.h>
@@ -31,6 +33,11 @@ void usage(std::FILE* to) {
       "  --caps N         capability bits, decimal or 0x.. (default 0x0D)\n"
       "  --busy N         the first N status answers say busy\n"
       "  --stepper        play the stepper-drive controller (text-line protocol)\n"
+      "  --silent         (--stepper) take requests but answer none\n"
+      "  --slow MS        (--stepper) start every answer MS milliseconds after its request\n"
+      "  --malformed KIND (--stepper) spoil every answer line: no-line-end, overlong, not-hex,\n"
+      "                   short, extra, out-of-range\n"
+      "  --wifi-silent    (--stepper) the WiFi module behind the controller never answers\n"
       "  --avr            play an AVR controller: control command 0x82 starts its STK500 boot\n"
       "                   loader (default name \"Ducta10 V5.00\", capabilities 0x8D)\n"
       "  --link PATH      serve through a symbolic link at PATH that follows re-plugging\n"
@@ -61,6 +68,11 @@ int main(int argc, char** argv) {
   bool nameGiven = false;
   bool capsGiven = false;
   bool beltOptions = false;
+  bool stepperOptions = false;
+  bool silent = false;
+  bool wifiSilent = false;
+  unsigned long slowMs = 0;
+  devsim::LineFault lineFault = devsim::LineFault::None;
   unsigned long busy = 0;
   uint32_t baud = 0;
   std::string link;
@@ -76,6 +88,11 @@ int main(int argc, char** argv) {
     }
     if (option == "--avr") {
       avr = true;
+      continue;
+    }
+    if (option == "--silent" || option == "--wifi-silent") {
+      (option == "--silent" ? silent : wifiSilent) = true;
+      stepperOptions = true;
       continue;
     }
     if (i + 1 >= argc) {
@@ -105,6 +122,14 @@ int main(int argc, char** argv) {
     } else if (option == "--busy") {
       ok = parseNumber(value, 1'000'000, busy);
       beltOptions = true;
+    } else if (option == "--slow") {
+      ok = parseNumber(value, 600'000, slowMs);
+      stepperOptions = true;
+    } else if (option == "--malformed") {
+      const std::optional<devsim::LineFault> fault = devsim::lineFaultByName(value);
+      ok = fault.has_value();
+      if (ok) lineFault = *fault;
+      stepperOptions = true;
     } else if (option == "--link") {
       link = value;
       ok = !link.empty();
@@ -130,6 +155,11 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (!stepper && stepperOptions) {
+    std::fputs("tampora-devsim: --silent, --slow, --malformed and --wifi-silent need --stepper\n", stderr);
+    return 2;
+  }
+
   // Blocked before any thread starts, so that only sigwait below sees them.
   sigset_t signals;
   sigemptyset(&signals);
@@ -138,7 +168,14 @@ int main(int argc, char** argv) {
 
   devsim::Simulator simulator(config);
   simulator.controller().setBusyAnswers(static_cast<unsigned>(busy));
-  if (stepper) simulator.attach(std::make_shared<devsim::StepperController>(stepperConfig));
+  if (stepper) {
+    auto controller = std::make_shared<devsim::StepperController>(stepperConfig);
+    controller->setSilent(silent);
+    controller->setAnswerDelay(std::chrono::milliseconds(slowMs));
+    controller->setLineFault(lineFault);
+    controller->setWifiSilent(wifiSilent);
+    simulator.attach(controller);
+  }
   if (avr) {
     devsim::AvrControllerConfig avrConfig;
     const devsim::ControllerConfig defaults = avrConfig.application;

@@ -1,14 +1,17 @@
 #pragma once
 // The stepper-drive controller Ducta10stp as its text-line protocol shows it. A request is one
 // line ended by a carriage return: the command number as two hex digits, then each argument
-// after a blank, in hex ("30 1 1f4\r"). The answer is one line ended the same way (some
-// firmware adds a line feed): blank-separated hex values or a plain text.
+// after a blank, in hex ("30 1 1f4\r"); the WiFi pass-through (E1) carries a text instead. The
+// answer is one line ended the same way (some firmware adds a line feed): blank-separated hex
+// values or a plain text. It plays the whole command set, keeps what is set so that a later read
+// shows it, and has a WiFi module behind it that takes the module keywords.
 //
 // It answers only well-formed request lines of commands it knows. Bytes that cannot be part
 // of a request line (everything outside printable ASCII but the carriage return) drop the line
 // collected so far, so a binary frame of the other protocol, which always ends in 0x03, is
-// never taken for a request. Configuration and faults may be changed from any thread.
+// never taken for a request. Configuration, state and faults may be changed from any thread.
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -18,8 +21,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "device/stepper_commands.h"
 #include "devsim/device.h"
 
 namespace devsim {
@@ -28,20 +33,79 @@ struct StepperConfig {
   // The name line; the programs accept exactly "Ducta10stp" (Tampora10 only its prefix).
   std::string name = "Ducta10stp";
   std::string lineEnd = "\r";
+  std::string firmwareVersion = "1.00";
 };
 
-namespace stepper_command {
-inline constexpr uint8_t kName = 0x12;
-}
+// The command numbers are the program's: one table for both ends of the line.
+namespace stepper_command = device::stepper::command;
 
 // One request line taken apart.
 struct LineRequest {
-  uint8_t command = 0;
+  LineRequest(uint8_t command = 0, std::vector<uint32_t> arguments = {}, std::string text = {})
+      : command(command), arguments(std::move(arguments)), text(std::move(text)) {}
+  uint8_t command;
   std::vector<uint32_t> arguments;
+  std::string text;  // the WiFi pass-through's text
   bool operator==(const LineRequest&) const = default;
 };
 // Two hex digits, then hex arguments of up to eight digits, each after one blank; nothing else.
+// The WiFi pass-through (E1) takes, after one blank, any text instead.
 std::optional<LineRequest> parseRequestLine(const std::string& line);
+
+// What the controller keeps, in its own units: lengths in motor steps of 3/8 mm, speeds divided
+// by 50, accelerations by 1000, currents 0..255.
+struct StepperState {
+  uint8_t machineState = 0x30;
+  uint8_t faultGroup = 0;
+  uint8_t faultNumber = 0;
+  uint16_t driverFault = 0;
+  std::array<uint8_t, 3> inputsOutputs{};  // outputs, flags, inputs; the heartbeat toggles by itself
+  uint16_t position = 0;                   // steps, signed 16-bit
+  uint16_t noWifi = 0;                     // non-zero: no WiFi module fitted
+  uint16_t supplyVoltage = 24000;          // mV
+  std::array<uint8_t, 4> display{128, 1, 0, 0};  // contrast, separator, information, lock
+  uint8_t startEdge = 1;
+  uint16_t startShift = 0;                 // ms
+  uint8_t suppressionMode = 0;
+  uint8_t suppressionShift = 0;
+  uint8_t encoderFlags = 0;
+  uint8_t signalRed = 0x23;
+  uint8_t signalGreen = 0x08;
+  uint8_t enableOutput = 28;
+  uint32_t totalCounter = 0;
+  uint32_t userBase = 0;
+  std::array<uint16_t, 3> resetStamp{};    // year-2000 and month, day and hour, minute and second
+  uint8_t counterIncrement = 1;
+  std::array<uint16_t, 3> cycleTimes{};    // last, shortest, longest, ms
+  uint16_t stroke = 120;                   // steps (45 mm); a stroke set above maxStroke is cut to it
+  uint8_t pause = 16;                      // ms
+  uint16_t maxStroke = 160;                // steps (60 mm)
+  std::array<uint16_t, 3> speeds{20, 20, 1};  // down, up, minimum
+  uint8_t stepMode = 2;
+  std::array<uint16_t, 2> accelerations{29, 29};  // top, bottom
+  std::array<uint8_t, 4> currents{20, 5, 35, 35};  // init, hold, down, up
+  unsigned restarts = 0;                   // restarts into the boot loader asked for
+  // The WiFi module: the network it is on and station slot 0 as last saved or set.
+  std::string wifiName = "Workshop";
+  std::string wifiSsid = "Workshop";
+  std::string wifiKey;
+  bool wifiSaved = false;
+
+  bool operator==(const StepperState&) const = default;
+};
+
+// Ways to spoil every answer line while set.
+enum class LineFault {
+  None,
+  NoLineEnd,    // the line never ends
+  Overlong,     // longer than the program takes
+  NotHex,       // a letter that is no hex digit in front
+  Short,        // only the first value
+  ExtraValues,  // more values than asked for
+  OutOfRange,   // every value above 32 bits
+};
+// "no-line-end", "overlong", "not-hex", "short", "extra", "out-of-range" (and "none").
+std::optional<LineFault> lineFaultByName(const std::string& name);
 
 class StepperController : public Device {
  public:
@@ -49,16 +113,29 @@ class StepperController : public Device {
   static constexpr std::size_t kMaxLine = 50;
 
   explicit StepperController(StepperConfig config = {});
+  // Its command handlers refer to its members.
+  StepperController(const StepperController&) = delete;
+  StepperController& operator=(const StepperController&) = delete;
 
   std::vector<uint8_t> receive(std::span<const uint8_t> bytes, Clock::time_point now) override;
+  Clock::duration takeAnswerDelay() override;
   // The answer line (without its end) to one request; nothing for requests it does not know.
-  std::optional<std::string> answer(const LineRequest& request);
+  std::optional<std::string> answer(const LineRequest& request, Clock::time_point now = Clock::now());
 
   void setConfig(const StepperConfig& config);
   StepperConfig config() const;
+  void setState(const StepperState& state);
+  StepperState state() const;
 
-  // Takes requests (they are logged) but answers none.
+  // Faults. Takes requests (they are logged) but answers none.
   void setSilent(bool on);
+  // Every answer starts this long after its request.
+  void setAnswerDelay(std::chrono::milliseconds delay);
+  void setLineFault(LineFault fault);
+  // The WiFi module answers a keyword this long after it was passed on (default 100 ms) ...
+  void setWifiAnswerDelay(std::chrono::milliseconds delay);
+  // ... or never.
+  void setWifiSilent(bool on);
 
   // The well-formed requests received, oldest first (the latest few thousand), and the lines
   // that were dropped as malformed.
@@ -69,7 +146,10 @@ class StepperController : public Device {
   void clearRequests();
 
  private:
-  using Handler = std::function<std::optional<std::string>(const LineRequest&)>;
+  using Handler = std::function<std::optional<std::string>(const LineRequest&, Clock::time_point)>;
+  void addHandlers();
+  // The module's answer to one keyword line; nothing for keywords it does not know.
+  std::optional<std::string> wifiAnswer(const std::string& text);
 
   // Only on the line's thread.
   std::string line_;
@@ -78,7 +158,16 @@ class StepperController : public Device {
   mutable std::mutex mutex_;
   mutable std::condition_variable requestArrived_;
   StepperConfig config_;
+  StepperState state_;
   bool silent_ = false;
+  Clock::duration answerDelay_{};
+  LineFault lineFault_ = LineFault::None;
+  Clock::duration wifiAnswerDelay_ = std::chrono::milliseconds(100);
+  bool wifiSilent_ = false;
+  bool heartbeat_ = false;
+  // The module's answer line and when it is ready to be fetched.
+  std::optional<std::string> wifiPending_;
+  Clock::time_point wifiReadyAt_{};
   // The commands it knows; each runs with the lock held.
   std::map<uint8_t, Handler> handlers_;
   std::vector<LineRequest> requestLog_;

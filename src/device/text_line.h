@@ -1,0 +1,62 @@
+#pragma once
+// The text-line transport of the stepper-drive controller: one request line, one answer line,
+// both ended by a carriage return. No header, no CRC, no echo check, no retry.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/serial.h"
+
+namespace device {
+
+// Longest request text (its carriage return included) and longest answer line (without it).
+inline constexpr std::size_t kLineRequestMax = 50;
+inline constexpr std::size_t kLineAnswerMax = 49;
+
+// A NUL-terminated text: a request with its final carriage return, or an answer line without
+// it (empty after every failure). Big enough for either.
+struct LineBlock {
+  char text[kLineRequestMax + 1];
+};
+
+// The request a command sends and the block its answer line goes into.
+struct LineRequest {
+  const LineBlock& request;
+  LineBlock& answer;
+};
+
+// Writes the request text (up to its NUL) within 100 ms. Its length, or -1 when fewer bytes went
+// out (after a pause of as many milliseconds as the text has characters).
+int sendLine(platform::SerialHandle handle, const LineBlock& request);
+// Reads an answer line into the block, each byte within sentCount + 100 ms. 0 a line arrived;
+// -1 a byte did not (time-out or read error); -2 the line is longer than kLineAnswerMax. The
+// text is empty after a failure.
+int readLine(platform::SerialHandle handle, LineBlock& answer, int sentCount);
+// The reading of readLine with a per-byte time-out of the caller's choosing (the name probe of
+// the other program uses it too). The text is NUL-terminated within the block in any case.
+int receiveLine(platform::SerialHandle handle, LineBlock& answer, uint32_t byteTimeoutMs);
+// Reads bytes one by one, each within byteTimeoutMs, into buffer until `end` arrives at position
+// endFrom or later (it is not stored); length is the count stored. 0; -1 a byte did not arrive;
+// -2 a byte arrived with the buffer full (without waiting for the rest). Shared by the line
+// transport and the probes for the other kind of controller.
+int receiveUntil(platform::SerialHandle handle, std::span<uint8_t> buffer, uint8_t end, std::size_t endFrom,
+                 uint32_t byteTimeoutMs, std::size_t& length);
+// Purges the port, sends the request and reads the answer: kResultOk, kResultTransferError, or
+// kResultPortNotOpen (nothing sent, the answer block untouched).
+uint8_t exchangeLine(platform::SerialHandle handle, LineRequest request);
+
+// True when every character of the text may travel inside a request line: printable ASCII only.
+// A carriage return, line feed or other control character would end the line early and send the
+// rest as a request of its own.
+bool isSendableText(std::string_view text);
+
+// Reads up to values.size() hex numbers from the text, as successive "%x" conversions would:
+// white space, then hex digits. Reading stops at the first number that is missing, not hex, or
+// above its maximum (maxima[i]; the same size as values); it and every later value keep what
+// the caller preset. The count of values read.
+std::size_t scanHexValues(std::string_view text, std::span<uint32_t> values, std::span<const uint32_t> maxima);
+
+}  // namespace device

@@ -1,0 +1,131 @@
+// The text-line transport on a pseudo-terminal whose far end the test plays.
+
+#include "device/text_line.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "device/result.h"
+#include "line_peer.h"
+
+namespace {
+
+using namespace line_test;
+using device::LineBlock;
+using device::LineRequest;
+
+LineBlock block(const std::string& text) {
+  LineBlock b{};
+  std::strncpy(b.text, text.c_str(), sizeof b.text - 1);
+  return b;
+}
+
+class TextLine : public LinePeer {
+ protected:
+  uint8_t exchange(const std::string& request) {
+    request_ = block(request);
+    return device::exchangeLine(device::comPortHandle, LineRequest{request_, answer_});
+  }
+  LineBlock request_{};
+  LineBlock answer_ = block("earlier answer");
+};
+
+TEST_F(TextLine, AnswerLinesUpToTheirCarriageReturn) {
+  const struct {
+    const char* what;
+    std::string answer;
+    uint8_t result;
+    std::string text;
+  } cases[] = {
+      {"four values, CR and LF", "1 a2 3 ff\r\n", device::kResultOk, "1 a2 3 ff"},
+      {"a carriage return alone", "\r", device::kResultOk, ""},
+      {"49 characters", std::string(49, 'a') + "\r", device::kResultOk, std::string(49, 'a')},
+      {"50 characters", std::string(50, 'a') + "\r", device::kResultTransferError, ""},
+      {"far too long", std::string(80, 'a') + "\r", device::kResultTransferError, ""},
+      {"no carriage return", "12 34", device::kResultTransferError, ""},
+      {"a NUL inside ends the text", std::string("ab\0cd\r", 6), device::kResultOk, "ab"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint8_t result = 0xFF;
+    const std::string seen = serveOne(c.answer, [&] { result = exchange("10\r"); });
+    EXPECT_EQ(seen, "10\r");
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(std::string(answer_.text), c.text);
+  }
+}
+
+TEST_F(TextLine, BytesBehindTheLineAreGoneBeforeTheNextRequest) {
+  serveOne("1 2 3 4\r\nstale\r", [&] { EXPECT_EQ(exchange("10\r"), device::kResultOk); });
+  ASSERT_TRUE(pty_.drain(50).empty());
+  serveOne("5\r", [&] { EXPECT_EQ(exchange("11\r"), device::kResultOk); });
+  EXPECT_STREQ(answer_.text, "5");
+}
+
+TEST_F(TextLine, ASilentControllerFailsAfterTheRequestLengthPlus100Ms) {
+  const auto start = std::chrono::steady_clock::now();
+  serveOne("", [&] { EXPECT_EQ(exchange("10\r"), device::kResultTransferError); });
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(103));
+  EXPECT_STREQ(answer_.text, "");
+}
+
+TEST_F(TextLine, NoPortSendsNothingAndKeepsTheAnswer) {
+  const platform::SerialHandle port = device::comPortHandle;
+  device::comPortHandle = platform::kInvalidSerialHandle;
+  EXPECT_EQ(exchange("10\r"), device::kResultPortNotOpen);
+  device::comPortHandle = port;
+  EXPECT_STREQ(answer_.text, "earlier answer");
+  EXPECT_TRUE(lineQuiet());
+}
+
+TEST_F(TextLine, AHungUpLineFailsTheExchange) {
+  pty_.closeMaster();
+  EXPECT_EQ(exchange("10\r"), device::kResultTransferError);
+}
+
+TEST(SendableText, OnlyPrintableAscii) {
+  EXPECT_TRUE(device::isSendableText(""));
+  EXPECT_TRUE(device::isSendableText("ST.SSID0 My Net-5 ~!"));
+  for (const char* bad : {"net\r12 1", "net\nx", "a\tb", "\x1b[2J", "caf\xc3\xa9", "del\x7f"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(device::isSendableText(bad));
+  }
+  EXPECT_FALSE(device::isSendableText(std::string("a\0b", 3)));
+}
+
+TEST(ScanHexValues, ReadsLikeSuccessiveHexConversionsAndStopsAtTheFirstBadValue) {
+  constexpr uint32_t kSeven = 7;
+  const struct {
+    const char* text;
+    std::array<uint32_t, 3> maxima;
+    std::size_t count;
+    std::array<uint32_t, 3> values;
+  } cases[] = {
+      {"1 a2 FF", {0xFF, 0xFF, 0xFF}, 3, {1, 0xA2, 0xFF}},
+      {"  1\t2   3 4 5", {0xFF, 0xFF, 0xFF}, 3, {1, 2, 3}},  // extra values are left
+      {"1 2", {0xFF, 0xFF, 0xFF}, 2, {1, 2, 99}},               // the missing one keeps its preset
+      {"", {0xFF, 0xFF, 0xFF}, 0, {99, 99, 99}},
+      {"zz 1 2", {0xFF, 0xFF, 0xFF}, 0, {99, 99, 99}},
+      {"1 x2 3", {0xFF, 0xFF, 0xFF}, 1, {1, 99, 99}},
+      {"12abc", {0xFFFFF, 0xFF, 0xFF}, 1, {0x12ABC, 99, 99}},
+      {"5,6", {0xFF, 0xFF, 0xFF}, 1, {5, 99, 99}},
+      {"-1 2", {0xFF, 0xFF, 0xFF}, 0, {99, 99, 99}},
+      {"1 100 2", {0xFF, 0xFF, 0xFF}, 1, {1, 99, 99}},          // above a byte
+      {"8 1 1", {kSeven, 0xFF, 0xFF}, 0, {99, 99, 99}},
+      {"ffffffff 00000000000000000001 1", {0xFFFFFFFF, 0xFF, 0xFF}, 3, {0xFFFFFFFF, 1, 1}},
+      {"100000000 1 1", {0xFFFFFFFF, 0xFF, 0xFF}, 0, {99, 99, 99}},
+      {"1ffffffffffffffffffffffffffff 1", {0xFFFFFFFF, 0xFF, 0xFF}, 0, {99, 99, 99}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::array<uint32_t, 3> values{99, 99, 99};
+    EXPECT_EQ(device::scanHexValues(c.text, values, c.maxima), c.count);
+    EXPECT_EQ(values, c.values);
+  }
+}
+
+}  // namespace
