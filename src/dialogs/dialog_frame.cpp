@@ -230,6 +230,20 @@ void DialogFrame::placeInfo(ui::Label& info, int left) {
   info.setCaption("i");
 }
 
+void DialogFrame::placeHelpRow(ui::Panel& row, ui::BevelFrame* line, ui::Label& caption, Text text, ui::Label& info,
+                               ValueRow& values, const ui::NotifyEvent& help, bool names, int height) {
+  constexpr int kRowWidth = 282;
+  constexpr int kInfoLeft = 260;
+  constexpr int kValuesTop = 24;
+  placeMiddle(row, kRowWidth, height);
+  if (line) placeRowLine(*line);
+  placeRowCaption(caption, text);
+  placeInfo(info, kInfoLeft);
+  values.place(kValuesTop, names);
+  row.onClick = help;
+  info.onClick = help;
+}
+
 void DialogFrame::placeChoice(ui::Panel& panel, ui::SpeedButton& button, int index, Text text) {
   placeButtonPanel(panel, button, kMargin, kMargin + index * kChoicePitch, kChoiceWidth, kChoiceHeight);
   panel.setColor(ui::clSilver);
