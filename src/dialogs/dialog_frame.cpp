@@ -1,5 +1,7 @@
 #include "dialogs/dialog_frame.h"
 
+#include <algorithm>
+
 #include "shell/program_window.h"
 #include "ui/application.h"
 
@@ -60,8 +62,9 @@ long plain5(long tag, int direction) { return tag + 5 * direction; }
 long snap5(long tag, int direction) { return tag / 5 * 5 + 5 * direction; }
 long snap50(long tag, int direction) { return tag / 50 * 50 + 50 * direction; }
 long twoZone(long tag, int direction) {
-  // Down from above a minute, and up from a minute on, in whole minutes.
-  if (direction < 0) return tag > 60 ? tag / 60 * 60 - 60 : tag / 10 * 10 - 10;
+  // Down from above a minute, and up from a minute on, in whole minutes. Down never passes the
+  // minute itself: from 61..119 s a whole-minute step would skip every value to "off".
+  if (direction < 0) return tag > 60 ? std::max(tag / 60 * 60 - 60, 60L) : tag / 10 * 10 - 10;
   return tag >= 60 ? tag / 60 * 60 + 60 : tag / 10 * 10 + 10;
 }
 }  // namespace steps
