@@ -1,5 +1,7 @@
 #include "dialogs/dialog_frame.h"
 
+#include <algorithm>
+
 #include "shell/program_window.h"
 #include "ui/application.h"
 
@@ -60,8 +62,9 @@ long plain5(long tag, int direction) { return tag + 5 * direction; }
 long snap5(long tag, int direction) { return tag / 5 * 5 + 5 * direction; }
 long snap50(long tag, int direction) { return tag / 50 * 50 + 50 * direction; }
 long twoZone(long tag, int direction) {
-  // Down from above a minute, and up from a minute on, in whole minutes.
-  if (direction < 0) return tag > 60 ? tag / 60 * 60 - 60 : tag / 10 * 10 - 10;
+  // Down from above a minute, and up from a minute on, in whole minutes. Down never passes the
+  // minute itself: from 61..119 s a whole-minute step would skip every value to "off".
+  if (direction < 0) return tag > 60 ? std::max(tag / 60 * 60 - 60, 60L) : tag / 10 * 10 - 10;
   return tag >= 60 ? tag / 60 * 60 + 60 : tag / 10 * 10 + 10;
 }
 }  // namespace steps
@@ -228,6 +231,20 @@ void DialogFrame::placeInfo(ui::Label& info, int left) {
   info.setAlignment(ui::TextAlign::Center);
   info.setFont({kFont.name, kFont.size, ui::clWhite, ui::fsBold});
   info.setCaption("i");
+}
+
+void DialogFrame::placeHelpRow(ui::Panel& row, ui::BevelFrame* line, ui::Label& caption, Text text, ui::Label& info,
+                               ValueRow& values, const ui::NotifyEvent& help, bool names, int height) {
+  constexpr int kRowWidth = 282;
+  constexpr int kInfoLeft = 260;
+  constexpr int kValuesTop = 24;
+  placeMiddle(row, kRowWidth, height);
+  if (line) placeRowLine(*line);
+  placeRowCaption(caption, text);
+  placeInfo(info, kInfoLeft);
+  values.place(kValuesTop, names);
+  row.onClick = help;
+  info.onClick = help;
 }
 
 void DialogFrame::placeChoice(ui::Panel& panel, ui::SpeedButton& button, int index, Text text) {

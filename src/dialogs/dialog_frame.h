@@ -139,6 +139,12 @@ class DialogFrame : public ui::Form {
   void placeRowCaption(ui::Label& label, Text text);
   // The "i" at the right end of a row's caption line.
   void placeInfo(ui::Label& info, int left);
+  // A value row with caption and help, stacked below the panels placed before it: the row panel
+  // 282 wide, the separating line at its top when given, the caption at (8, 8), the "i" at its
+  // right end, and the minus, value and plus panels below the caption. A click on the row or
+  // on its "i" runs the help handler.
+  void placeHelpRow(ui::Panel& row, ui::BevelFrame* line, ui::Label& caption, Text text, ui::Label& info,
+                    ValueRow& values, const ui::NotifyEvent& help, bool names = false, int height = 80);
   // Choice number index of a middle panel, filled by its flat button.
   void placeChoice(ui::Panel& panel, ui::SpeedButton& button, int index, Text text);
   // An edit lying on a coloured panel of its own, without a border and in the panel's colour.

@@ -49,6 +49,23 @@ class TForm_Main : public mainwindow::MainWindow {
   void applySignalLight();
   void applyOfflineAlarm();
   void applyControlOutput();
+  void SpeedButton_GeraetTypClick(ui::Component* sender);
+  void SpeedButton_BandClick(ui::Component* sender);
+  void SpeedButton_DisplaySpracheClick(ui::Component* sender);
+  void SpeedButton_OLEDClick(ui::Component* sender);
+  void SpeedButton_FESTOClick(ui::Component* sender);
+  // The display panel of the cs variant while its display is not available.
+  void Panel_OLEDClick(ui::Component* sender);
+  void applyDeviceType();
+  void applyBelt();
+  void uploadDisplayLanguage();
+  void applyDisplay();
+  void applyDrive();
+
+  // Device box and reader report (reader_report.cpp): what the polls last read, or the offer to
+  // switch the option port to the reader.
+  void SpeedButton_DeviceClick(ui::Component* sender);
+  void SpeedButton_RodscanClick(ui::Component* sender);
 
   void Timer_JorvexTimer(ui::Component* sender);
   void showMachineState();
@@ -167,6 +184,8 @@ class TForm_Main : public mainwindow::MainWindow {
   // The presence check, the command, and the box under the setting's title when it fails.
   void sendSetting(const char* germanTitle, const char* englishTitle, const std::function<uint8_t()>& command,
                    bool resetText = false);
+  // The box under the setting's title when a command failed; true when it went through.
+  bool transferred(uint8_t result, const char* germanTitle, const char* englishTitle);
   // The printer poll's steps; each returns false when the step counter must stay.
   bool printerStatusStep();
   void printerDeviceTypeStep();

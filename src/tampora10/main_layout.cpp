@@ -45,9 +45,17 @@ void TForm_Main::layout() {
       {SpeedButton_OfflineEinstellung, &TForm_Main::SpeedButton_OfflineEinstellungClick},
       {SpeedButton_EnableAusgangEinstellungen, &TForm_Main::SpeedButton_EnableAusgangEinstellungenClick},
       {SpeedButton_Firmware, &TForm_Main::SpeedButton_FirmwareClick},
+      {SpeedButton_GeraetTyp, &TForm_Main::SpeedButton_GeraetTypClick},
+      {SpeedButton_Band, &TForm_Main::SpeedButton_BandClick},
+      {SpeedButton_DisplaySprache, &TForm_Main::SpeedButton_DisplaySpracheClick},
+      {SpeedButton_OLED, &TForm_Main::SpeedButton_OLEDClick},
+      {SpeedButton_FESTO, &TForm_Main::SpeedButton_FESTOClick},
+      {SpeedButton_Device, &TForm_Main::SpeedButton_DeviceClick},
+      {SpeedButton_Rodscan, &TForm_Main::SpeedButton_RodscanClick},
   };
   for (const Launcher& launcher : launchers)
     launcher.button.onClick = [this, handler = launcher.handler](ui::Component* sender) { (this->*handler)(sender); };
+  Panel_OLED.onClick = [this](ui::Component* sender) { Panel_OLEDClick(sender); };
 
   // Controller page.
   placeGroup(GroupBox_Steuerung, 12, 2);

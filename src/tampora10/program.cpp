@@ -2,9 +2,15 @@
 
 #include <memory>
 
+#include "dialogs/form_band.h"
+#include "dialogs/form_display_sprache.h"
 #include "dialogs/form_enable_ausgang_einstellungen.h"
+#include "dialogs/form_festo.h"
+#include "dialogs/form_geraet_typ.h"
 #include "dialogs/form_message.h"
 #include "dialogs/form_offline.h"
+#include "dialogs/form_oled.h"
+#include "dialogs/form_option.h"
 #include "dialogs/form_schnellhilfe.h"
 #include "dialogs/form_schrittgroesse.h"
 #include "dialogs/form_service_kommunikation.h"
@@ -34,6 +40,9 @@ void createWindows(ui::Application& application) {
   application.createForm(dialogs::FormServiceKommunikation);
   application.createForm(dialogs::FormOffline);
   application.createForm(dialogs::FormShift);
+  application.createForm(dialogs::FormOLED);
+  application.createForm(dialogs::FormDisplaySprache);
+  application.createForm(dialogs::FormGeraetTyp);
   application.createForm(firmware::Form_FirmwareLoaderAVR);
   application.createForm(firmware::Form_ZipUnzip);
   application.createForm(dialogs::FormMessage);
@@ -41,10 +50,13 @@ void createWindows(ui::Application& application) {
   application.createForm(dialogs::FormServiceSprache);
   application.createForm(dialogs::FormSignalleuchteEinstellungen);
   application.createForm(dialogs::FormZaehler);
+  application.createForm(dialogs::FormOption);
   application.createForm(dialogs::FormUnterdrueckungShift);
   application.createForm(dialogs::FormSchrittgroesse);
   application.createForm(dialogs::FormUnterdrueckung);
   application.createForm(dialogs::FormStart);
+  application.createForm(dialogs::FormBand);
+  application.createForm(dialogs::FormFESTO);
 }
 
 int runTampora10(int argc, char** argv) { return shell::runProgram(argc, argv, createWindows); }

@@ -1,13 +1,21 @@
 // The launchers and senders of the settings: preset a dialog from the polled values, show it,
 // and on OK check the controller, convert and send, with a box under the setting's title when
 // the transfer fails. Nothing is read back; the next poll shows the new value.
+#include <cstdio>
 #include <ctime>
 #include <cstring>
 
 #include "device/device_info.h"
 #include "device/result.h"
 #include "device/setting_commands.h"
+#include "device/setting_units.h"
+#include "dialogs/form_band.h"
+#include "dialogs/form_display_sprache.h"
 #include "dialogs/form_enable_ausgang_einstellungen.h"
+#include "dialogs/form_festo.h"
+#include "dialogs/form_geraet_typ.h"
+#include "dialogs/form_oled.h"
+#include "dialogs/form_option.h"
 #include "dialogs/form_offline.h"
 #include "dialogs/form_schrittgroesse.h"
 #include "dialogs/form_shift.h"
@@ -29,6 +37,18 @@ constexpr unsigned kErrorBox = ui::MB_SYSTEMMODAL | ui::MB_ICONERROR;
 constexpr int kNameReadsBeforeGivingUp = 10;
 constexpr uint32_t kNameReadPauseMs = 100;
 const char* const kAcceptedNamePrefixes[] = {"Ducta ", "Ducta10 ", "Ducta10c ", "Ducta10cs ", "Ducta10cx "};
+
+// The device display's status texts in German, at their offsets in the controller's text area.
+struct DisplayText {
+  uint16_t offset;
+  const char* text;
+};
+constexpr DisplayText kGermanDisplayTexts[] = {
+    {0, "Eingeschaltet..."}, {16, "Offen..."},   {32, "Schlafmodus..."}, {48, "Stop..."},   {64, "Freilaufen..."},
+    {80, "Bereit..."},       {96, "Aktiv..."},   {112, "Stempeln..."},   {128, "Fehler..."}, {144, "Stau,Index,Motor"},
+};
+// Twenty erased bytes name no language: the display keeps its built-in English texts.
+constexpr size_t kLanguageNameSize = 20;
 
 bool chosen(const ui::Panel& panel) { return panel.color() == ui::clSkyBlue; }
 
@@ -71,12 +91,23 @@ void TForm_Main::launch(ui::Form& dialog, const std::function<void()>& preset, v
 void TForm_Main::sendSetting(const char* germanTitle, const char* englishTitle, const std::function<uint8_t()>& command,
                              bool resetText) {
   if (!checkController()) return;
-  if (command() == device::kResultOk) return;
-  const std::string text = resetText ? textByLanguage("Reset wurde nicht erfolgreich ausgeführt.",
-                                                      "Reset was not completed successfully.")
-                                     : textByLanguage("Konfiguration wurde nicht übertragen.",
-                                                      "Configuration has not been transferred.");
-  ui::Application::instance().messageBox(text, textByLanguage(germanTitle, englishTitle), kErrorBox);
+  const uint8_t result = command();
+  if (!resetText) {
+    transferred(result, germanTitle, englishTitle);
+    return;
+  }
+  if (result != device::kResultOk)
+    ui::Application::instance().messageBox(
+        textByLanguage("Reset wurde nicht erfolgreich ausgeführt.", "Reset was not completed successfully."),
+        textByLanguage(germanTitle, englishTitle), kErrorBox);
+}
+
+bool TForm_Main::transferred(uint8_t result, const char* germanTitle, const char* englishTitle) {
+  if (result == device::kResultOk) return true;
+  ui::Application::instance().messageBox(
+      textByLanguage("Konfiguration wurde nicht übertragen.", "Configuration has not been transferred."),
+      textByLanguage(germanTitle, englishTitle), kErrorBox);
+  return false;
 }
 
 void TForm_Main::SpeedButton_StartClick(ui::Component*) {
@@ -155,7 +186,7 @@ void TForm_Main::applySuppressionShift() {
 
 void TForm_Main::SpeedButton_ZaehlerStepClick(ui::Component*) {
   // With the stamping-bar reader the increment comes from the bar; the button is the reader's.
-  if (device::DeviceInfo.capabilities & device::kCapReader) return;
+  if (device::DeviceInfo.capabilities & device::kCapReader) return SpeedButton_RodscanClick(this);
   launch(
       *dialogs::FormSchrittgroesse,
       [&] { dialogs::FormSchrittgroesse->Panel_Schrittgroesse.setTag(SettingCache.counterIncrement); },
@@ -255,6 +286,137 @@ void TForm_Main::applyControlOutput() {
   const uint8_t mask = dialogs::FormEnableAusgangEinstellungen->EnableAusgang;
   sendSetting("Steuer Ausgang - Einstellungen", "Control Output - Settings",
               [&] { return device::devSetEnableOutput(1, 16, mask); });
+}
+
+void TForm_Main::SpeedButton_GeraetTypClick(ui::Component*) {
+  auto& dialog = *dialogs::FormGeraetTyp;
+  launch(
+      dialog,
+      [&] {
+        const uint8_t type = SettingCache.deviceType;
+        dialog.preset(type <= 2 ? std::optional(static_cast<dialogs::DeviceModel>(type)) : std::nullopt);
+      },
+      &TForm_Main::applyDeviceType);
+}
+
+void TForm_Main::applyDeviceType() {
+  const auto type = static_cast<uint8_t>(dialogs::FormGeraetTyp->model().value_or(dialogs::DeviceModel::Karvo1));
+  sendSetting("Gerät - Typ", "Device - Type", [&] { return device::devSetDeviceType(1, 16, type); });
+}
+
+void TForm_Main::SpeedButton_BandClick(ui::Component*) {
+  auto& dialog = *dialogs::FormBand;
+  launch(
+      dialog,
+      [&] {
+        dialog.Panel_PowerFwd.setTag(device::percentFromByte(SettingCache.beltPowerFwd));
+        dialog.Panel_Sleep.setTag(device::secondsFromSleepUnits(SettingCache.sleepTime));
+        dialog.Panel_PowerBwd.setTag(device::percentFromByte(SettingCache.beltPowerBwd));
+        dialog.Panel_TimeBwd.setTag(device::msFromBackMoveUnits(SettingCache.beltTimeBwd));
+      },
+      &TForm_Main::applyBelt);
+}
+
+void TForm_Main::applyBelt() {
+  if (!checkController()) return;
+  auto& dialog = *dialogs::FormBand;
+  const char* german = "Gerät - Schlafmodus";
+  const char* english = "Device - Sleep Mode";
+  if (!transferred(device::devSetSleepMode(1, 16, device::sleepUnitsFromSeconds(dialog.Panel_Sleep.tag())), german,
+                   english))
+    return;
+  // The older controllers run their belt at fixed values.
+  if (!(device::DeviceInfo.capabilities & device::kCapNewerFamily)) return;
+  // A fourth value of 0 sends the three-value form.
+  transferred(device::devSetBelt(1, 16, device::byteFromPercent(dialog.Panel_PowerFwd.tag()),
+                                 device::byteFromPercent(dialog.Panel_PowerBwd.tag()),
+                                 device::backMoveUnitsFromMs(dialog.Panel_TimeBwd.tag()), 0),
+              german, english);
+}
+
+void TForm_Main::SpeedButton_DisplaySpracheClick(ui::Component*) {
+  const uint8_t caps = device::DeviceInfo.capabilities;
+  if ((caps & device::kCapNewerFamily) && (caps & device::kCapReader)) {
+    // The option port serves the reader: this button offers the display instead.
+    auto& dialog = *dialogs::FormOption;
+    dialog.SpeedButton_RSCClick(this);
+    if (dialog.showModal() != ui::mrOk || dialog.use() != dialogs::OptionPortUse::Display) return;
+    transferred(device::devSelectOptionPort(1, 16, static_cast<uint8_t>(dialogs::OptionPortUse::Display)),
+                "Optionen - Auswahl", "Options - Selection");
+    return;
+  }
+  auto& dialog = *dialogs::FormDisplaySprache;
+  launch(
+      dialog,
+      [&] {
+        if (Panel_DisplaySprache.caption() == " Deutsch")
+          dialog.SpeedButton_DeutschClick(this);
+        else
+          dialog.SpeedButton_EnglishClick(this);
+      },
+      &TForm_Main::uploadDisplayLanguage);
+}
+
+void TForm_Main::uploadDisplayLanguage() {
+  if (!checkController()) return;
+  // The results go unexamined: the options poll shows what the display took.
+  const std::string erased(kLanguageNameSize, '\xFF');
+  device::devSetDisplayLanguage(1, 16, erased);
+  if (dialogs::FormDisplaySprache->language() != dialogs::DisplayLanguage::German) return;
+  for (const DisplayText& row : kGermanDisplayTexts) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%-16.16s", row.text);
+    device::devSetDisplayText(1, 16, row.offset, text);
+  }
+  char name[kLanguageNameSize];
+  std::snprintf(name, sizeof name, "%-.19s", "Deutsch");
+  device::devSetDisplayLanguage(1, 16, name);
+}
+
+void TForm_Main::SpeedButton_OLEDClick(ui::Component*) {
+  auto& dialog = *dialogs::FormOLED;
+  launch(
+      dialog,
+      [&] {
+        dialog.preset(device::percentFromByte(SettingCache.displayContrast), SettingCache.displaySeparator,
+                      SettingCache.displayInformation);
+      },
+      &TForm_Main::applyDisplay);
+}
+
+void TForm_Main::applyDisplay() {
+  auto& dialog = *dialogs::FormOLED;
+  const uint8_t contrast = device::byteFromPercent(dialog.contrastPercent());
+  const uint8_t separator = dialog.separator();
+  const uint8_t information = dialog.information();
+  sendSetting("Eingänge/Ausgänge - Display", "Inputs/Outputs - Display",
+              [&] { return device::devSetDisplay(1, 16, contrast, separator, information); });
+}
+
+void TForm_Main::Panel_OLEDClick(ui::Component*) {
+  // Reached only while the display answers as not available: its button is then disabled.
+  ui::Application::instance().messageBox(
+      textByLanguage("Das Display ist nicht vorhanden.", "The display is not available."),
+      textByLanguage("Eingänge/Ausgänge - Display", "Inputs/Outputs - Display"), kErrorBox);
+}
+
+void TForm_Main::SpeedButton_FESTOClick(ui::Component*) {
+  auto& dialog = *dialogs::FormFESTO;
+  launch(
+      dialog,
+      [&] {
+        dialog.Panel_Fahrzeit.setTag(SettingCache.driveTime);
+        dialog.Panel_Pause.setTag(SettingCache.drivePause);
+      },
+      &TForm_Main::applyDrive);
+}
+
+void TForm_Main::applyDrive() {
+  auto& dialog = *dialogs::FormFESTO;
+  const uint16_t outTime = dialog.outTime();
+  const uint16_t pause = dialog.pause();
+  sendSetting("Eingänge/Ausgänge - Antrieb", "Inputs/Outputs - Drive",
+              [&] { return device::devSetDrive(1, 16, outTime, pause); });
 }
 
 }  // namespace tampora10

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "device/device_info.h"
+#include "device/setting_commands.h"
 #include "line_client.h"
 #include "program_port.h"
 
@@ -314,6 +315,29 @@ TEST_F(ProgramOnLine, ControllersOfEveryLevelReadAsTheirLevelsCapabilities) {
   ASSERT_EQ(device::devGetStatus(1, 16, nullptr, nullptr, nullptr, nullptr, nullptr, &capabilities), device::kResultOk);
   EXPECT_EQ(capabilities, 0xC2);
   EXPECT_EQ(devsim::effectiveCapabilities(config), 0xC2);
+}
+
+TEST_F(ProgramOnLine, TheOptionPortSwitchShowsInTheNewerControllersCapabilities) {
+  const struct {
+    uint8_t before;
+    uint8_t use;
+    uint8_t after;
+  } cases[] = {
+      {0x81, 1, 0x82}, {0x82, 0, 0x81}, {0x82, 1, 0x82}, {0x8D, 7, 0x8E},
+      // An older controller, or one without an option port, keeps what it reports.
+      {0x0D, 1, 0x0D}, {0x80, 1, 0x80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.before));
+    devsim::ControllerConfig config = devsim::controllerOfLevel(4);
+    config.capabilities = c.before;
+    sim_.controller().setConfig(config);
+    ASSERT_EQ(device::devSelectOptionPort(1, 16, c.use), device::kResultOk);
+    EXPECT_EQ(sim_.controller().state().optionPort, c.use >= 2 ? 1 : c.use);
+    uint8_t capabilities = 0;
+    ASSERT_EQ(device::devGetStatus(1, 16, nullptr, nullptr, nullptr, nullptr, nullptr, &capabilities), device::kResultOk);
+    EXPECT_EQ(capabilities, c.after);
+  }
 }
 
 TEST_F(ProgramOnLine, TheFirmwareLoadersNameIsAnsweredLikeAnyOther) {

@@ -42,7 +42,8 @@ TEST(StepRules, EachRuleMovesTheTagAsItsTableSays) {
       {"two-zone", dialogs::steps::twoZone, 0, -10, 10},
       {"two-zone", dialogs::steps::twoZone, 55, 40, 60},
       {"two-zone", dialogs::steps::twoZone, 60, 50, 120},
-      {"two-zone", dialogs::steps::twoZone, 90, 0, 120},  // whole minutes down from above a minute
+      {"two-zone", dialogs::steps::twoZone, 90, 60, 120},  // onto the minute, never past it to "off"
+      {"two-zone", dialogs::steps::twoZone, 119, 60, 120},
       {"two-zone", dialogs::steps::twoZone, 120, 60, 180},
       {"two-zone", dialogs::steps::twoZone, 2540, 2460, 2580},
   };

@@ -166,7 +166,7 @@ std::optional<std::vector<uint8_t>> BeltController::answerData(const Frame& requ
       return std::vector<uint8_t>(state_.reader.begin(), state_.reader.end());
     case command::kOptionPort:
       if (n != 1) return std::nullopt;
-      state_.optionPort = in[0];
+      selectOptionPort(in[0]);
       return kNoData;
     case command::kGetBelt:
       return std::vector<uint8_t>(state_.belt.begin(), state_.belt.end());
@@ -209,6 +209,15 @@ std::optional<std::vector<uint8_t>> BeltController::answerData(const Frame& requ
     default:
       return std::nullopt;
   }
+}
+
+void BeltController::selectOptionPort(uint8_t use) {
+  state_.optionPort = use;
+  // A newer controller with an option port reports what it now serves in its capabilities, so
+  // the next status read shows the switch.
+  uint8_t& caps = config_.capabilities;
+  if (!(caps & kCapNewerFamilyBit) || !(caps & (kCapReaderBit | kCapDisplayBit))) return;
+  caps = static_cast<uint8_t>((caps & ~(kCapReaderBit | kCapDisplayBit)) | (use != 0 ? kCapReaderBit : kCapDisplayBit));
 }
 
 std::vector<uint8_t> BeltController::statusData() {

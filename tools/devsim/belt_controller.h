@@ -120,6 +120,10 @@ inline constexpr uint8_t kFlashWriteByte = 14;
 inline constexpr uint8_t kRequestBits = 0xD1;
 inline constexpr uint8_t kAnswerControl = 0xE1;
 inline constexpr uint8_t kBusyBit = 0x02;
+// Capabilities that follow the option port.
+inline constexpr uint8_t kCapNewerFamilyBit = 0x80;
+inline constexpr uint8_t kCapReaderBit = 0x02;
+inline constexpr uint8_t kCapDisplayBit = 0x01;
 
 class BeltController : public Device {
  public:
@@ -164,6 +168,8 @@ class BeltController : public Device {
   std::optional<std::vector<uint8_t>> answerData(const Frame& request);
   std::vector<uint8_t> statusData();
   std::optional<std::vector<uint8_t>> resetCounter(const std::vector<uint8_t>& data);
+  // The option port serves the reader (1 and above) or the display (0).
+  void selectOptionPort(uint8_t use);
 
   // Only on the line's thread.
   FrameDecoder decoder_;
