@@ -211,6 +211,7 @@ void MainWindow::layoutPcPage() {
   SpeedButton_Update.setEnabled(false);
   SpeedButton_Sprache.onClick = [this](ui::Component* sender) { SpeedButton_SpracheClick(sender); };
   SpeedButton_Kommunikation.onClick = [this](ui::Component* sender) { SpeedButton_KommunikationClick(sender); };
+  SpeedButton_Version.setEnabled(true);
   SpeedButton_Sprache.setEnabled(true);
   SpeedButton_Kommunikation.setEnabled(true);
 }
