@@ -14,7 +14,7 @@ namespace {
 
 constexpr ui::TColor kFaceColour = 0xF0F0F0;
 constexpr int kWidth = 440;
-constexpr int kMemoHeight = 360;
+constexpr int kMemoHeight = 400;
 constexpr int kBottomHeight = 65;
 constexpr const char* kRelease = "11.03.2025 @ 18:00";
 
