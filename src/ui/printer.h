@@ -59,7 +59,8 @@ class Bitmap {
   std::unique_ptr<Impl> impl_;
 };
 
-// The largest bitmap the layer makes: a page at 600 dots per inch on A3 paper fits.
+// The largest bitmap the layer makes: a page of A3 paper fits at 600 dots per inch, one of A0
+// only at 200.
 inline constexpr int64_t kMaxBitmapBytes = int64_t{256} << 20;
 
 // The printer the program prints on: the one chosen in the print dialog, or PDF files.

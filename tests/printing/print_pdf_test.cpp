@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 #include "dialogs/form_info.h"
@@ -184,6 +185,27 @@ TEST_F(Printing, UnwritableFileCancelsBeforeAnyPage) {
   EXPECT_TRUE(std::filesystem::is_empty(scratch_.path()));
   EXPECT_EQ(main_->PageControl_Main.activePageIndex(), 2);
   EXPECT_FALSE(dialogs::FormMessage->visible());
+}
+
+TEST_F(Printing, WorkBitmapFallsBackToALowerResolution) {
+  // A0 paper: no bitmap of 600 or 300 dots per inch can be made, one of 200 can.
+  usePdf(600, 841, 1189);
+  main_->printScreen(*main_);
+  ASSERT_EQ(pdfInfo(job(1)).pages, 1);
+  std::istringstream images(commandOutput("pdfimages -list '" + job(1) + "'"));
+  std::string line;
+  std::getline(images, line);
+  std::getline(images, line);
+  ASSERT_TRUE(std::getline(images, line));
+  // page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
+  std::istringstream fields(line);
+  std::string field;
+  std::vector<std::string> columns;
+  while (fields >> field) columns.push_back(field);
+  ASSERT_GE(columns.size(), 14u);
+  EXPECT_EQ(columns[8], "image") << "stored without loss";
+  EXPECT_NEAR(std::atof(columns[12].c_str()), 200, 1);
+  EXPECT_NEAR(std::atof(columns[13].c_str()), 200, 1);
 }
 
 TEST_F(Printing, WindowTooLargeShowsErrorSizeAndStillPrints) {
