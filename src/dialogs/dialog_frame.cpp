@@ -179,6 +179,7 @@ void DialogFrame::FormShow(ui::Component*) {
 }
 
 void DialogFrame::FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift) {
+  if (shift == ui::ssCtrl && key == 'P') shell::printScreen(*this);
   if (shift != ui::ssNone) return;
   if (key == ui::VK_RETURN)
     SpeedButton_OKClick(sender);

@@ -110,7 +110,7 @@ class DialogFrame : public ui::Form {
   // Centres on the main window and re-captions by the program language. Dialogs with more to
   // prepare run their own FormShow, which starts with this one.
   void FormShow(ui::Component* sender);
-  // Enter, Esc and F1, each only without any modifier.
+  // Enter, Esc and F1, each only without any modifier; Ctrl+P (Ctrl alone) prints the dialog.
   void FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);
   // Modal result 1.
   virtual void SpeedButton_OKClick(ui::Component* sender);

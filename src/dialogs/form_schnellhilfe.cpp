@@ -79,6 +79,14 @@ void TFormSchnellhilfe::FormShow(ui::Component*) {
 }
 
 void TFormSchnellhilfe::FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift) {
+  if (shift == ui::ssCtrl && key == 'P') {
+    shell::printScreen(*this);
+  } else if (shift == ui::ssCtrl && key == 'Q') {
+    // The report shows the main window's pages, not this window over them.
+    hide();
+    shell::printReport();
+    close();
+  }
   if (shift != ui::ssNone) return;
   if (key == ui::VK_ESCAPE)
     SpeedButtonOKClick(sender);

@@ -3,13 +3,16 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "dialogs/form_info.h"
 #include "dialogs/form_message.h"
 #include "dialogs/form_schnellhilfe.h"
 #include "dialogs/form_service_kommunikation.h"
 #include "dialogs/form_service_sprache.h"
+#include "dialogs/form_tools.h"
 #include "mainwindow/page_layout.h"
 #include "platform/format.h"
 #include "platform/process.h"
+#include "printing/printing.h"
 #include "search/form_service_com_port.h"
 #include "settings/program_settings.h"
 #include "shell/utility.h"
@@ -175,7 +178,7 @@ void MainWindow::layoutPcPage() {
   Panel_Version.setCaption(std::string(" ") + kProgramVersion);
   Panel_Sprache.setCaption(" Deutsch");
   Panel_Kommunikation.setCaption(" RS232 + USB");
-  placeGroup(GroupBox_Hilfe, kGroupGap + groupHeight(3) + kGroupGap, 2);
+  placeGroup(GroupBox_Hilfe, kGroupGap + groupHeight(3) + kGroupGap, 3);
   struct ServiceButton {
     ui::Panel& panel;
     ui::SpeedButton& button;
@@ -187,6 +190,7 @@ void MainWindow::layoutPcPage() {
       {Panel_TeamViewer, SpeedButton_TeamViewer, &MainWindow::SpeedButton_TeamViewerClick},
       {Panel_Email, SpeedButton_Email, &MainWindow::SpeedButton_EmailClick},
       {Panel_Update, SpeedButton_Update, nullptr},
+      {Panel_Tools, SpeedButton_Tools, &MainWindow::SpeedButton_ToolsClick},
       {Panel_TreiberUSB, SpeedButton_TreiberUSB, &MainWindow::SpeedButton_TreiberUSBClick},
   };
   int service = 0;
@@ -201,10 +205,13 @@ void MainWindow::layoutPcPage() {
       entry.button.onClick = [this, handler = entry.handler](ui::Component* sender) { (this->*handler)(sender); };
     ++service;
   }
+  SpeedButton_Tools.setCaption("Tools");
+  SpeedButton_Version.onClick = [this](ui::Component* sender) { SpeedButton_VersionClick(sender); };
   // Ready only when an update lies ready.
   SpeedButton_Update.setEnabled(false);
   SpeedButton_Sprache.onClick = [this](ui::Component* sender) { SpeedButton_SpracheClick(sender); };
   SpeedButton_Kommunikation.onClick = [this](ui::Component* sender) { SpeedButton_KommunikationClick(sender); };
+  SpeedButton_Version.setEnabled(true);
   SpeedButton_Sprache.setEnabled(true);
   SpeedButton_Kommunikation.setEnabled(true);
 }
@@ -280,8 +287,48 @@ void MainWindow::saveSettings() {
 }
 
 void MainWindow::FormKeyDown(ui::Component*, uint16_t& key, ui::ShiftState shift) {
-  // Ctrl+P and Ctrl+Q come with printing.
-  if (key == ui::VK_F1 && shift == ui::ssNone) SpeedButton_BenutzerhandbuchClick(this);
+  if (key == 'P' && shift == ui::ssCtrl)
+    printScreen(*this);
+  else if (key == 'Q' && shift == ui::ssCtrl)
+    printReport();
+  else if (key == ui::VK_F1 && shift == ui::ssNone)
+    SpeedButton_BenutzerhandbuchClick(this);
+}
+
+bool MainWindow::deviceSearchRunning() const {
+  return search::FormServiceComPort && search::FormServiceComPort->Timer_DruckerSuchen.enabled();
+}
+
+void MainWindow::printScreen(ui::Form& window) { printing::printScreen(window, *this); }
+
+void MainWindow::printReport() { printing::printReport(*this); }
+
+std::string MainWindow::pageButtonCaption(int page) const {
+  const ui::SpeedButton* const buttons[] = {&SpeedButton_Drucker, &SpeedButton_Steuerung, &SpeedButton_Optionen,
+                                            &SpeedButton_PC};
+  return page >= kPrinterPage && page <= kPcPage ? buttons[page]->caption() : "?";
+}
+
+void MainWindow::restorePage(int page) {
+  switch (page) {
+    case kControllerPage: SpeedButton_SteuerungClick(nullptr); break;
+    case kOptionsPage: SpeedButton_OptionenClick(nullptr); break;
+    case kPcPage: SpeedButton_PCClick(nullptr); break;
+    default: SpeedButton_DruckerClick(nullptr); break;
+  }
+  repaint();
+}
+
+printing::ReportPage MainWindow::framePage(int page) {
+  return {this, [this, page] {
+            switch (page) {
+              case kControllerPage: SpeedButton_SteuerungClick(nullptr); break;
+              case kOptionsPage: SpeedButton_OptionenClick(nullptr); break;
+              case kPcPage: SpeedButton_PCClick(nullptr); break;
+              default: SpeedButton_DruckerClick(nullptr); break;
+            }
+            repaint();
+          }};
 }
 
 void MainWindow::FormClose(ui::Component*, ui::CloseAction&) {
@@ -327,6 +374,16 @@ void MainWindow::SpeedButton_KommunikationClick(ui::Component*) {
 }
 
 void MainWindow::SpeedButton_ShortcutsClick(ui::Component*) { dialogs::FormSchnellhilfe->showModal(); }
+
+void MainWindow::SpeedButton_VersionClick(ui::Component*) {
+  SpeedButton_Version.repaint();
+  if (dialogs::Form_Info) dialogs::Form_Info->showModal();
+}
+
+void MainWindow::SpeedButton_ToolsClick(ui::Component*) {
+  SpeedButton_Tools.repaint();
+  if (dialogs::FormTools) dialogs::FormTools->showModal();
+}
 
 void MainWindow::SpeedButton_TeamViewerClick(ui::Component*) {
   if (shell::internetCheck() == 0) {
@@ -410,7 +467,7 @@ void MainWindow::setTimer(ui::Component*) {
 
 bool MainWindow::pollGateOpen() const {
   // While the search runs the port belongs to its thread.
-  if (search::FormServiceComPort && search::FormServiceComPort->Timer_DruckerSuchen.enabled()) return false;
+  if (deviceSearchRunning()) return false;
   // A dialog or any other window of the program in front stops the polls.
   if (ui::Application::instance().activeForm() != this) return false;
   // The status window (printing's progress among others) holds the polls too.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "printing/print_host.h"
 #include "shell/program_window.h"
 #include "ui/components.h"
 #include "ui/form.h"
@@ -17,7 +18,7 @@ using shell::kInstanceMutexName;
 using shell::kProgramTitle;
 using shell::kProgramVersion;
 
-class MainWindow : public ui::Form, public shell::ProgramWindow {
+class MainWindow : public ui::Form, public shell::ProgramWindow, public printing::PrintHost {
  public:
   using shell::ProgramWindow::textByLanguage;
 
@@ -43,6 +44,8 @@ class MainWindow : public ui::Form, public shell::ProgramWindow {
   void SpeedButton_TeamViewerClick(ui::Component* sender);
   void SpeedButton_EmailClick(ui::Component* sender);
   void SpeedButton_TreiberUSBClick(ui::Component* sender);
+  void SpeedButton_VersionClick(ui::Component* sender);
+  void SpeedButton_ToolsClick(ui::Component* sender);
 
   // Page buttons: select their page; with a sender they also re-arm the polls.
   void SpeedButton_DruckerClick(ui::Component* sender);
@@ -61,6 +64,15 @@ class MainWindow : public ui::Form, public shell::ProgramWindow {
   ui::Panel& machineStatePanel() override { return Panel_MaschineStatus; }
   ui::Panel& linkKindPanel() override { return Panel_Kommunikation; }
   ui::SpeedButton& updateButton() override { return SpeedButton_Update; }
+  bool deviceSearchRunning() const override;
+  void printScreen(ui::Form& window) override;
+  void printReport() override;
+
+  // What printing needs: the pages of the report come from each program.
+  ui::Form& mainWindow() override { return *this; }
+  int activePage() const override { return PageControl_Main.activePageIndex(); }
+  std::string pageButtonCaption(int page) const override;
+  void restorePage(int page) override;
 
   // The frame: the left column with machine state and connection, the page buttons, the pages.
   ui::Panel Panel_Links{this};
@@ -103,6 +115,8 @@ class MainWindow : public ui::Form, public shell::ProgramWindow {
   ui::SpeedButton SpeedButton_Email{&Panel_Email};
   ui::Panel Panel_Update{&GroupBox_Hilfe};
   ui::SpeedButton SpeedButton_Update{&Panel_Update};
+  ui::Panel Panel_Tools{&GroupBox_Hilfe};
+  ui::SpeedButton SpeedButton_Tools{&Panel_Tools};
   ui::Panel Panel_TreiberUSB{&GroupBox_Hilfe};
   ui::SpeedButton SpeedButton_TreiberUSB{&Panel_TreiberUSB};
 
@@ -116,6 +130,8 @@ class MainWindow : public ui::Form, public shell::ProgramWindow {
   virtual void resetValuePanels() = 0;
   // The captions of the frame and the PC page by the program language.
   void captionFrame();
+  // A report page of the main window: the page selected without re-arming the polls.
+  printing::ReportPage framePage(int page);
 
  private:
   void layoutFrame();

@@ -31,4 +31,12 @@ void openUserGuide(ui::Component* sender) {
   if (current) current->openUserGuide(sender);
 }
 
+void printScreen(ui::Form& window) {
+  if (current) current->printScreen(window);
+}
+
+void printReport() {
+  if (current) current->printReport();
+}
+
 }  // namespace shell

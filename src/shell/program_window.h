@@ -58,6 +58,11 @@ class ProgramWindow {
   virtual ui::Panel& linkKindPanel() = 0;
   // Enabled once an update lies ready.
   virtual ui::SpeedButton& updateButton() = 0;
+  // While the device search runs, the port and its number belong to the search thread.
+  virtual bool deviceSearchRunning() const = 0;
+  // Ctrl+P: a picture of the window on the printer; Ctrl+Q: the report of all pages.
+  virtual void printScreen(ui::Form& window) = 0;
+  virtual void printReport() = 0;
 };
 
 // The running program's main window, or null before it exists and after it is gone.
@@ -73,5 +78,8 @@ uint8_t programLanguage();
 ui::Form* programForm();
 // F1 of every window: the user guide, when a program runs.
 void openUserGuide(ui::Component* sender);
+// Ctrl+P and Ctrl+Q of every window, when a program runs.
+void printScreen(ui::Form& window);
+void printReport();
 
 }  // namespace shell

@@ -1,6 +1,9 @@
 #include "tampora10/form_main.h"
 
 #include "device/device_info.h"
+#include "dialogs/form_enable_ausgang_einstellungen.h"
+#include "dialogs/form_info.h"
+#include "dialogs/form_signalleuchte_einstellungen.h"
 #include "firmware/form_firmware_loader_avr.h"
 
 namespace tampora10 {
@@ -17,6 +20,15 @@ TForm_Main::TForm_Main() {
 }
 
 TForm_Main::~TForm_Main() = default;
+
+std::vector<printing::ReportPage> TForm_Main::reportPages() {
+  std::vector<printing::ReportPage> pages{framePage(0), framePage(1), framePage(2)};
+  if (SpeedButton_SignalleuchteEinstellungen.enabled()) pages.push_back({dialogs::FormSignalleuchteEinstellungen, {}});
+  if (SpeedButton_EnableAusgangEinstellungen.enabled()) pages.push_back({dialogs::FormEnableAusgangEinstellungen, {}});
+  pages.push_back(framePage(3));
+  pages.push_back({dialogs::Form_Info, {}});
+  return pages;
+}
 
 void TForm_Main::SpeedButton_FirmwareClick(ui::Component*) {
   // The newer controllers take their firmware through their boot loader; the older controllers'

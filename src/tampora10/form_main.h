@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "mainwindow/main_window.h"
 #include "tampora10/setting_cache.h"
@@ -23,6 +24,9 @@ class TForm_Main : public mainwindow::MainWindow {
 
   // Re-captions the frame and the three pages by the program language.
   void setLanguage(ui::Component* sender) override;
+  // The report: the three device pages, the signal-light and stop-output windows when their
+  // buttons are enabled, the PC page and the info window.
+  std::vector<printing::ReportPage> reportPages() override;
   // The controller page's firmware button: the installer that fits the controller.
   void SpeedButton_FirmwareClick(ui::Component* sender);
 

@@ -7,6 +7,7 @@
 #include "dialogs/form_enable_ausgang_einstellungen.h"
 #include "dialogs/form_festo.h"
 #include "dialogs/form_geraet_typ.h"
+#include "dialogs/form_info.h"
 #include "dialogs/form_message.h"
 #include "dialogs/form_offline.h"
 #include "dialogs/form_oled.h"
@@ -18,6 +19,7 @@
 #include "dialogs/form_shift.h"
 #include "dialogs/form_signalleuchte_einstellungen.h"
 #include "dialogs/form_start.h"
+#include "dialogs/form_tools.h"
 #include "dialogs/form_unterdrueckung.h"
 #include "dialogs/form_unterdrueckung_shift.h"
 #include "dialogs/form_zaehler.h"
@@ -36,6 +38,7 @@ void createWindows(ui::Application& application) {
   application.createForm(Form_Main);
   application.createForm(dialogs::FormZaehlerUser);
   application.createForm(dialogs::FormEnableAusgangEinstellungen);
+  application.createForm(dialogs::Form_Info);
   application.createForm(search::FormServiceComPort, std::make_unique<FramedControllerProbe>());
   application.createForm(dialogs::FormServiceKommunikation);
   application.createForm(dialogs::FormOffline);
@@ -45,6 +48,7 @@ void createWindows(ui::Application& application) {
   application.createForm(dialogs::FormGeraetTyp);
   application.createForm(firmware::Form_FirmwareLoaderAVR);
   application.createForm(firmware::Form_ZipUnzip);
+  application.createForm(dialogs::FormTools);
   application.createForm(dialogs::FormMessage);
   application.createForm(dialogs::FormSchnellhilfe);
   application.createForm(dialogs::FormServiceSprache);

@@ -2,6 +2,8 @@
 // The main window of Tampora10stp: on the frame both programs share, the pages of the
 // stepper-drive controller.
 
+#include <vector>
+
 #include "mainwindow/main_window.h"
 
 namespace tampora10stp {
@@ -12,6 +14,9 @@ class TForm_Main : public mainwindow::MainWindow {
   ~TForm_Main() override;
 
   void setLanguage(ui::Component* sender) override;
+  // The report: the printer, controller, options and PC pages and the info window; the optional
+  // windows come with the options page.
+  std::vector<printing::ReportPage> reportPages() override;
 
  protected:
   void resetValuePanels() override;

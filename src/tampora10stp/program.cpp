@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "dialogs/form_enable_ausgang_einstellungen.h"
+#include "dialogs/form_info.h"
 #include "dialogs/form_message.h"
 #include "dialogs/form_schnellhilfe.h"
 #include "dialogs/form_schrittgroesse.h"
@@ -11,6 +12,7 @@
 #include "dialogs/form_shift.h"
 #include "dialogs/form_signalleuchte_einstellungen.h"
 #include "dialogs/form_start.h"
+#include "dialogs/form_tools.h"
 #include "dialogs/form_unterdrueckung.h"
 #include "dialogs/form_unterdrueckung_shift.h"
 #include "dialogs/form_zaehler.h"
@@ -29,11 +31,13 @@ void createWindows(ui::Application& application) {
   application.createForm(Form_Main);
   application.createForm(dialogs::FormZaehlerUser);
   application.createForm(dialogs::FormEnableAusgangEinstellungen);
+  application.createForm(dialogs::Form_Info);
   application.createForm(search::FormServiceComPort, std::make_unique<StepperControllerProbe>());
   application.createForm(dialogs::FormServiceKommunikation);
   application.createForm(dialogs::FormShift);
   application.createForm(firmware::Form_FirmwareLoaderAVR);
   application.createForm(firmware::Form_ZipUnzip);
+  application.createForm(dialogs::FormTools);
   application.createForm(dialogs::FormMessage);
   application.createForm(dialogs::FormSchnellhilfe);
   application.createForm(dialogs::FormServiceSprache);

@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <algorithm>
 #include <fstream>
 
 #include "platform/shell.h"
 #include "ui/detail/gui_call.h"
 #include "ui/detail/widgets.h"
+#include "ui/printer.h"
 
 namespace ui {
 namespace {
@@ -68,6 +72,24 @@ bool DesktopInteraction::inputQuery(const std::string& caption, const std::strin
   });
 }
 
+bool Interaction::printDialog(Printer& printer) {
+  printer.setCopies(1);
+  return !printer.pdfFile().empty();
+}
+
+bool DesktopInteraction::printDialog(Printer& printer) {
+  if (!printer.pdfFile().empty()) return Interaction::printDialog(printer);
+  return onGuiThread([&] {
+    auto* native = static_cast<QPrinter*>(printer.nativePrinter());
+    QPrintDialog dialog(native);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    // Each copy becomes a job of its own; the printer is asked for one copy each time.
+    printer.setCopies(native->copyCount());
+    native->setCopyCount(1);
+    return true;
+  });
+}
+
 void ScriptedInteraction::setLogFile(std::string path) {
   std::lock_guard lock(mutex_);
   logFile_ = std::move(path);
@@ -76,7 +98,7 @@ void ScriptedInteraction::setLogFile(std::string path) {
 void ScriptedInteraction::record(const Call& call) {
   calls_.push_back(call);
   if (logFile_.empty()) return;
-  static const char* const kinds[] = {"messageBox", "beep", "startProgram", "openDocument", "inputQuery"};
+  static const char* const kinds[] = {"messageBox", "beep", "startProgram", "openDocument", "inputQuery", "printDialog"};
   std::ofstream log(logFile_, std::ios::app);
   std::string text = call.text;
   for (char& c : text)
@@ -92,6 +114,11 @@ void ScriptedInteraction::queueAnswer(int answer) {
 void ScriptedInteraction::queueInput(std::string value, bool accepted) {
   std::lock_guard lock(mutex_);
   inputs_.emplace_back(std::move(value), accepted);
+}
+
+void ScriptedInteraction::queuePrintAnswer(bool confirmed, int copies) {
+  std::lock_guard lock(mutex_);
+  printAnswers_.emplace_back(confirmed, copies);
 }
 
 void ScriptedInteraction::setStartResult(bool started) {
@@ -117,6 +144,7 @@ void ScriptedInteraction::clear() {
   calls_.clear();
   answers_.clear();
   inputs_.clear();
+  printAnswers_.clear();
 }
 
 int ScriptedInteraction::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
@@ -155,6 +183,26 @@ bool ScriptedInteraction::inputQuery(const std::string& caption, const std::stri
   inputs_.pop_front();
   if (accepted) value = answer;
   return accepted;
+}
+
+}  // namespace ui
+
+namespace ui {
+
+bool ScriptedInteraction::printDialog(Printer& printer) {
+  std::lock_guard lock(mutex_);
+  bool confirmed = false;
+  if (!printAnswers_.empty()) {
+    auto [answer, copies] = printAnswers_.front();
+    printAnswers_.pop_front();
+    confirmed = answer;
+    if (confirmed) printer.setCopies(copies);
+  } else {
+    confirmed = Interaction::printDialog(printer);
+  }
+  record({Kind::PrintDialog, printer.pdfFile(), confirmed ? "confirmed" : "cancelled", {},
+          confirmed ? static_cast<unsigned>(std::max(printer.copies(), 0)) : 0u});
+  return confirmed;
 }
 
 }  // namespace ui

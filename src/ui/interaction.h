@@ -10,6 +10,8 @@
 
 namespace ui {
 
+class Printer;
+
 class Interaction {
  public:
   virtual ~Interaction() = default;
@@ -22,6 +24,9 @@ class Interaction {
   virtual bool openDocument(const std::string& target) = 0;
   // Asks for one line of text; false when the person cancels.
   virtual bool inputQuery(const std::string& caption, const std::string& prompt, std::string& value) = 0;
+  // The print dialog: chooses the printer and sets its copy count; false when the person
+  // cancels. A printer that writes PDF files needs no choice: confirmed with one copy.
+  virtual bool printDialog(Printer& printer);
 };
 
 // The real interaction: Qt dialogs on the GUI thread, programs and documents through the platform.
@@ -32,18 +37,19 @@ class DesktopInteraction : public Interaction {
   bool startProgram(const std::string& file, const std::string& parameters, const std::string& folder) override;
   bool openDocument(const std::string& target) override;
   bool inputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+  bool printDialog(Printer& printer) override;
 };
 
 // Answers prepared by a test and a record of every call. Thread-safe.
 class ScriptedInteraction : public Interaction {
  public:
-  enum class Kind { MessageBox, Beep, StartProgram, OpenDocument, InputQuery };
+  enum class Kind { MessageBox, Beep, StartProgram, OpenDocument, InputQuery, PrintDialog };
   struct Call {
     Kind kind;
     std::string text;     // message text, program file, document, prompt
     std::string caption;  // message caption, program parameters, query caption
     std::string folder;   // working folder of a started program
-    unsigned flags = 0;   // message-box flags, beep kind
+    unsigned flags = 0;   // message-box flags, beep kind, copies of a confirmed print dialog
   };
 
   // The next message boxes answer these values in turn; afterwards IDOK, or IDYES for a yes/no box.
@@ -51,6 +57,10 @@ class ScriptedInteraction : public Interaction {
   // The next input queries answer these texts in turn (accepted false: the person cancels);
   // with none queued a query is cancelled.
   void queueInput(std::string value, bool accepted = true);
+  // The next print dialogs answer these in turn (confirmed with the copy count the person
+  // chose, which may be 0); with none queued a printer of PDF files is confirmed with one copy
+  // and any other printer is cancelled, so a test never reaches a real printer.
+  void queuePrintAnswer(bool confirmed, int copies = 1);
   // What startProgram and openDocument report.
   void setStartResult(bool started);
   // Also appends every call as one line to this file (for programs run unattended by tests).
@@ -65,12 +75,14 @@ class ScriptedInteraction : public Interaction {
   bool startProgram(const std::string& file, const std::string& parameters, const std::string& folder) override;
   bool openDocument(const std::string& target) override;
   bool inputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+  bool printDialog(Printer& printer) override;
 
  private:
   mutable std::mutex mutex_;
   std::vector<Call> calls_;
   std::deque<int> answers_;
   std::deque<std::pair<std::string, bool>> inputs_;
+  std::deque<std::pair<bool, int>> printAnswers_;
   bool startResult_ = true;
   std::string logFile_;
   void record(const Call& call);
