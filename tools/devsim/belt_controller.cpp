@@ -8,7 +8,8 @@
 namespace devsim {
 namespace {
 
-constexpr std::size_t kRequestLogLimit = 4096;
+// Enough for a whole firmware installation.
+constexpr std::size_t kRequestLogLimit = 1 << 18;
 constexpr std::size_t kControlLogLimit = 1024;
 constexpr std::size_t kMaxReadCount = 130;
 constexpr std::size_t kResetDateSize = 6;
@@ -334,8 +335,9 @@ void BeltController::runInstallation(Clock::time_point now) {
   config_.machineState = kStateSwitchedOn;
 }
 
-std::vector<uint8_t> BeltController::application() const {
+std::vector<uint8_t> BeltController::application() {
   std::lock_guard lock(mutex_);
+  runInstallation(Clock::now());
   return application_;
 }
 
@@ -345,13 +347,15 @@ void BeltController::setApplication(std::span<const uint8_t> image) {
   std::copy_n(image.begin(), std::min(image.size(), application_.size()), application_.begin());
 }
 
-bool BeltController::installing() const {
+bool BeltController::installing() {
   std::lock_guard lock(mutex_);
+  runInstallation(Clock::now());
   return installationStart_.has_value();
 }
 
-unsigned BeltController::installations() const {
+unsigned BeltController::installations() {
   std::lock_guard lock(mutex_);
+  runInstallation(Clock::now());
   return installations_;
 }
 

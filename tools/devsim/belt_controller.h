@@ -170,11 +170,12 @@ class BeltController : public Device {
   std::vector<uint8_t> controlValues() const;
 
   // The application the controller runs (8 KiB; erased, all 0xFF, at first).
-  std::vector<uint8_t> application() const;
+  std::vector<uint8_t> application();
   void setApplication(std::span<const uint8_t> image);
-  // Whether an installation is running, and how many have finished with the staged application.
-  bool installing() const;
-  unsigned installations() const;
+  // Whether an installation is running, and how many have finished with the staged application
+  // (an installation goes on by the clock, whether or not anyone asks for the state).
+  bool installing();
+  unsigned installations();
 
   // Faults. A short status answer carries only status 0..2 and the level (4 data bytes).
   void setShortStatus(bool on);
@@ -191,7 +192,7 @@ class BeltController : public Device {
   void setBusyAnswers(unsigned count);
   unsigned busyAnswersLeft() const;
 
-  // The command numbers of the requests received, oldest first (the latest few thousand).
+  // The command numbers of the requests received, oldest first (the latest quarter million).
   std::vector<uint8_t> requests() const;
   std::size_t requestCount() const;
   // Waits until at least count requests have arrived since the start or the last clear.
