@@ -6,8 +6,7 @@
 // 1. installFirmware and then checkFirmware through the installer's procedures against the
 //    simulated AVR controller; each phase is timed from the status line the procedure shows.
 //    A page phase's limit is the wire time of its exchanges: request and answer bytes x 10 bits
-//    / 19200. The simulator paces what the controller sends; what the PC sends crosses the
-//    pseudo-terminal at once, so the paced answers alone are the floor of what can be measured.
+//    / 19200. The simulator paces both directions, requests and answers alike.
 // 2. avrdude -c arduino -p m328p -b 19200 writing and verifying the same image over the same
 //    paced line, with its own times of both phases.
 #include <algorithm>

@@ -2,11 +2,8 @@
 
 #include <utility>
 
-#include "device/comport.h"
 #include "device/device_info.h"
-#include "firmware/form_zip_unzip.h"
 #include "firmware/stk500.h"
-#include "platform/serial.h"
 #include "platform/system.h"
 #include "settings/configuration.h"
 
@@ -22,7 +19,6 @@ enum class AvrFirmwareProcedures::Text {
   VerificationDone,
   Equal,
   Unequal,
-  Ready,
   CannotOpen,
   WrongController,
   SwitchOffAndOn,
@@ -31,34 +27,24 @@ enum class AvrFirmwareProcedures::Text {
 
 namespace {
 
-struct Bilingual {
-  const char* german;
-  const char* english;
-};
-
 Bilingual textOf(int which) {
   static const Bilingual texts[] = {
-      {"Firmware laden...", "Load firmware..."},
+      texts::kLoadFirmware,
       {"Firmwareloader starten...", "Start firmwareloader..."},
       {"Firmware installieren...", "Install firmware..."},
       {"Firmware prüfen...", "Check firmware..."},
       {"Firmware starten...", "Start firmware..."},
-      {"Installation wurde erfolgreich beendet!", "Installation has been completed successfully!"},
+      texts::kInstallationDone,
       {"Überprüfung wurde erfolgreich beendet!", "Verification completed successfully!"},
       {"Firmware ist  G L E I C H !", "Firmware is  E Q U A L !"},
       {"Firmware ist  U N G L E I C H !", "Firmware is  U N E Q U A L !"},
-      {"Bereit für die Installation...", "Ready for installation..."},
-      {"Firmware kann nicht geöffnet werden!", "Firmware can not be opened!"},
+      texts::kCannotOpen,
       {"Falsche Steuerung, Fenster schliessen und wieder öffnen!", "Wrong controller, close window and open again!"},
-      {"Gerät aus- und wieder einschalten und nochmals versuchen!",
-       "Switch the device off and on again and try again!"},
-      {"Die Steuerung muss ersetzt werden!", "The controller must be replaced!"},
+      texts::kSwitchOffAndOn,
+      texts::kReplaceController,
   };
   return texts[which];
 }
-
-// Where the clock of the waiting periods starts.
-const uint32_t kProgramStart = platform::tickCount();
 
 }  // namespace
 
@@ -85,46 +71,20 @@ bool avrVariantAccepted(AvrVariant variant) {
 }
 
 AvrFirmwareProcedures::AvrFirmwareProcedures(AvrInstallerView& view, ImageSource imageSource)
-    : view_(view), imageSource_(std::move(imageSource)) {}
-
-int32_t AvrFirmwareProcedures::milliseconds() { return static_cast<int32_t>(platform::tickCount() - kProgramStart); }
-
-void AvrFirmwareProcedures::setTimeout(uint32_t ms) { deadline = static_cast<int32_t>(static_cast<uint32_t>(milliseconds()) + ms); }
-
-bool AvrFirmwareProcedures::timeoutExpired() const {
-  // By the difference, so that the answer stays right when the clock wraps.
-  return static_cast<int32_t>(static_cast<uint32_t>(milliseconds()) - static_cast<uint32_t>(deadline)) >= 0;
-}
+    : InstallerProcedure(view, std::move(imageSource)) {}
 
 std::string AvrFirmwareProcedures::text(Text which) const {
-  const Bilingual pair = textOf(static_cast<int>(which));
-  return view_.language() == 0 ? pair.german : pair.english;
-}
-
-void AvrFirmwareProcedures::advance() {
-  view_.setProgress(view_.progress() + 1);
-  view_.processMessages();
+  return InstallerProcedure::text(textOf(static_cast<int>(which)));
 }
 
 void AvrFirmwareProcedures::fail(Text which) { view_.errorBox(text(which)); }
 
 bool AvrFirmwareProcedures::underRetryRule(const std::function<int()>& exchange) {
-  setTimeout(timing.exchange);
-  for (;;) {
-    if (exchange() == 0) return true;
-    if (timeoutExpired()) return false;
-    view_.processMessages();
-    platform::sleepMs(timing.retryPause);
-    // What is left of a failed answer, or arrived late, would be taken for the answer of the
-    // next try and put every later exchange one answer behind.
-    platform::serialPurge(device::comPortHandle);
-  }
+  return retry(timing.exchange, timing.retryPause, exchange);
 }
 
 bool AvrFirmwareProcedures::startBootLoader(const std::string& archivePath, AvrVariant variant) {
-  view_.setProgressMax(kAvrProgressMax);
-  view_.setProgress(0);
-  view_.processMessages();
+  startProgress(kAvrProgressMax);
   view_.setStatus(text(Text::LoadFirmware));
   if (imageSource_(archivePath, imageBuffer.data(), static_cast<int32_t>(imageBuffer.size())) != 0) {
     fail(Text::CannotOpen);
@@ -163,13 +123,6 @@ void AvrFirmwareProcedures::leaveBootLoader() {
     platform::sleepMs(timing.retryPause);
   }
   advance();
-}
-
-int AvrFirmwareProcedures::end(int result) {
-  view_.setStatus(text(Text::Ready));
-  view_.setProgress(0);
-  view_.processMessages();
-  return result;
 }
 
 int AvrFirmwareProcedures::installFirmware(const std::string& archivePath, AvrVariant variant) {
@@ -221,14 +174,6 @@ int AvrFirmwareProcedures::checkFirmware(const std::string& archivePath, AvrVari
     view_.errorBox(text(Text::Unequal));
   view_.processMessages();
   return end(1);
-}
-
-AvrFirmwareProcedures::ImageSource archiveWindowImageSource(TForm_ZipUnzip& archiveWindow, std::string tmpFolder) {
-  return [&archiveWindow, tmpFolder = std::move(tmpFolder)](const std::string& archivePath, uint8_t* buffer,
-                                                            int32_t count) {
-    archiveWindow.setTempDir(tmpFolder + "FL10" + platform::kPathSeparator);
-    return archiveWindow.extractToMemory(archivePath, buffer, settings::setting(settings::Setting::ArchivePassword), count);
-  };
 }
 
 }  // namespace firmware

@@ -6,12 +6,11 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
-namespace firmware {
+#include "firmware/installer_procedure.h"
 
-class TForm_ZipUnzip;
+namespace firmware {
 
 // The four firmware variants of the AVR controllers.
 enum class AvrVariant { V0500, V0500c, V0503cs, V0500cx };
@@ -30,18 +29,7 @@ inline constexpr int kAvrProgressMax = 258;
 inline constexpr uint8_t kAvrStartBootLoader = 0x82;
 
 // What the procedures need of their window.
-class AvrInstallerView {
- public:
-  virtual ~AvrInstallerView() = default;
-  virtual uint8_t language() const = 0;  // 0 German, else English
-  virtual void setStatus(const std::string& text) = 0;
-  virtual void setProgressMax(int maximum) = 0;
-  virtual void setProgress(int position) = 0;
-  virtual int progress() const = 0;
-  virtual void processMessages() = 0;
-  virtual void infoBox(const std::string& text) = 0;
-  virtual void errorBox(const std::string& text) = 0;
-};
+using AvrInstallerView = InstallerView;
 
 // The waiting periods, in ms.
 struct AvrTiming {
@@ -50,11 +38,8 @@ struct AvrTiming {
   uint32_t firmwareStart = 5000;  // for the controller to start its new firmware
 };
 
-class AvrFirmwareProcedures {
+class AvrFirmwareProcedures : public InstallerProcedure {
  public:
-  // Reads the first `count` bytes of an archive's image into buffer; 0 on success.
-  using ImageSource = std::function<int(const std::string& archivePath, uint8_t* buffer, int32_t count)>;
-
   AvrFirmwareProcedures(AvrInstallerView& view, ImageSource imageSource);
 
   // 1 after a complete installation, else 0 (the error box has told why).
@@ -62,34 +47,18 @@ class AvrFirmwareProcedures {
   // 1 after a complete comparison, equal or not, else 0.
   int checkFirmware(const std::string& archivePath, AvrVariant variant);
 
-  // The deadline on the millisecond clock, and whether it has passed.
-  void setTimeout(uint32_t ms);
-  bool timeoutExpired() const;
-  // Milliseconds since the program started (the clock of every waiting period here).
-  static int32_t milliseconds();
-
   std::array<uint8_t, kAvrImageSize> imageBuffer{};
-  int32_t deadline = 0;
   AvrTiming timing;
 
  private:
   enum class Text;
   std::string text(Text which) const;
-  void advance();
   void fail(Text which);
   // Tries the exchange until it gives 0 or the exchange time is up.
   bool underRetryRule(const std::function<int()>& exchange);
   // Steps shared by both procedures: image, status, controller check, boot loader start.
   bool startBootLoader(const std::string& archivePath, AvrVariant variant);
   void leaveBootLoader();
-  int end(int result);
-
-  AvrInstallerView& view_;
-  ImageSource imageSource_;
 };
-
-// The programs' image source: the archive window with its temporary folder "FL10" below
-// tmpFolder, and the archive password setting.
-AvrFirmwareProcedures::ImageSource archiveWindowImageSource(TForm_ZipUnzip& archiveWindow, std::string tmpFolder);
 
 }  // namespace firmware

@@ -227,6 +227,20 @@ TEST_F(SimulatorLine, PacedAnswersTakeTheirTimeOnTheLine) {
   }
 }
 
+TEST_F(SimulatorLine, PacedRequestsReachTheControllerOnlyAfterTheirWireTime) {
+  // A memory write of 128 bytes: 135 bytes on the wire, 1.125 s at 1200 baud.
+  Bytes data = {0x00, 0x21};
+  data.resize(2 + 128, 0x5A);
+  const Bytes wire = request(5, data);
+  sim_.setBaudRate(1200);
+  const auto start = std::chrono::steady_clock::now();
+  client_->write(wire);
+  ASSERT_TRUE(sim_.controller().waitForRequests(1, 20000ms));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(seconds, wire.size() * 10.0 / 1200 - 0.001);
+  EXPECT_EQ(sim_.controller().readMemory(0x2100, 128), Bytes(128, 0x5A));
+}
+
 TEST_F(SimulatorLine, StopHangsUpPromptlyEvenWithAnAnswerStillOnTheLine) {
   // At 150 baud this answer would hold the line for nine seconds, longer than any limit here.
   devsim::ControllerConfig config;

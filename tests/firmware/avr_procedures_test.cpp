@@ -22,6 +22,7 @@
 #include "firmware/form_zip_unzip.h"
 #include "settings/configuration.h"
 #include "support/child_process.h"
+#include "recording_view.h"
 #include "support/program_port.h"
 #include "zip_fixture.h"
 
@@ -32,40 +33,7 @@ using firmware::AvrFirmwareProcedures;
 using firmware::AvrVariant;
 using ziptest::Bytes;
 
-// Records what the procedures show; "processing messages" counts.
-class RecordingView : public firmware::AvrInstallerView {
- public:
-  struct Box {
-    bool error;
-    std::string text;
-    std::string status;  // the status line when the box came up
-    bool operator==(const Box&) const = default;
-  };
-
-  uint8_t language() const override { return language_; }
-  void setStatus(const std::string& text) override {
-    status_ = text;
-    if (statuses.empty() || statuses.back() != text) statuses.push_back(text);
-  }
-  void setProgressMax(int maximum) override { maximum_ = maximum; }
-  void setProgress(int position) override {
-    position_ = position;
-    highest = std::max(highest, position);
-  }
-  int progress() const override { return position_; }
-  void processMessages() override { ++messageRounds; }
-  void infoBox(const std::string& text) override { boxes.push_back({false, text, status_}); }
-  void errorBox(const std::string& text) override { boxes.push_back({true, text, status_}); }
-
-  uint8_t language_ = 1;
-  std::string status_;
-  std::vector<std::string> statuses;
-  int maximum_ = 0;
-  int position_ = -1;
-  int highest = 0;
-  int messageRounds = 0;
-  std::vector<Box> boxes;
-};
+using firmware::test::RecordingView;
 
 Bytes image(uint32_t seed) { return ziptest::noisyImage(firmware::kAvrImageSize, seed); }
 

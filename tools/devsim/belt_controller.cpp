@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "device/crc.h"
+
 namespace devsim {
 namespace {
 
-constexpr std::size_t kRequestLogLimit = 4096;
+// Enough for a whole firmware installation.
+constexpr std::size_t kRequestLogLimit = 1 << 18;
 constexpr std::size_t kControlLogLimit = 1024;
 constexpr std::size_t kMaxReadCount = 130;
 constexpr std::size_t kResetDateSize = 6;
@@ -55,6 +58,12 @@ ControllerConfig controllerOfLevel(uint8_t level) {
   return config;
 }
 
+ControllerConfig olderControllerOfLevel(uint8_t level) {
+  ControllerConfig config = controllerOfLevel(level);
+  config.machineState = kStateReady;
+  return config;
+}
+
 BeltController::BeltController(ControllerConfig config) : config_(std::move(config)) {}
 
 std::vector<uint8_t> BeltController::receive(std::span<const uint8_t> bytes, Clock::time_point now) {
@@ -87,6 +96,10 @@ std::optional<Frame> BeltController::answer(const Frame& request) {
   requestLog_.push_back(request.command);
   ++requestCount_;
   requestArrived_.notify_all();
+  if (silentFrom_ && silentFrom_(request)) {
+    silentFrom_ = nullptr;
+    silent_ = true;
+  }
   if (silent_) return std::nullopt;
 
   std::optional<std::vector<uint8_t>> data = answerData(request);
@@ -105,6 +118,7 @@ std::optional<std::vector<uint8_t>> BeltController::answerData(const Frame& requ
       if (n != 1) return std::nullopt;
       if (controlValues_.size() == kControlLogLimit) controlValues_.erase(controlValues_.begin());
       controlValues_.push_back(in[0]);
+      if (in[0] == kStartInstallation && config_.protocolLevel < 4) startInstallation();
       return kNoData;
     case command::kStatus:
       return statusData();
@@ -118,14 +132,14 @@ std::optional<std::vector<uint8_t>> BeltController::answerData(const Frame& requ
       return memory_.read(word(in, 0), in[2]);
     case command::kWriteMemory:
       if (n < 2) return std::nullopt;
-      memory_.write(word(in, 0), std::span(in).subspan(2));
+      store(word(in, 0), std::span(in).subspan(2));
       return kNoData;
     case command::kFlashStep: {
       if (n != 4) return std::nullopt;
       const uint16_t at = word(in, 0);
       switch (in[3]) {
         case kFlashErasePage: memory_.erasePage(at); break;
-        case kFlashWriteByte: memory_.program(at, in[2]); break;
+        case kFlashWriteByte: storeFlashByte(at, in[2]); break;
         case kFlashReadByte: break;
         default: return std::nullopt;
       }
@@ -135,7 +149,7 @@ std::optional<std::vector<uint8_t>> BeltController::answerData(const Frame& requ
     }
     case command::kChecksum:
       if (n != 4) return std::nullopt;
-      putWord(out, memory_.crc(word(in, 0), word(in, 2)));
+      putWord(out, checksum(word(in, 0), word(in, 2)));
       return out;
 
     case command::kInputsOutputs:
@@ -221,6 +235,7 @@ void BeltController::selectOptionPort(uint8_t use) {
 }
 
 std::vector<uint8_t> BeltController::statusData() {
+  runInstallation(Clock::now());
   std::vector<uint8_t> data{config_.status[0], config_.status[1], config_.status[2], config_.protocolLevel, config_.machineState};
   if (busyAnswers_ > 0) {
     --busyAnswers_;
@@ -263,6 +278,104 @@ std::optional<std::vector<uint8_t>> BeltController::resetCounter(const std::vect
   state_.userBase = 0;
   memory_.write(address::kCounterResetDate, std::span(data).subspan(tag.size()));
   return kNoData;
+}
+
+uint16_t BeltController::checksum(uint16_t start, uint16_t length) const {
+  uint16_t crc = device::crcInit();
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto at = static_cast<uint16_t>(start + i);
+    crc = device::crcUpdate(crc, at < address::kApplicationSize ? application_[at] : memory_.at(at));
+  }
+  return crc;
+}
+
+void BeltController::store(uint16_t at, std::span<const uint8_t> data) {
+  memory_.write(at, data);
+  if (corruptStore_ && static_cast<uint16_t>(corruptStore_->first - at) < data.size()) {
+    const uint16_t target = corruptStore_->first;
+    const uint8_t spoiled = static_cast<uint8_t>(memory_.at(target) ^ corruptStore_->second);
+    memory_.write(target, std::span(&spoiled, 1));
+    corruptStore_.reset();
+  }
+}
+
+void BeltController::storeFlashByte(uint16_t at, uint8_t value) {
+  if (corruptStore_ && corruptStore_->first == at) {
+    value ^= corruptStore_->second;
+    corruptStore_.reset();
+  }
+  memory_.program(at, value);
+}
+
+void BeltController::startInstallation() {
+  const std::vector<uint8_t> word = memory_.read(address::kStagedCheckWord, 2);
+  const auto checkWord = static_cast<uint16_t>(word[0] << 8 | word[1]);
+  uint16_t crc = device::crcInit();
+  for (uint8_t byte : memory_.read(address::kStagingArea, address::kApplicationSize))
+    crc = device::crcUpdate(crc, byte == 0x04 ? 0x14 : byte == 0x14 ? 0x04 : byte);
+  if (checkWord != crc) {
+    // The loader finds no valid application to install.
+    config_.machineState = kStateInstallRetry;
+    return;
+  }
+  installationStart_ = Clock::now();
+  config_.machineState = kStateInstallFirst;
+}
+
+void BeltController::runInstallation(Clock::time_point now) {
+  if (!installationStart_) return;
+  const auto total = std::max(config_.installationTime, std::chrono::milliseconds(1));
+  const auto elapsed = now - *installationStart_;
+  const bool faulty = config_.installationFault != 0;
+  if (faulty && elapsed * 2 >= total) {
+    config_.machineState = config_.installationFault;
+    installationStart_.reset();
+    return;
+  }
+  if (elapsed < total) {
+    config_.machineState = static_cast<uint8_t>(kStateInstallFirst + elapsed * 5 / total);
+    return;
+  }
+  const std::vector<uint8_t> staged = memory_.read(address::kStagingArea, address::kApplicationSize);
+  for (std::size_t i = 0; i < staged.size(); ++i)
+    application_[i] = staged[i] == 0x04 ? 0x14 : staged[i] == 0x14 ? 0x04 : staged[i];
+  installationStart_.reset();
+  ++installations_;
+  config_.machineState = kStateSwitchedOn;
+}
+
+std::vector<uint8_t> BeltController::application() {
+  std::lock_guard lock(mutex_);
+  runInstallation(Clock::now());
+  return application_;
+}
+
+void BeltController::setApplication(std::span<const uint8_t> image) {
+  std::lock_guard lock(mutex_);
+  std::fill(application_.begin(), application_.end(), 0xFF);
+  std::copy_n(image.begin(), std::min(image.size(), application_.size()), application_.begin());
+}
+
+bool BeltController::installing() {
+  std::lock_guard lock(mutex_);
+  runInstallation(Clock::now());
+  return installationStart_.has_value();
+}
+
+unsigned BeltController::installations() {
+  std::lock_guard lock(mutex_);
+  runInstallation(Clock::now());
+  return installations_;
+}
+
+void BeltController::setSilentFrom(std::function<bool(const Frame&)> when) {
+  std::lock_guard lock(mutex_);
+  silentFrom_ = std::move(when);
+}
+
+void BeltController::corruptNextStore(uint16_t at, uint8_t mask) {
+  std::lock_guard lock(mutex_);
+  corruptStore_ = std::make_pair(at, mask);
 }
 
 void BeltController::setConfig(const ControllerConfig& config) {

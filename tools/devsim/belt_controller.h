@@ -4,16 +4,25 @@
 // whole command set: status, name and version, the control command, the memory commands on its
 // memory (where the older controllers keep their settings), the flash step and range checksum,
 // the settings that have commands of their own, the counters and the reader.
+// An older controller (levels 0 to 3) also installs firmware: it runs the application in an
+// 8 KiB application area of its own, which the range checksum reports for addresses below
+// 0x2000 (the other commands reach its memory there); the application waits in the staging
+// area 0xE000-0xFFFF with the bytes 0x04 and 0x14 exchanged, its CRC at 0xD000 (high byte first).
+// The control command 0x80 starts the installation: the controller reports the machine states
+// 1 to 5 for a while and then runs the staged application, or reports 0xF1 at once when the
+// check word does not match the staging area.
 // Configuration, state and faults may be changed from any thread while it runs.
 
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +50,10 @@ struct ControllerConfig {
   // Commands the controller takes its time over before it answers (the flash step and the
   // range checksum, say).
   std::map<uint8_t, std::chrono::milliseconds> answerDelays = {};
+  // How long an installation reports the states 1 to 5, a fifth of the time each.
+  std::chrono::milliseconds installationTime{2000};
+  // 0xF1 or 0xF2: the installation fails halfway and reports this state from then on.
+  uint8_t installationFault = 0;
 };
 
 // The capabilities the program assigns to a controller of this configuration: below level 4
@@ -48,6 +61,8 @@ struct ControllerConfig {
 uint8_t effectiveCapabilities(const ControllerConfig& config);
 // A typical controller of a protocol level (0..4 and above).
 ControllerConfig controllerOfLevel(uint8_t level);
+// An older controller (level 0..3) as the firmware installer meets it: ready (state 0x60).
+ControllerConfig olderControllerOfLevel(uint8_t level);
 
 // The settings that have commands of their own, and the counters.
 struct ControllerState {
@@ -110,7 +125,19 @@ inline constexpr uint16_t kDisplayTexts = 0x2A00;      // 10 x 16 bytes
 inline constexpr uint16_t kSignalLight = 0x2B80;       // 6 bytes
 inline constexpr uint16_t kStopOutput = 0x2C00;        // mask XOR 0xE3
 inline constexpr uint16_t kStagedCheckWord = 0xD000;   // high byte first
+inline constexpr uint16_t kStagingArea = 0xE000;       // the application, 0x04 and 0x14 exchanged
+inline constexpr std::size_t kApplicationSize = 0x2000;
 }  // namespace address
+
+// The control value that starts the installation of the staged application, and the machine
+// states of an installation.
+inline constexpr uint8_t kStartInstallation = 0x80;
+inline constexpr uint8_t kStateInstallFirst = 0x01;
+inline constexpr uint8_t kStateInstallFinished = 0x05;
+inline constexpr uint8_t kStateSwitchedOn = 0x10;
+inline constexpr uint8_t kStateReady = 0x60;
+inline constexpr uint8_t kStateInstallRetry = 0xF1;
+inline constexpr uint8_t kStateInstallReplace = 0xF2;
 
 // Flash-step operations.
 inline constexpr uint8_t kFlashErasePage = 11;
@@ -146,17 +173,30 @@ class BeltController : public Device {
   // The values of the control commands received, oldest first.
   std::vector<uint8_t> controlValues() const;
 
+  // The application the controller runs (8 KiB; erased, all 0xFF, at first).
+  std::vector<uint8_t> application();
+  void setApplication(std::span<const uint8_t> image);
+  // Whether an installation is running, and how many have finished with the staged application
+  // (an installation goes on by the clock, whether or not anyone asks for the state).
+  bool installing();
+  unsigned installations();
+
   // Faults. A short status answer carries only status 0..2 and the level (4 data bytes).
   void setShortStatus(bool on);
   // Takes requests (they are logged) but answers none.
   void setSilent(bool on);
+  // Goes silent at the first request for which `when` holds, and does not answer that one.
+  void setSilentFrom(std::function<bool(const Frame&)> when);
+  // The next time the controller stores a byte at address (memory write or flash write), it
+  // stores it with the bits of mask flipped.
+  void corruptNextStore(uint16_t address, uint8_t mask = 0x01);
   // The next answer goes out with a wrong CRC.
   void spoilNextCrc();
   // The next count status answers say busy; after them the controller is free again.
   void setBusyAnswers(unsigned count);
   unsigned busyAnswersLeft() const;
 
-  // The command numbers of the requests received, oldest first (the latest few thousand).
+  // The command numbers of the requests received, oldest first (the latest quarter million).
   std::vector<uint8_t> requests() const;
   std::size_t requestCount() const;
   // Waits until at least count requests have arrived since the start or the last clear.
@@ -170,6 +210,12 @@ class BeltController : public Device {
   std::optional<std::vector<uint8_t>> resetCounter(const std::vector<uint8_t>& data);
   // The option port serves the reader (1 and above) or the display (0).
   void selectOptionPort(uint8_t use);
+  void startInstallation();
+  // Advances a running installation to `now`; the machine state follows it.
+  void runInstallation(Clock::time_point now);
+  uint16_t checksum(uint16_t start, uint16_t length) const;
+  void store(uint16_t address, std::span<const uint8_t> data);
+  void storeFlashByte(uint16_t address, uint8_t value);
 
   // Only on the line's thread.
   FrameDecoder decoder_;
@@ -184,6 +230,11 @@ class BeltController : public Device {
   bool silent_ = false;
   bool spoilNextCrc_ = false;
   unsigned busyAnswers_ = 0;
+  std::vector<uint8_t> application_ = std::vector<uint8_t>(address::kApplicationSize, 0xFF);
+  std::optional<Clock::time_point> installationStart_;
+  unsigned installations_ = 0;
+  std::function<bool(const Frame&)> silentFrom_;
+  std::optional<std::pair<uint16_t, uint8_t>> corruptStore_;
   std::vector<uint8_t> requestLog_;
   std::size_t requestCount_ = 0;
 };

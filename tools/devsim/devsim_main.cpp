@@ -32,6 +32,12 @@ void usage(std::FILE* to) {
       "  --level N        protocol level (default 4)\n"
       "  --caps N         capability bits, decimal or 0x.. (default 0x0D)\n"
       "  --busy N         the first N status answers say busy\n"
+      "  --state N        machine state, decimal or 0x.. (default 0)\n"
+      "  --install-ms N   an installation (control 0x80, levels 0..3) reports the states 1..5\n"
+      "                   for N ms before the staged application runs (default 2000)\n"
+      "  --install-fault N  the installation fails halfway with state N (0xF1 or 0xF2)\n"
+      "  --silent-after N answer N requests, then none\n"
+      "  --corrupt ADDR   flip bit 0 of the next byte stored at ADDR\n"
       "  --stepper        play the stepper-drive controller (text-line protocol)\n"
       "  --silent         (--stepper) take requests but answer none\n"
       "  --slow MS        (--stepper) start every answer MS milliseconds after its request\n"
@@ -74,6 +80,10 @@ int main(int argc, char** argv) {
   unsigned long slowMs = 0;
   devsim::LineFault lineFault = devsim::LineFault::None;
   unsigned long busy = 0;
+  unsigned long silentAfter = 0;
+  bool silentAfterGiven = false;
+  unsigned long corruptAt = 0;
+  bool corruptGiven = false;
   uint32_t baud = 0;
   std::string link;
   for (int i = 1; i < argc; ++i) {
@@ -130,6 +140,26 @@ int main(int argc, char** argv) {
       ok = fault.has_value();
       if (ok) lineFault = *fault;
       stepperOptions = true;
+    } else if (option == "--state") {
+      ok = parseNumber(value, 0xFF, number);
+      config.machineState = static_cast<uint8_t>(number);
+      beltOptions = true;
+    } else if (option == "--install-ms") {
+      ok = parseNumber(value, 3'600'000, number);
+      config.installationTime = std::chrono::milliseconds(number);
+      beltOptions = true;
+    } else if (option == "--install-fault") {
+      ok = parseNumber(value, 0xFF, number) && (number == 0xF1 || number == 0xF2);
+      config.installationFault = static_cast<uint8_t>(number);
+      beltOptions = true;
+    } else if (option == "--silent-after") {
+      ok = parseNumber(value, 1'000'000'000, silentAfter);
+      silentAfterGiven = true;
+      beltOptions = true;
+    } else if (option == "--corrupt") {
+      ok = parseNumber(value, 0xFFFF, corruptAt);
+      corruptGiven = true;
+      beltOptions = true;
     } else if (option == "--link") {
       link = value;
       ok = !link.empty();
@@ -151,7 +181,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (stepper && beltOptions) {
-    std::fputs("tampora-devsim: --version, --level, --caps and --busy are for belt controllers, not --stepper\n", stderr);
+    std::fputs("tampora-devsim: the controller options (--version .. --corrupt) are for belt controllers, not --stepper\n",
+               stderr);
     return 2;
   }
 
@@ -176,6 +207,9 @@ int main(int argc, char** argv) {
     controller->setWifiSilent(wifiSilent);
     simulator.attach(controller);
   }
+  if (silentAfterGiven)
+    simulator.controller().setSilentFrom([left = silentAfter](const devsim::Frame&) mutable { return left-- == 0; });
+  if (corruptGiven) simulator.controller().corruptNextStore(static_cast<uint16_t>(corruptAt));
   if (avr) {
     devsim::AvrControllerConfig avrConfig;
     const devsim::ControllerConfig defaults = avrConfig.application;

@@ -83,9 +83,38 @@ void PtyPort::closeAll() {
   closeFd(wakeRead_);
   closeFd(wakeWrite_);
   path_.clear();
+  incoming_.clear();
+  incomingFreeAt_ = {};
   std::lock_guard lock(mutex_);
   queue_.clear();
   lineFreeAt_ = {};
+}
+
+namespace {
+
+PtyPort::Clock::duration byteTimeAt(uint32_t baud) {
+  return baud ? std::chrono::duration_cast<PtyPort::Clock::duration>(std::chrono::nanoseconds(10'000'000'000LL / baud))
+              : PtyPort::Clock::duration::zero();
+}
+
+}  // namespace
+
+void PtyPort::takeIn(std::span<const uint8_t> bytes, Clock::time_point now) {
+  const Clock::duration byteTime = byteTimeAt(baud_);
+  for (uint8_t value : bytes) {
+    incomingFreeAt_ = std::max(now, incomingFreeAt_) + byteTime;
+    incoming_.push_back({value, incomingFreeAt_});
+  }
+  deliverDue(now);
+}
+
+void PtyPort::deliverDue(Clock::time_point now) {
+  std::vector<uint8_t> arrived;
+  while (!incoming_.empty() && incoming_.front().due <= now) {
+    arrived.push_back(incoming_.front().value);
+    incoming_.pop_front();
+  }
+  if (!arrived.empty() && receiver_) receiver_(arrived, now);
 }
 
 void PtyPort::send(std::span<const uint8_t> bytes, Clock::duration delay) {
@@ -93,10 +122,7 @@ void PtyPort::send(std::span<const uint8_t> bytes, Clock::duration delay) {
   {
     std::lock_guard lock(mutex_);
     const Clock::time_point now = Clock::now();
-    const uint32_t baud = baud_;
-    const Clock::duration byteTime =
-        baud ? std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(10'000'000'000LL / baud))
-             : Clock::duration::zero();
+    const Clock::duration byteTime = byteTimeAt(baud_);
     // Due times never go backwards, so a change of speed keeps the byte order.
     lineFreeAt_ = std::max(now + delay, lineFreeAt_);
     for (uint8_t value : bytes) {
@@ -147,7 +173,12 @@ void PtyPort::run() {
     bool needWritable = false;
     bool haveNextDue = false;
     Clock::time_point nextDue{};
+    deliverDue(Clock::now());
     writeDue(Clock::now(), needWritable, nextDue, haveNextDue);
+    if (!incoming_.empty() && (!haveNextDue || incoming_.front().due < nextDue)) {
+      nextDue = incoming_.front().due;
+      haveNextDue = true;
+    }
 
     pollfd fds[2] = {{master_, static_cast<short>(POLLIN | (needWritable ? POLLOUT : 0)), 0}, {wakeRead_, POLLIN, 0}};
     timespec timeout{};
@@ -169,7 +200,7 @@ void PtyPort::run() {
     }
     if (fds[0].revents & POLLIN) {
       const ssize_t count = ::read(master_, buffer.data(), buffer.size());
-      if (count > 0 && receiver_) receiver_(std::span<const uint8_t>(buffer.data(), static_cast<std::size_t>(count)), Clock::now());
+      if (count > 0) takeIn(std::span<const uint8_t>(buffer.data(), static_cast<std::size_t>(count)), Clock::now());
     } else if (fds[0].revents & (POLLHUP | POLLERR)) {
       // Not expected while the slave is held open; keep from spinning if it happens.
       timespec pause{0, 5'000'000};

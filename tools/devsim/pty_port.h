@@ -1,8 +1,9 @@
 #pragma once
 // The simulator's end of a serial line: a pseudo-terminal whose slave path a client opens
 // like a serial port. The port runs its own I/O thread, hands every received chunk to a
-// receiver on that thread, and sends queued bytes, paced at the line's speed when a baud
-// rate is set.
+// receiver on that thread, and sends queued bytes. With a baud rate set, both directions are
+// paced at the line's speed: a received byte reaches the receiver only when it would have
+// crossed the line, and a queued byte leaves only when the one before it has.
 
 #include <atomic>
 #include <chrono>
@@ -37,8 +38,10 @@ class PtyPort {
 
   // Queues bytes for the client, to start no sooner than delay from now. Thread-safe.
   void send(std::span<const uint8_t> bytes, Clock::duration delay = Clock::duration::zero());
-  // 0 sends at once; otherwise every byte takes 10 bit times (start, 8 data, stop), counted
-  // from the end of the byte before it, so an answer of n bytes needs n * 10 / baud seconds.
+  // 0 passes bytes at once; otherwise every byte takes 10 bit times (start, 8 data, stop) in
+  // either direction, counted from the end of the byte before it, so a request of n bytes
+  // reaches the receiver n * 10 / baud seconds after the client wrote it, and an answer of n
+  // bytes needs as long to leave.
   void setBaudRate(uint32_t baud) { baud_ = baud; }
   uint32_t baudRate() const { return baud_; }
   // Bytes queued but not yet handed to the pseudo-terminal.
@@ -56,6 +59,10 @@ class PtyPort {
   // and nextDue to when the next byte becomes due, if one waits for its time.
   void writeDue(Clock::time_point now, bool& needWritable, Clock::time_point& nextDue, bool& haveNextDue);
   void closeAll();
+  // Queues what the client wrote for its time on the line, and hands on what has arrived by
+  // now. Only on the port's thread.
+  void takeIn(std::span<const uint8_t> bytes, Clock::time_point now);
+  void deliverDue(Clock::time_point now);
 
   int master_ = -1;
   // Kept open so that the line stays up (and raw) while no client has it open.
@@ -71,6 +78,10 @@ class PtyPort {
   mutable std::mutex mutex_;
   std::deque<QueuedByte> queue_;
   Clock::time_point lineFreeAt_{};
+
+  // The client's bytes on their way in; only on the port's thread.
+  std::deque<QueuedByte> incoming_;
+  Clock::time_point incomingFreeAt_{};
 };
 
 }  // namespace devsim

@@ -89,6 +89,11 @@ void Simulator::clearReceived() {
   receivedCount_ = 0;
 }
 
+std::size_t Simulator::sentCount() const {
+  std::lock_guard lock(mutex_);
+  return sentCount_;
+}
+
 void Simulator::onReceive(std::span<const uint8_t> bytes, Clock::time_point now) {
   std::shared_ptr<Device> device;
   {
@@ -110,6 +115,7 @@ void Simulator::onReceive(std::span<const uint8_t> bytes, Clock::time_point now)
       answer.insert(answer.begin(), *strayByte_);
       strayByte_.reset();
     }
+    sentCount_ += answer.size();
   }
   port_.send(answer, delay);
 }

@@ -62,6 +62,8 @@ class Simulator {
   std::vector<uint8_t> receivedBytes() const;
   std::size_t receivedCount() const;
   void clearReceived();
+  // How many answer bytes have been queued for the client since the start.
+  std::size_t sentCount() const;
 
  private:
   void onReceive(std::span<const uint8_t> bytes, Clock::time_point now);
@@ -76,6 +78,7 @@ class Simulator {
   std::optional<uint8_t> strayByte_;
   std::vector<uint8_t> received_;
   std::size_t receivedCount_ = 0;
+  std::size_t sentCount_ = 0;
 };
 
 }  // namespace devsim

@@ -1,0 +1,78 @@
+#include "firmware/installer_procedure.h"
+
+#include <utility>
+
+#include "settings/configuration.h"
+#include "device/comport.h"
+#include "firmware/form_zip_unzip.h"
+#include "platform/serial.h"
+#include "platform/system.h"
+
+namespace firmware {
+namespace {
+
+// Where the clock of the waiting periods starts.
+const uint32_t kProgramStart = platform::tickCount();
+
+}  // namespace
+
+int32_t WaitingPeriod::milliseconds() { return static_cast<int32_t>(platform::tickCount() - kProgramStart); }
+
+void WaitingPeriod::setTimeout(uint32_t ms) {
+  deadline = static_cast<int32_t>(static_cast<uint32_t>(milliseconds()) + ms);
+}
+
+bool WaitingPeriod::timeoutExpired() const {
+  // By the difference, so that the answer stays right when the clock wraps.
+  return static_cast<int32_t>(static_cast<uint32_t>(milliseconds()) - static_cast<uint32_t>(deadline)) >= 0;
+}
+
+InstallerProcedure::InstallerProcedure(InstallerView& view, ImageSource imageSource)
+    : view_(view), imageSource_(std::move(imageSource)) {}
+
+std::string InstallerProcedure::text(Bilingual pair) const {
+  return view_.language() == 0 ? pair.german : pair.english;
+}
+
+void InstallerProcedure::setStatus(Bilingual pair) { view_.setStatus(text(pair)); }
+
+void InstallerProcedure::errorBox(Bilingual pair) { view_.errorBox(text(pair)); }
+
+void InstallerProcedure::startProgress(int maximum) {
+  view_.setProgressMax(maximum);
+  view_.setProgress(0);
+  view_.processMessages();
+}
+
+void InstallerProcedure::advance(int amount) {
+  view_.setProgress(view_.progress() + amount);
+  view_.processMessages();
+}
+
+bool InstallerProcedure::retry(uint32_t periodMs, uint32_t pauseMs, const std::function<int()>& exchange) {
+  setTimeout(periodMs);
+  for (;;) {
+    if (exchange() == 0) return true;
+    if (timeoutExpired()) return false;
+    view_.processMessages();
+    if (pauseMs > 0) platform::sleepMs(pauseMs);
+    platform::serialPurge(device::comPortHandle);
+  }
+}
+
+int InstallerProcedure::end(int result) {
+  setStatus(texts::kReady);
+  view_.setProgress(0);
+  view_.processMessages();
+  return result;
+}
+
+InstallerProcedure::ImageSource archiveWindowImageSource(TForm_ZipUnzip& archiveWindow, std::string tmpFolder) {
+  return [&archiveWindow, tmpFolder = std::move(tmpFolder)](const std::string& archivePath, uint8_t* buffer,
+                                                            int32_t count) {
+    archiveWindow.setTempDir(tmpFolder + "FL10" + platform::kPathSeparator);
+    return archiveWindow.extractToMemory(archivePath, buffer, settings::setting(settings::Setting::ArchivePassword), count);
+  };
+}
+
+}  // namespace firmware
