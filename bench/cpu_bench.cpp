@@ -59,7 +59,7 @@ double measure(ui::Application& application, int seconds) {
   const auto started = Clock::now();
   const auto end = started + std::chrono::seconds(seconds);
   while (Clock::now() < end) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     application.processMessages();
   }
   const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
