@@ -104,37 +104,34 @@ class TForm_Main : public mainwindow::MainWindow {
   ui::Panel Panel_Firmware{&GroupBox_Steuerung};
   ui::SpeedButton SpeedButton_Firmware{&Panel_Firmware};
   ui::GroupBox GroupBox_Eingaenge{&TabSheet_Ducta};
-  // The view inside the group, set in from its frame so that the labels before the left column
-  // of inputs have room; the places of its parts are the view's.
-  ui::Panel Panel_EingaengeView{&GroupBox_Eingaenge};
   // The board pictures, one shown at a time, and the converter of the suppression input.
-  ui::Image Image_Ducta10{&Panel_EingaengeView};
-  ui::Image Image_Ducta10V2{&Panel_EingaengeView};
-  ui::Image Image_Ducta10cs{&Panel_EingaengeView};
-  ui::Image Image_24TO5{&Panel_EingaengeView};
+  ui::Image Image_Ducta10{&GroupBox_Eingaenge};
+  ui::Image Image_Ducta10V2{&GroupBox_Eingaenge};
+  ui::Image Image_Ducta10cs{&GroupBox_Eingaenge};
+  ui::Image Image_24TO5{&GroupBox_Eingaenge};
   // Inputs X0 to X8 and X11 with their labels, X9 and X10 as labels only.
-  ui::Label Label_X0{&Panel_EingaengeView}, Label_X1{&Panel_EingaengeView}, Label_X2{&Panel_EingaengeView},
-      Label_X3{&Panel_EingaengeView}, Label_X4{&Panel_EingaengeView}, Label_X5{&Panel_EingaengeView},
-      Label_X6{&Panel_EingaengeView}, Label_X7{&Panel_EingaengeView}, Label_X8{&Panel_EingaengeView},
-      Label_X9{&Panel_EingaengeView}, Label_X10{&Panel_EingaengeView}, Label_X11{&Panel_EingaengeView};
-  ui::Panel Panel_X0{&Panel_EingaengeView}, Panel_X1{&Panel_EingaengeView}, Panel_X2{&Panel_EingaengeView},
-      Panel_X3{&Panel_EingaengeView}, Panel_X4{&Panel_EingaengeView}, Panel_X5{&Panel_EingaengeView},
-      Panel_X6{&Panel_EingaengeView}, Panel_X7{&Panel_EingaengeView}, Panel_X8{&Panel_EingaengeView},
-      Panel_X11{&Panel_EingaengeView};
+  ui::Label Label_X0{&GroupBox_Eingaenge}, Label_X1{&GroupBox_Eingaenge}, Label_X2{&GroupBox_Eingaenge},
+      Label_X3{&GroupBox_Eingaenge}, Label_X4{&GroupBox_Eingaenge}, Label_X5{&GroupBox_Eingaenge},
+      Label_X6{&GroupBox_Eingaenge}, Label_X7{&GroupBox_Eingaenge}, Label_X8{&GroupBox_Eingaenge},
+      Label_X9{&GroupBox_Eingaenge}, Label_X10{&GroupBox_Eingaenge}, Label_X11{&GroupBox_Eingaenge};
+  ui::Panel Panel_X0{&GroupBox_Eingaenge}, Panel_X1{&GroupBox_Eingaenge}, Panel_X2{&GroupBox_Eingaenge},
+      Panel_X3{&GroupBox_Eingaenge}, Panel_X4{&GroupBox_Eingaenge}, Panel_X5{&GroupBox_Eingaenge},
+      Panel_X6{&GroupBox_Eingaenge}, Panel_X7{&GroupBox_Eingaenge}, Panel_X8{&GroupBox_Eingaenge},
+      Panel_X11{&GroupBox_Eingaenge};
   // Outputs P20 to P27 and the two motors with their contacts.
-  ui::Panel Panel_P20{&Panel_EingaengeView}, Panel_P21{&Panel_EingaengeView}, Panel_P22{&Panel_EingaengeView},
-      Panel_P23{&Panel_EingaengeView}, Panel_P24{&Panel_EingaengeView}, Panel_P25{&Panel_EingaengeView},
-      Panel_P26{&Panel_EingaengeView}, Panel_P27{&Panel_EingaengeView};
-  ui::Panel Panel_StempelMotor{&Panel_EingaengeView};
+  ui::Panel Panel_P20{&GroupBox_Eingaenge}, Panel_P21{&GroupBox_Eingaenge}, Panel_P22{&GroupBox_Eingaenge},
+      Panel_P23{&GroupBox_Eingaenge}, Panel_P24{&GroupBox_Eingaenge}, Panel_P25{&GroupBox_Eingaenge},
+      Panel_P26{&GroupBox_Eingaenge}, Panel_P27{&GroupBox_Eingaenge};
+  ui::Panel Panel_StempelMotor{&GroupBox_Eingaenge};
   // Never shown: holds the gear text and the cycle times for the stamp motor's panel.
-  ui::Panel Panel_StampTime{&Panel_EingaengeView};
-  ui::Panel Panel_StempelMotorX61{&Panel_EingaengeView}, Panel_StempelMotorX62{&Panel_EingaengeView};
-  ui::Panel Panel_BandMotor{&Panel_EingaengeView};
-  ui::Panel Panel_BandMotorX51{&Panel_EingaengeView}, Panel_BandMotorX52{&Panel_EingaengeView};
+  ui::Panel Panel_StampTime{&GroupBox_Eingaenge};
+  ui::Panel Panel_StempelMotorX61{&GroupBox_Eingaenge}, Panel_StempelMotorX62{&GroupBox_Eingaenge};
+  ui::Panel Panel_BandMotor{&GroupBox_Eingaenge};
+  ui::Panel Panel_BandMotorX51{&GroupBox_Eingaenge}, Panel_BandMotorX52{&GroupBox_Eingaenge};
   // The display and drive buttons of the cs variant.
-  ui::Panel Panel_OLED{&Panel_EingaengeView};
+  ui::Panel Panel_OLED{&GroupBox_Eingaenge};
   ui::SpeedButton SpeedButton_OLED{&Panel_OLED};
-  ui::Panel Panel_FESTO{&Panel_EingaengeView};
+  ui::Panel Panel_FESTO{&GroupBox_Eingaenge};
   ui::SpeedButton SpeedButton_FESTO{&Panel_FESTO};
 
   // Options page.

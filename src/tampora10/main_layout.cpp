@@ -59,11 +59,6 @@ void TForm_Main::layout() {
   // sit elsewhere on the cs board.
   GroupBox_Eingaenge.setBounds(kGroupLeft, 12 + groupHeight(2) + 12, kGroupWidth, 330);
   GroupBox_Eingaenge.setFont({"DejaVu Sans", 10, ui::clBlack, ui::fsBold});
-  // "Unterdrückung" before X11 is wider than the 57 pixels left of the column.
-  constexpr int kViewIndent = 24;
-  Panel_EingaengeView.setBounds(kViewIndent, 0, GroupBox_Eingaenge.width() - kViewIndent, GroupBox_Eingaenge.height());
-  Panel_EingaengeView.setBevelOuter(ui::Bevel::None);
-  Panel_EingaengeView.setParentBackground(true);
   struct Board {
     ui::Image& image;
     const char* picture;

@@ -32,12 +32,6 @@ void Panel::setBevelOuter(Bevel bevel) {
   propertiesChanged();
 }
 
-void Panel::setParentBackground(bool on) {
-  if (on == transparentColor_) return;
-  transparentColor_ = on;
-  propertiesChanged();
-}
-
 void Panel::setAlignment(TextAlign alignment) {
   if (alignment == alignment_) return;
   alignment_ = alignment;

@@ -23,8 +23,6 @@ class Panel : public WinControl {
   TextAlign alignment() const { return alignment_; }
   void setAlignment(TextAlign alignment);
   bool parentBackground() const { return transparentColor_; }
-  // On: the panel paints no colour of its own and shows its parent's background.
-  void setParentBackground(bool on);
   // Mouse button pressed or released on the panel (for buttons that repeat while held).
   NotifyEvent onMouseDown;
   NotifyEvent onMouseUp;
