@@ -114,6 +114,7 @@ void MainWindow::layoutFrame() {
   setCaption(kProgramTitle);
   setPosition(ui::Position::ScreenCenter);
   setBorderStyle(ui::BorderStyle::Single);
+  setBorderIcons(ui::biSystemMenu | ui::biMinimize);
   setClientSize(kLeftWidth + kPageWidth, kTopHeight + kPageHeight);
 
   // The page buttons on top, the state column and the pages below them.

@@ -22,8 +22,10 @@ void placeValue(ui::Panel& panel, ui::SpeedButton* button, int row) {
 
 void placeRow(ui::Label& label, ui::Panel& panel, ui::SpeedButton* button, int row) {
   label.setFont(kLabelFont);
-  label.setBounds(kRowLabelLeft, kRowTop + row * kRowPitch + 7, 120, 18);
   placeValue(panel, button, row);
+  // On the text line of the panel, which centres its text.
+  const int height = label.autoSize() ? label.height() : 18;
+  label.setBounds(kRowLabelLeft, panel.top() + (panel.height() - height) / 2, 120, height);
 }
 
 void placeGroup(ui::GroupBox& group, int top, int rows) {

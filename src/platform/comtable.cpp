@@ -1,6 +1,9 @@
 // The COM table: which device path and which device-target text stand behind COMn.
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -108,13 +111,45 @@ std::vector<ComPortEntry> comPortTableFromSysfs(const std::string& ttyClassDir) 
   return table;
 }
 
-std::vector<ComPortEntry> comPortTable() {
-  if (const char* text = std::getenv("TAMPORA_COM_PORTS")) return comPortTableFromText(text);
-  return comPortTableFromSysfs("/sys/class/tty");
+namespace {
+
+// The search asks for one port number after another, up to 256 in a pass; reading /sys for each
+// cost a directory walk and a file per UART every time. A table built from /sys serves the calls
+// of a short while; one from TAMPORA_COM_PORTS serves as long as the variable holds the same text.
+constexpr auto kSysfsTableLife = std::chrono::milliseconds(250);
+
+struct CachedTable {
+  bool fromText = false;
+  std::string text;
+  std::chrono::steady_clock::time_point built;
+  std::shared_ptr<const std::vector<ComPortEntry>> table;
+};
+
+std::mutex cacheMutex;
+CachedTable cache;
+
+std::shared_ptr<const std::vector<ComPortEntry>> currentTable() {
+  const char* text = std::getenv("TAMPORA_COM_PORTS");
+  const auto now = std::chrono::steady_clock::now();
+  std::lock_guard lock(cacheMutex);
+  if (cache.table) {
+    if (text && cache.fromText && cache.text == text) return cache.table;
+    if (!text && !cache.fromText && now - cache.built < kSysfsTableLife) return cache.table;
+  }
+  cache.fromText = text != nullptr;
+  cache.text = text ? text : "";
+  cache.built = now;
+  cache.table = std::make_shared<const std::vector<ComPortEntry>>(text ? comPortTableFromText(text)
+                                                                        : comPortTableFromSysfs("/sys/class/tty"));
+  return cache.table;
 }
 
+}  // namespace
+
+std::vector<ComPortEntry> comPortTable() { return *currentTable(); }
+
 std::string comDeviceTarget(unsigned n) {
-  for (const ComPortEntry& entry : comPortTable())
+  for (const ComPortEntry& entry : *currentTable())
     if (entry.number == n) return entry.target;
   return {};
 }

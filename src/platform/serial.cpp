@@ -28,6 +28,8 @@ using Clock = std::chrono::steady_clock;
 struct HandleState {
   SerialTimeouts timeouts;
   bool terminal = false;
+  // Opened by serialOpen, so closed only by serialClose: the table knows it is open.
+  bool openedHere = false;
   // The settings last written, for the fields that termios has no place for.
   std::optional<LineSettings> settings;
 };
@@ -35,7 +37,17 @@ struct HandleState {
 std::mutex handlesMutex;
 std::unordered_map<int, HandleState> handles;
 
-bool validDescriptor(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) != -1; }
+// A handle opened here is valid until serialClose takes it out of the table; only other
+// descriptors cost a system call to check. Each byte of an exchange passes here several times.
+bool validDescriptor(int fd) {
+  if (fd < 0) return false;
+  {
+    std::lock_guard lock(handlesMutex);
+    auto it = handles.find(fd);
+    if (it != handles.end() && it->second.openedHere) return true;
+  }
+  return ::fcntl(fd, F_GETFD) != -1;
+}
 
 bool isTerminal(int fd) {
   termios t{};
@@ -56,6 +68,15 @@ HandleState snapshot(int fd) {
 
 template <typename Change>
 void updateState(int fd, Change change) {
+  {
+    std::lock_guard lock(handlesMutex);
+    auto it = handles.find(fd);
+    if (it != handles.end()) {
+      change(it->second);
+      return;
+    }
+  }
+  // A descriptor not opened here: what it is is asked once, when it first gets a state.
   const bool terminal = isTerminal(fd);
   std::lock_guard lock(handlesMutex);
   auto [it, inserted] = handles.try_emplace(fd);
@@ -211,6 +232,7 @@ SerialHandle serialOpen(const std::string& name) {
   HandleState& state = handles[fd];
   state = HandleState{};
   state.terminal = terminal;
+  state.openedHere = true;
   return fd;
 }
 
@@ -358,9 +380,8 @@ bool serialClearErrors(SerialHandle handle) {
     errno = EBADF;
     return false;
   }
-  // Line errors are not kept by the kernel; the modem status is read where there is one.
-  int status = 0;
-  ::ioctl(handle, TIOCMGET, &status);
+  // Line errors are not kept by the kernel, and nobody reads the status back: there is nothing
+  // to ask the driver (this runs before every byte of an exchange).
   return true;
 }
 

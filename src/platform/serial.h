@@ -23,7 +23,9 @@ struct ComPortEntry {
 
 // The COM table: from TAMPORA_COM_PORTS ("n=path:kind;...") when set, else from
 // /sys/class/tty (RS232 UARTs, then USB serial, then Bluetooth), ordered by number.
-// Built anew on every call, so ports that come and go are seen at once.
+// A table from /sys serves the calls of a quarter second (a search asks for every number in
+// turn), so ports that come and go are seen within that; a change of TAMPORA_COM_PORTS is seen
+// at once.
 std::vector<ComPortEntry> comPortTable();
 // The device target of COMn; empty when the table has no such port.
 std::string comDeviceTarget(unsigned n);

@@ -92,8 +92,9 @@ Application& Application::instance() {
 bool Application::exists() { return theApplication != nullptr; }
 
 void Application::setTitle(const std::string& title) {
+  // Only the title of boxes and of the task: Qt would append an application display name to
+  // every window's caption, where each window shows its own caption alone.
   title_ = title;
-  impl_->qt.setApplicationDisplayName(detail::toQString(title));
 }
 
 int Application::messageBox(const std::string& text, const std::string& caption, unsigned flags) {

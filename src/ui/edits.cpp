@@ -1,7 +1,10 @@
 #include "ui/edits.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
 
 #include "ui/detail/guard.h"
 #include "ui/detail/widgets.h"
@@ -27,6 +30,32 @@ std::vector<std::string> splitLines(const std::string& text) {
     lines.push_back(text.substr(start, end - start));
   lines.push_back(text.substr(start));
   return lines;
+}
+
+// Qt shows a password with the style's character; the edit's own character is kept on the
+// widget and handed out by this style.
+constexpr const char* kPasswordCharProperty = "tamporaPasswordChar";
+
+class PasswordCharStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_LineEdit_PasswordCharacter && widget) {
+      const QVariant c = widget->property(kPasswordCharProperty);
+      if (c.isValid() && c.toInt() != 0) return c.toInt();
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+};
+
+QStyle* passwordCharStyle() {
+  // One for the whole application, freed with it.
+  static QPointer<QStyle> style;
+  if (!style) {
+    style = new PasswordCharStyle;
+    style->setParent(qApp);
+  }
+  return style;
 }
 
 }  // namespace
@@ -82,6 +111,10 @@ void Edit::setContextMenu(bool on) {
 void Edit::propertiesChanged() {
   if (auto* line = static_cast<QLineEdit*>(widget())) {
     line->setReadOnly(readOnly_);
+    if (passwordChar_) {
+      line->setProperty(kPasswordCharProperty, QChar::fromLatin1(passwordChar_).unicode());
+      if (line->style() != passwordCharStyle()) line->setStyle(passwordCharStyle());
+    }
     line->setEchoMode(passwordChar_ ? QLineEdit::Password : QLineEdit::Normal);
     line->setFrame(border_);
     line->setFocusPolicy(tabStop_ ? Qt::StrongFocus : Qt::ClickFocus);

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include "ui/application.h"
 #include "ui/detail/gui_call.h"
@@ -43,25 +45,62 @@ void Form::setBorderIcons(unsigned icons) {
 
 void Form::applyWindowFlags() {
   if (!widget()) return;
-  Qt::WindowFlags flags = Qt::Window;
-  switch (borderStyle_) {
-    case BorderStyle::Dialog: flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint; break;
-    case BorderStyle::Single: flags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint; break;
-    case BorderStyle::None: flags = Qt::Window | Qt::FramelessWindowHint; break;
-    case BorderStyle::Sizeable: break;
-  }
-  if (borderIcons_ != (biSystemMenu | biMinimize | biMaximize)) {
-    // Only the buttons asked for; without the system menu not even the close box.
+  Qt::WindowFlags flags = borderStyle_ == BorderStyle::Dialog ? Qt::Dialog : Qt::Window;
+  if (borderStyle_ == BorderStyle::None) {
+    flags |= Qt::FramelessWindowHint;
+  } else {
+    // Each button named, or Qt adds every one to a plain window.
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (borderIcons_ & biSystemMenu) {
-      flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-      if (borderIcons_ & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
-      if (borderIcons_ & biMaximize) flags |= Qt::WindowMaximizeButtonHint;
-    }
+    if (hasCloseBox()) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (hasMinimizeBox()) flags |= Qt::WindowMinimizeButtonHint;
+    if (hasMaximizeBox()) flags |= Qt::WindowMaximizeButtonHint;
   }
+  if (!resizable()) flags |= Qt::MSWindowsFixedSizeDialogHint;
   if (formStyle_ == FormStyle::StayOnTop) flags |= Qt::WindowStaysOnTopHint;
-  // Set before the window is first shown: Qt hides a shown window whose flags change.
-  widget()->setWindowFlags(flags);
+  if (widget()->windowFlags() != flags) {
+    // Qt hides a shown window whose flags change.
+    const bool shown = widget()->isVisible();
+    widget()->setWindowFlags(flags);
+    if (shown) widget()->show();
+  }
+  applySizeLimits();
+}
+
+// A border that cannot be resized tells the window manager so through equal minimum and
+// maximum sizes (which also takes away its maximise).
+void Form::applySizeLimits() {
+  if (!widget()) return;
+  if (resizable()) {
+    widget()->setMinimumSize(0, 0);
+    widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    widget()->setFixedSize(width(), height());
+  }
+}
+
+void Form::setBounds(int left, int top, int width, int height) {
+  if (!resizable() && widget() && (width != this->width() || height != this->height())) {
+    // Lift the limits first, or the widget keeps its old fixed size.
+    widget()->setMinimumSize(0, 0);
+    widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  WinControl::setBounds(left, top, width, height);
+  if (!resizable()) applySizeLimits();
+}
+
+// The window manager minimised or maximised the window although it offers no such box.
+void Form::handleWindowState() {
+  if (!widget()) return;
+  Qt::WindowStates state = widget()->windowState();
+  Qt::WindowStates allowed = state;
+  if (!hasMinimizeBox()) allowed &= ~Qt::WindowMinimized;
+  if (!hasMaximizeBox()) allowed &= ~(Qt::WindowMaximized | Qt::WindowFullScreen);
+  if (allowed == state) return;
+  QPointer<QWidget> target = widget();
+  // Not from inside the notice of the change itself.
+  QTimer::singleShot(0, target, [target, allowed] {
+    if (target) target->setWindowState(allowed);
+  });
 }
 
 void Form::setAutoSize(bool on) {
@@ -187,8 +226,10 @@ void Form::close() {
   closing_ = false;
 }
 
+// The window system's close (the close box, a window manager's menu): a window without a close
+// box stays.
 void Form::handleCloseRequest(bool& accept) {
-  close();
+  if (hasCloseBox()) close();
   accept = false;
 }
 

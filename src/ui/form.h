@@ -58,6 +58,15 @@ class Form : public WinControl {
   void setFormStyle(FormStyle style);
   unsigned borderIcons() const { return borderIcons_; }
   void setBorderIcons(unsigned icons);
+  // What the title bar offers, from the border style and icons: only a sizeable border can be
+  // resized or maximised, a dialog border has no minimise box, and without the system menu
+  // there is no button at all. A window manager that shows a button anyway finds it without
+  // effect: the window ignores its close and undoes a minimise or maximise it does not offer.
+  bool resizable() const { return borderStyle_ == BorderStyle::Sizeable; }
+  bool hasCloseBox() const { return borderStyle_ != BorderStyle::None && (borderIcons_ & biSystemMenu); }
+  bool hasMinimizeBox() const { return hasCloseBox() && borderStyle_ != BorderStyle::Dialog && (borderIcons_ & biMinimize); }
+  bool hasMaximizeBox() const { return hasCloseBox() && resizable() && (borderIcons_ & biMaximize); }
+  void setBounds(int left, int top, int width, int height) override;
   // The client area, which is the size of the window here.
   void setClientSize(int width, int height) { setBounds(left(), top(), width, height); }
   int clientWidth() const { return width(); }
@@ -86,6 +95,8 @@ class Form : public WinControl {
   friend class detail::FormWidget;
   void positionForShow();
   void handleCloseRequest(bool& accept);
+  void handleWindowState();
+  void applySizeLimits();
   void handleShown();
   void handleActivated();
   void handleGeometry(const QRect& geometry);

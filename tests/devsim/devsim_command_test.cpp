@@ -139,13 +139,47 @@ TEST(DevsimCommand, HelpAndBadOptions) {
                                           {"--link", ""},       {"--stepper", "--level", "2"},
                                           {"--busy", "2", "--stepper"}, {"--silent"},
                                           {"--slow", "100"},    {"--stepper", "--malformed", "odd"},
-                                          {"--stepper", "--slow", "x"}};
+                                          {"--stepper", "--slow", "x"}, {"--state", "256"},
+                                          {"--reset-date", "2024-13-01T00:00:00"}, {"--reset-date", "yesterday"},
+                                          {"--signal-light", "0,1,2"}, {"--signal-light", "0,1,2,1,2,x"},
+                                          {"--stepper", "--offline", "5"}};
   for (const auto& arguments : bad) {
     SCOPED_TRACE(arguments.front());
     DevsimProcess devsim(arguments);
     EXPECT_EQ(devsim.firstLine(), "") << "no terminal is offered";
     EXPECT_EQ(devsim.waitForExit(), 2);
   }
+}
+
+// The demo's controller: a known state and settings from the command line.
+TEST(DevsimCommand, MachineStateAndSettingsFromTheCommandLine) {
+  DevsimProcess devsim({"--state", "0x60", "--caps", "0x9D", "--device-type", "2", "--reset-date",
+                        "2024-03-05T14:30:59", "--signal-light", "0,1,2,1,2,0", "--stop-output", "0x21",
+                        "--offline", "30"});
+  LineClient client(lastWord(devsim.firstLine()));
+  const Bytes status = answer(1, {0, 0, 0, 4, 0x60, 0, 0x9D, 0xFF});
+  EXPECT_EQ(client.exchange(kStatusRequest, status.size()), status);
+  struct Read {
+    uint16_t address;
+    Bytes bytes;
+  };
+  const Read reads[] = {{0x2000, {2}},
+                        {0x2880, {24, 3, 5, 14, 30, 59}},
+                        {0x2B80, {0, 1, 2, 1, 2, 0}},
+                        {0x2C00, {0x21 ^ 0xE3}}};
+  for (const Read& read : reads) {
+    SCOPED_TRACE(read.address);
+    const Bytes expected = answer(4, read.bytes);
+    EXPECT_EQ(client.exchange(request(4, {static_cast<uint8_t>(read.address & 0xFF),
+                                          static_cast<uint8_t>(read.address >> 8),
+                                          static_cast<uint8_t>(read.bytes.size())}),
+                              expected.size()),
+              expected);
+  }
+  const Bytes offline = answer(90, {30});
+  EXPECT_EQ(client.exchange(request(90), offline.size()), offline);
+  kill(devsim.pid(), SIGTERM);
+  EXPECT_EQ(devsim.waitForExit(), 0);
 }
 
 TEST(DevsimCommand, PlaysTheStepperDriveController) {

@@ -177,6 +177,28 @@ TEST(SerialOpen, CloseOfAClosedHandleFails) {
   EXPECT_FALSE(platform::serialClose(fds[0]));
 }
 
+// The handle table spares open handles a check per call; a closed one must still be refused.
+TEST(SerialOpen, EveryCallRefusesAHandleOnceClosed) {
+  PtyPair pty;
+  const platform::SerialHandle handle = platform::serialOpen(pty.slavePath());
+  ASSERT_NE(handle, platform::kInvalidSerialHandle);
+  platform::SerialTimeouts t;
+  t.readIntervalMs = platform::kMaxTimeout;
+  ASSERT_TRUE(platform::serialSetTimeouts(handle, t));
+  ASSERT_TRUE(platform::serialClearErrors(handle));
+  ASSERT_TRUE(platform::serialClose(handle));
+  uint8_t byte = 0;
+  std::size_t done = 0;
+  errno = 0;
+  EXPECT_FALSE(platform::serialSetTimeouts(handle, t));
+  EXPECT_EQ(errno, EBADF);
+  EXPECT_FALSE(platform::serialGetTimeouts(handle, t));
+  EXPECT_FALSE(platform::serialClearErrors(handle));
+  EXPECT_FALSE(platform::serialSetQueues(handle, 512, 512));
+  EXPECT_FALSE(platform::serialRead(handle, &byte, 1, done));
+  EXPECT_FALSE(platform::serialWrite(handle, &byte, 1, done));
+}
+
 // ---- time-outs ----
 
 class OpenPty : public ::testing::Test {

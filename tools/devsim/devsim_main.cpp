@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include <pthread.h>
@@ -32,7 +35,15 @@ void usage(std::FILE* to) {
       "  --level N        protocol level (default 4)\n"
       "  --caps N         capability bits, decimal or 0x.. (default 0x0D)\n"
       "  --busy N         the first N status answers say busy\n"
-      "  --state N        machine state, decimal or 0x.. (default 0)\n"
+      "  --state N        machine state byte of the status answer, decimal or 0x.. (default 0;\n"
+      "                   0x60 ready, 0x70 active, 0x40 stopped, 0x30 asleep)\n"
+      "  --device-type N  the device type kept in the controller's memory (default: erased, 0xFF)\n"
+      "  --reset-date YYYY-MM-DDTHH:MM:SS   the date of the last counter reset (default: erased)\n"
+      "  --total N        the total counter (default 0)\n"
+      "  --signal-light A,B,C,D,E,F   the six signal-light bytes: 0 off, 1 red, 2 green\n"
+      "  --stop-output N  the stop-output mask (default: erased)\n"
+      "  --offline N      seconds of the offline alarm (default 0)\n"
+      "  --shift N        start shift in ms (default 0)\n"
       "  --install-ms N   an installation (control 0x80, levels 0..3) reports the states 1..5\n"
       "                   for N ms before the staged application runs (default 2000)\n"
       "  --install-fault N  the installation fails halfway with state N (0xF1 or 0xF2)\n"
@@ -84,6 +95,11 @@ int main(int argc, char** argv) {
   bool silentAfterGiven = false;
   unsigned long corruptAt = 0;
   bool corruptGiven = false;
+  // Memory and state settings of a belt controller, applied once it exists.
+  std::vector<std::pair<uint16_t, std::vector<uint8_t>>> memory;
+  std::optional<uint32_t> total;
+  std::optional<uint8_t> offline;
+  std::optional<uint16_t> shift;
   uint32_t baud = 0;
   std::string link;
   for (int i = 1; i < argc; ++i) {
@@ -160,6 +176,49 @@ int main(int argc, char** argv) {
       ok = parseNumber(value, 0xFFFF, corruptAt);
       corruptGiven = true;
       beltOptions = true;
+    } else if (option == "--device-type") {
+      ok = parseNumber(value, 0xFF, number);
+      memory.push_back({devsim::address::kDeviceType, {static_cast<uint8_t>(number)}});
+      beltOptions = true;
+    } else if (option == "--reset-date") {
+      unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+      char end = 0;
+      ok = std::sscanf(value, "%4u-%2u-%2uT%2u:%2u:%2u%c", &year, &month, &day, &hour, &minute, &second, &end) == 6 &&
+           year >= 2000 && year <= 2255 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour < 24 &&
+           minute < 60 && second < 60;
+      memory.push_back({devsim::address::kCounterResetDate,
+                        {static_cast<uint8_t>(year - 2000), static_cast<uint8_t>(month), static_cast<uint8_t>(day),
+                         static_cast<uint8_t>(hour), static_cast<uint8_t>(minute), static_cast<uint8_t>(second)}});
+      beltOptions = true;
+    } else if (option == "--total") {
+      ok = parseNumber(value, 0xFFFFFFFF, number);
+      total = static_cast<uint32_t>(number);
+      beltOptions = true;
+    } else if (option == "--signal-light") {
+      std::vector<uint8_t> bytes;
+      std::string list = value;
+      for (std::size_t start = 0; ok && start <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        ok = parseNumber(list.substr(start, comma - start).c_str(), 0xFF, number);
+        bytes.push_back(static_cast<uint8_t>(number));
+        start = comma + 1;
+      }
+      ok = ok && bytes.size() == 6;
+      memory.push_back({devsim::address::kSignalLight, bytes});
+      beltOptions = true;
+    } else if (option == "--stop-output") {
+      ok = parseNumber(value, 0xFF, number);
+      // The controller keeps the mask inverted in its bits 0xE3.
+      memory.push_back({devsim::address::kStopOutput, {static_cast<uint8_t>(number ^ 0xE3)}});
+      beltOptions = true;
+    } else if (option == "--offline") {
+      ok = parseNumber(value, 0xFF, number);
+      offline = static_cast<uint8_t>(number);
+      beltOptions = true;
+    } else if (option == "--shift") {
+      ok = parseNumber(value, 0xFFFF, number);
+      shift = static_cast<uint16_t>(number);
+      beltOptions = true;
     } else if (option == "--link") {
       link = value;
       ok = !link.empty();
@@ -181,8 +240,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (stepper && beltOptions) {
-    std::fputs("tampora-devsim: the controller options (--version .. --corrupt) are for belt controllers, not --stepper\n",
-               stderr);
+    std::fputs("tampora-devsim: the belt controller's options are not for --stepper\n", stderr);
     return 2;
   }
 
@@ -210,6 +268,15 @@ int main(int argc, char** argv) {
   if (silentAfterGiven)
     simulator.controller().setSilentFrom([left = silentAfter](const devsim::Frame&) mutable { return left-- == 0; });
   if (corruptGiven) simulator.controller().corruptNextStore(static_cast<uint16_t>(corruptAt));
+  auto applySettings = [&](devsim::BeltController& controller) {
+    for (const auto& [address, bytes] : memory) controller.writeMemory(address, bytes);
+    devsim::ControllerState state = controller.state();
+    if (total) state.totalCounter = *total;
+    if (offline) state.offlineSeconds = *offline;
+    if (shift) state.startShift = *shift;
+    controller.setState(state);
+  };
+  applySettings(simulator.controller());
   if (avr) {
     devsim::AvrControllerConfig avrConfig;
     const devsim::ControllerConfig defaults = avrConfig.application;
@@ -218,6 +285,7 @@ int main(int argc, char** argv) {
     if (!capsGiven) avrConfig.application.capabilities = defaults.capabilities;
     auto controller = std::make_shared<devsim::AvrController>(avrConfig);
     controller->application().setBusyAnswers(static_cast<unsigned>(busy));
+    applySettings(controller->application());
     simulator.attach(controller);
   }
   simulator.setBaudRate(baud);

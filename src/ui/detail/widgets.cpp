@@ -127,13 +127,19 @@ void FormWidget::resizeEvent(QResizeEvent* event) {
   form_->handleGeometry(geometry());
 }
 
+void FormWidget::changeEvent(QEvent* event) {
+  BoxWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) form_->handleWindowState();
+}
+
 bool FormWidget::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) form_->handleActivated();
   return BoxWidget::event(event);
 }
 
-SpeedButtonWidget::SpeedButtonWidget(ui::Control* owner, QWidget* parent) : QToolButton(parent) {
+SpeedButtonWidget::SpeedButtonWidget(ui::Control* owner, QWidget* parent) : QToolButton(parent), owner_(owner) {
   setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_Hover);  // repaint as the mouse comes and goes
   setToolButtonStyle(Qt::ToolButtonTextOnly);
   connect(this, &QToolButton::clicked, this, [owner] { owner->click(); });
   connect(this, &QToolButton::pressed, this, [owner] {
@@ -144,6 +150,41 @@ SpeedButtonWidget::SpeedButtonWidget(ui::Control* owner, QWidget* parent) : QToo
     auto* button = static_cast<ui::SpeedButton*>(owner);
     if (button->onMouseUp) guarded([&] { button->onMouseUp(button); });
   });
+}
+
+void SpeedButtonWidget::paintEvent(QPaintEvent*) {
+  auto* button = static_cast<ui::SpeedButton*>(owner_);
+  QPainter painter(this);
+  const QRect area = rect();
+  const bool enabled = isEnabled();
+  const bool sunken = isDown() || isChecked();
+  const bool hot = enabled && underMouse();
+  if (!button->flat()) painter.fillRect(area, toQColor(clBtnFace));
+  if (!button->flat() || sunken || hot) {
+    QColor light(255, 255, 255), dark(128, 128, 128);
+    if (sunken) std::swap(light, dark);
+    painter.setPen(light);
+    painter.drawLine(area.topLeft(), area.topRight());
+    painter.drawLine(area.topLeft(), area.bottomLeft());
+    painter.setPen(dark);
+    painter.drawLine(area.bottomLeft(), area.bottomRight());
+    painter.drawLine(area.topRight(), area.bottomRight());
+  }
+  const QString caption = text();
+  if (caption.isEmpty()) return;
+  painter.setFont(font());
+  // Pressed, the caption moves a pixel down and right, as the platform's does.
+  const QRect text_area = sunken && !button->flat() ? area.translated(1, 1) : area;
+  if (enabled) {
+    painter.setPen(toQColor(button->font().color));
+    painter.drawText(text_area, Qt::AlignCenter, caption);
+  } else {
+    // The platform's grey, embossed caption.
+    painter.setPen(QColor(255, 255, 255));
+    painter.drawText(text_area.translated(1, 1), Qt::AlignCenter, caption);
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawText(text_area, Qt::AlignCenter, caption);
+  }
 }
 
 bool toVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers, uint16_t& key, ShiftState& shift) {

@@ -51,15 +51,24 @@ class FormWidget : public BoxWidget {
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   ui::Form* form_;
 };
 
+// Paints as the platform's speed button: flat ones show what lies behind them (the panel's
+// colour) with a bevel only under the mouse or when down, and a disabled caption is grey.
 class SpeedButtonWidget : public QToolButton {
   Q_OBJECT
  public:
   SpeedButtonWidget(ui::Control* owner, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  ui::Control* owner_;
 };
 
 // Maps a Qt key event to the platform's key code and shift state; false for keys without one.
