@@ -42,6 +42,8 @@ class MainWindow : public ui::Form, public shell::ProgramWindow {
   void SpeedButton_ShortcutsClick(ui::Component* sender);
   void SpeedButton_TeamViewerClick(ui::Component* sender);
   void SpeedButton_EmailClick(ui::Component* sender);
+  // Asks for the express installation (once) and, on Yes, closes the program to start it.
+  void SpeedButton_UpdateClick(ui::Component* sender);
   void SpeedButton_TreiberUSBClick(ui::Component* sender);
 
   // Page buttons: select their page; with a sender they also re-arm the polls.
