@@ -115,7 +115,6 @@ void FtpClient::prepare(const std::string& remotePath) {
   curl_easy_setopt(curl, CURLOPT_FTPPORT, nullptr);  // passive
   curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L);
   curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);  // binary
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.readTimeoutMs));
   const long reply_seconds = static_cast<long>((settings_.readTimeoutMs + 999) / 1000);
   curl_easy_setopt(curl, CURLOPT_FTP_RESPONSE_TIMEOUT, reply_seconds);
   curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(settings_.listenTimeoutMs));
@@ -140,8 +139,12 @@ void FtpClient::connect() {
   if (!session_) throw FtpError("the FTP library cannot start a session");
   try {
     // Logging in to the root without a transfer opens the session that the next calls use.
+    // The connect time-out belongs to the login alone: under it libcurl 7.88 fails the data
+    // connection of a later transfer in the same session at once. Stalled data connections
+    // are the transfer time-out's.
     prepare("");
     curl_easy_setopt(handle(session_), CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(handle(session_), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.readTimeoutMs));
     perform("connect");
   } catch (...) {
     disconnect();
