@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <iterator>
+#include <stdexcept>
 
 #include "dialogs/form_info.h"
 #include "dialogs/form_message.h"
@@ -17,6 +18,7 @@
 #include "settings/program_settings.h"
 #include "shell/utility.h"
 #include "ui/application.h"
+#include "update/form_update.h"
 
 namespace mainwindow {
 namespace {
@@ -190,7 +192,7 @@ void MainWindow::layoutPcPage() {
       {Panel_Benutzerhandbuch, SpeedButton_Benutzerhandbuch, &MainWindow::SpeedButton_BenutzerhandbuchClick},
       {Panel_TeamViewer, SpeedButton_TeamViewer, &MainWindow::SpeedButton_TeamViewerClick},
       {Panel_Email, SpeedButton_Email, &MainWindow::SpeedButton_EmailClick},
-      {Panel_Update, SpeedButton_Update, nullptr},
+      {Panel_Update, SpeedButton_Update, &MainWindow::SpeedButton_UpdateClick},
       {Panel_Tools, SpeedButton_Tools, &MainWindow::SpeedButton_ToolsClick},
       {Panel_TreiberUSB, SpeedButton_TreiberUSB, &MainWindow::SpeedButton_TreiberUSBClick},
   };
@@ -333,8 +335,13 @@ printing::ReportPage MainWindow::framePage(int page) {
 }
 
 void MainWindow::FormClose(ui::Component*, ui::CloseAction&) {
+  // After a hand-over to the other program (no lock) no update is offered or started.
+  update::TForm_Update* updater = update::Form_Update;
+  if (instanceMutex && updater && updater->updateReady == 1 && updater->updateConfirmed == 0)
+    updater->confirmUpdate();
   hide();
   platform::namedMutexClose(instanceMutex);
+  if (instanceMutex && updater && updater->updateConfirmed == 1) updater->runInstaller();
 }
 
 void MainWindow::SpeedButton_BenutzerhandbuchClick(ui::Component*) {
@@ -403,6 +410,18 @@ void MainWindow::SpeedButton_TeamViewerClick(ui::Component*) {
 void MainWindow::SpeedButton_EmailClick(ui::Component*) {
   try {
     interaction().openDocument(kServiceMail);
+  } catch (...) {
+    ui::Application::instance().beep(ui::BEEP_ERROR);
+  }
+}
+
+void MainWindow::SpeedButton_UpdateClick(ui::Component*) {
+  try {
+    update::TForm_Update* updater = update::Form_Update;
+    if (!updater) throw std::logic_error("no update window");
+    if (updater->updateConfirmed == 0) updater->confirmUpdate();
+    // The close hands over to the installer.
+    if (updater->updateConfirmed == 1) close();
   } catch (...) {
     ui::Application::instance().beep(ui::BEEP_ERROR);
   }

@@ -43,6 +43,8 @@ class MainWindow : public ui::Form, public shell::ProgramWindow, public printing
   void SpeedButton_ShortcutsClick(ui::Component* sender);
   void SpeedButton_TeamViewerClick(ui::Component* sender);
   void SpeedButton_EmailClick(ui::Component* sender);
+  // Asks for the express installation (once) and, on Yes, closes the program to start it.
+  void SpeedButton_UpdateClick(ui::Component* sender);
   void SpeedButton_TreiberUSBClick(ui::Component* sender);
   void SpeedButton_VersionClick(ui::Component* sender);
   void SpeedButton_ToolsClick(ui::Component* sender);

@@ -12,5 +12,7 @@ namespace platform {
 int terminationSignalDescriptor();
 // Names the calling thread for debuggers and the system's process lists (cut to 15 characters).
 void setCurrentThreadName(const std::string& name);
+// Runs the calling thread one step below normal priority (best effort).
+void lowerCurrentThreadPriority();
 
 }  // namespace platform

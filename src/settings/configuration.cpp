@@ -14,6 +14,8 @@ struct SettingEntry {
 // Secret defaults are held masked so that no readable copy sits in the program file.
 constexpr uint8_t kArchivePasswordMasked[] = {0x24, 0x3C, 0x37, 0x21, 0x3A, 0x38};
 constexpr uint8_t kCounterResetPasswordMasked[] = {0x67, 0x6B, 0x64, 0x63, 0x65, 0x65, 0x64, 0x60, 0x6B, 0x67};
+constexpr uint8_t kUpdateFtpUserMasked[] = {0x26, 0x23, 0x37, 0x32, 0x27, 0x36, 0x13, 0x25, 0x36, 0x3F, 0x27, 0x21, 0x32, 0x2B, 0x7D, 0x30, 0x3B};
+constexpr uint8_t kBrowserFtpUserMasked[] = {0x31, 0x21, 0x3C, 0x24, 0x20, 0x36, 0x21, 0x13, 0x25, 0x36, 0x3F, 0x27, 0x21, 0x32, 0x2B, 0x7D, 0x30, 0x3B};
 constexpr uint8_t kSecretMask = 0x53;
 
 std::string unmask(const uint8_t* masked, std::size_t size) {
@@ -30,6 +32,9 @@ SettingEntry entry(Setting which) {
     case Setting::PublicWebHost: return {"TAMPORA_PUBLIC_WEB_HOST", "www.google.com"};
     case Setting::ArchivePassword: return {"TAMPORA_ARCHIVE_PASSWORD", nullptr};
     case Setting::CounterResetPassword: return {"TAMPORA_COUNTER_RESET_PASSWORD", nullptr};
+    case Setting::FtpHost: return {"TAMPORA_FTP_HOST", "ftp.veltrax.ch"};
+    case Setting::UpdateFtpUser: return {"TAMPORA_UPDATE_FTP_USER", nullptr};
+    case Setting::BrowserFtpUser: return {"TAMPORA_BROWSER_FTP_USER", nullptr};
   }
   return {"", ""};
 }
@@ -43,6 +48,8 @@ std::string setting(Setting which) {
   if (which == Setting::ArchivePassword) return unmask(kArchivePasswordMasked, sizeof kArchivePasswordMasked);
   if (which == Setting::CounterResetPassword)
     return unmask(kCounterResetPasswordMasked, sizeof kCounterResetPasswordMasked);
+  if (which == Setting::UpdateFtpUser) return unmask(kUpdateFtpUserMasked, sizeof kUpdateFtpUserMasked);
+  if (which == Setting::BrowserFtpUser) return unmask(kBrowserFtpUserMasked, sizeof kBrowserFtpUserMasked);
   return e.fallback ? e.fallback : "";
 }
 

@@ -12,6 +12,9 @@ enum class Setting {
   PublicWebHost,  // a widely reachable web host, pinged second
   ArchivePassword,  // secret: the password of the firmware archives
   CounterResetPassword,  // secret: what resets the total counter
+  FtpHost,  // the maker's FTP server: host, or host:port (21 when no port is given)
+  UpdateFtpUser,  // secret: the update thread's login name (its password is empty)
+  BrowserFtpUser,  // secret: the browser thread's login name (its password is empty)
 };
 
 // The value of a setting: its environment variable when set and not empty, else its default.

@@ -31,6 +31,8 @@
 #include "tampora10/controller_probe.h"
 #include "tampora10/form_main.h"
 #include "ui/application.h"
+#include "update/form_browser.h"
+#include "update/form_update.h"
 
 namespace tampora10 {
 
@@ -49,6 +51,8 @@ void createWindows(ui::Application& application) {
   application.createForm(firmware::Form_FirmwareLoaderAVR);
   application.createForm(firmware::Form_ZipUnzip);
   application.createForm(dialogs::FormTools);
+  application.createForm(update::FormBrowser);
+  application.createForm(update::Form_Update);
   application.createForm(dialogs::FormMessage);
   application.createForm(dialogs::FormSchnellhilfe);
   application.createForm(dialogs::FormServiceSprache);

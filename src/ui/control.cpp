@@ -9,8 +9,13 @@
 
 namespace ui {
 
+namespace {
+// Stacking grows with each control made or brought to the front (GUI thread only).
+uint64_t nextStackOrder = 0;
+}  // namespace
+
 Control::Control(WinControl* parent, QWidget* widget)
-    : parent_(parent), widget_(widget), widgetAlive_(std::make_shared<bool>(true)) {
+    : parent_(parent), widget_(widget), widgetAlive_(std::make_shared<bool>(true)), stackOrder_(++nextStackOrder) {
   // A parent's widget may be destroyed first; then this control must not delete its own.
   std::weak_ptr<bool> alive = widgetAlive_;
   QObject::connect(widget_, &QObject::destroyed, [this, alive] {
@@ -141,6 +146,11 @@ void Control::setCursor(Cursor cursor) {
 
 void Control::repaint() {
   if (widget_) widget_->repaint();
+}
+
+void Control::bringToFront() {
+  stackOrder_ = ++nextStackOrder;
+  if (widget_) widget_->raise();
 }
 
 void Control::setFocus() {

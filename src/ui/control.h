@@ -84,6 +84,11 @@ class Control : public Component {
   void repaint();
   // Gives the keyboard focus to the control (its window must be shown to take it).
   void setFocus();
+  // Puts the control in front of its siblings; a control made later starts in front of those
+  // made before it.
+  void bringToFront();
+  // Whether the control lies in front of a sibling.
+  bool isInFrontOf(const Control& sibling) const { return stackOrder_ > sibling.stackOrder_; }
   bool focused() const;
 
   NotifyEvent onClick;
@@ -118,6 +123,7 @@ class Control : public Component {
   std::string caption_;
   std::string hint_;
   Cursor cursor_ = Cursor::Default;
+  uint64_t stackOrder_ = 0;
   TColor color_ = clBtnFace;
   Font font_;
 };

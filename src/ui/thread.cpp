@@ -35,6 +35,7 @@ void Thread::start() {
 }
 
 void Thread::run() {
+  if (priority_ == Priority::Lower) platform::lowerCurrentThreadPriority();
   try {
     execute();
   } catch (...) {

@@ -24,6 +24,9 @@ class Thread {
 
   // Starts a thread that was created suspended. Throws std::system_error when it cannot start.
   void start();
+  // Lower runs the thread one step below normal; set before start().
+  enum class Priority { Normal, Lower };
+  void setPriority(Priority priority) { priority_ = priority; }
   void terminate() { terminated_.store(true, std::memory_order_release); }
   bool terminated() const { return terminated_.load(std::memory_order_acquire); }
   bool finished() const { return finished_.load(std::memory_order_acquire); }
@@ -44,6 +47,7 @@ class Thread {
   std::thread thread_;
   std::atomic<bool> terminated_{false};
   std::atomic<bool> finished_{false};
+  Priority priority_ = Priority::Normal;
   std::mutex mutex_;
   std::condition_variable done_;
 };

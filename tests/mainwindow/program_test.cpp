@@ -10,6 +10,7 @@
 #include "devsim/bench.h"
 #include "devsim/stepper_controller.h"
 #include "support/child_process.h"
+#include "support/offline.h"
 
 namespace {
 
@@ -47,6 +48,10 @@ class Program : public testing::TestWithParam<ProgramFile> {
         {"TAMPORA_SYSTEM_DRIVE", root_.path() + "C"},
         {"TAMPORA_INTERACTION_LOG", log()},
         {"TAMPORA_COM_PORTS", ""},
+        // No host outside this machine.
+        {"TAMPORA_FTP_HOST", testsupport::kClosedFtpHost},
+        {"TAMPORA_MAKER_WEB_HOST", " "},
+        {"TAMPORA_PUBLIC_WEB_HOST", " "},
     };
     for (auto& [name, value] : extra) env[name] = value;
     return std::make_unique<ChildProcess>(path, std::vector<std::string>{}, env,

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "support/offline.h"
 #include "ui/application.h"
 #include "ui/interaction.h"
 
@@ -23,6 +24,7 @@ inline int runTestsWithApplication(int argc, char** argv, const char* name) {
     setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
     setenv("TAMPORA_SYSTEM_DRIVE", (pattern + "/C").c_str(), 1);
   }
+  stayOffline();
   testing::InitGoogleTest(&argc, argv);
   int result = 0;
   {

@@ -48,10 +48,7 @@ class InternetCheck : public testing::Test {
   void SetUp() override {
     if (!icmpAvailable()) GTEST_SKIP() << "this system offers no ICMP echo to the process";
   }
-  void TearDown() override {
-    unsetenv(settings::settingVariable(settings::Setting::MakerWebHost));
-    unsetenv(settings::settingVariable(settings::Setting::PublicWebHost));
-  }
+  void TearDown() override { testsupport::stayOffline(); }
   // A blank host fails at once without any traffic.
   static int checkWith(const char* maker, const char* publicHost) {
     setenv(settings::settingVariable(settings::Setting::MakerWebHost), maker, 1);

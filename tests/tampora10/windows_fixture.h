@@ -16,6 +16,7 @@
 #include "device/frame.h"
 #include "settings/configuration.h"
 #include "support/child_process.h"
+#include "support/offline.h"
 #include "tampora10/form_main.h"
 #include "tampora10/program.h"
 #include "ui/application.h"
@@ -64,10 +65,9 @@ class MainWindow : public testing::Test {
     device::comPortClose(device::comPortHandle);
     device::limitedMode = true;
     device::DeviceInfo = {};
-    for (const char* variable : {"TAMPORA_COM_PORTS", settings::settingVariable(settings::Setting::MakerWebHost),
-                                 settings::settingVariable(settings::Setting::PublicWebHost),
-                                 settings::settingVariable(settings::Setting::CounterResetPassword)})
+    for (const char* variable : {"TAMPORA_COM_PORTS", settings::settingVariable(settings::Setting::CounterResetPassword)})
       unsetenv(variable);
+    testsupport::stayOffline();
   }
 
   std::string folder(const char* name) const { return fs::canonical(parent_.path()).string() + "/" + name + "/"; }

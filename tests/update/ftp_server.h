@@ -1,0 +1,71 @@
+#pragma once
+// A real FTP server (pyftpdlib) on a free loopback port, serving a folder of its own whose
+// product folder "Tampora10" the tests fill; it logs every size query and finished download.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+
+namespace testsupport {
+
+class FtpServer {
+ public:
+  // accounts: the login names the server knows (empty password); cut: a file name whose
+  // downloads break off halfway.
+  explicit FtpServer(const std::vector<std::string>& accounts, const std::string& cut = "") {
+    std::filesystem::create_directories(folder_.path() + "root/Tampora10");
+    std::string names;
+    for (const std::string& account : accounts) names += account + "\n";
+    writeFile(folder_.path() + "accounts", names);
+    writeFile(log(), "");
+    std::vector<std::string> args = {TAMPORA_FTP_SERVER_SCRIPT, folder_.path() + "root", portFile(), log()};
+    if (!cut.empty()) args.push_back(cut);
+    process_ = std::make_unique<ChildProcess>("/usr/bin/python3", args, std::map<std::string, std::string>{},
+                                              folder_.path());
+    waitUntil([this] { return std::filesystem::exists(portFile()); }, std::chrono::seconds(30));
+    port_ = std::filesystem::exists(portFile()) ? std::stoi(readFile(portFile())) : 0;
+  }
+
+  bool running() const { return port_ > 0; }
+  // The value of the host setting that names this server.
+  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+  // The product folder on the server, ending in '/'.
+  std::string productFolder() const { return folder_.path() + "root/Tampora10/"; }
+  // The server's root folder, ending in '/'.
+  std::string rootFolder() const { return folder_.path() + "root/"; }
+  void put(const std::string& name, const std::string& bytes) const { writeFile(productFolder() + name, bytes); }
+  // "SIZE /Tampora10/x", "RETR /Tampora10/x", "CUT /Tampora10/x" lines so far.
+  std::vector<std::string> requests() const {
+    std::vector<std::string> lines;
+    std::string text = readFile(log()), line;
+    for (char c : text) {
+      if (c == '\n') {
+        lines.push_back(line);
+        line.clear();
+      } else {
+        line += c;
+      }
+    }
+    return lines;
+  }
+  bool requested(const std::string& line) const {
+    for (const std::string& request : requests())
+      if (request == line) return true;
+    return false;
+  }
+
+ private:
+  std::string portFile() const { return folder_.path() + "port"; }
+  std::string log() const { return folder_.path() + "requests.log"; }
+  TempFolder folder_;
+  std::unique_ptr<ChildProcess> process_;
+  int port_ = 0;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,311 @@
+// The update thread and its holder window against a real FTP server on loopback.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "ftp_server.h"
+#include "program_fixture.h"
+#include "update/form_update.h"
+#include "update/update_info.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::FtpServer;
+using testsupport::serveUntil;
+using Kind = ui::ScriptedInteraction::Kind;
+
+std::string description(const std::string& date, const std::string& time, const std::string& name,
+                        const std::string& first = "1") {
+  return first + "\r\n" + date + "\r\n" + time + "\r\n" + name + "\r\n";
+}
+
+std::string installerBytes(size_t size) {
+  std::string bytes;
+  for (size_t i = 0; i < size; ++i) bytes += static_cast<char>((i * 131 + 7) % 256);
+  return bytes;
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class UpdateThread : public testsupport::ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    ASSERT_TRUE(server_.running());
+    setenv(settings::settingVariable(settings::Setting::FtpHost), server_.host().c_str(), 1);
+  }
+
+  void startUpdate() {
+    descriptionsFetched_ = fetchesOfDescription();
+    ui::Application::instance().createForm(update::Form_Update);
+  }
+  size_t fetchesOfDescription() const {
+    auto requests = server_.requests();
+    return std::count(requests.begin(), requests.end(), "RETR /Tampora10/INFO.UPD");
+  }
+  update::TForm_Update& holder() { return *update::Form_Update; }
+  bool buttonEnabled() const { return program_->update.enabled(); }
+
+  // Waits until the server has sent the description, then lets the pass end: ending the
+  // holder waits for the pass under way.
+  void runOnePass() {
+    ASSERT_TRUE(serveUntil([&] { return fetchesOfDescription() > descriptionsFetched_; }));
+    holder().formsEnding();
+  }
+  size_t descriptionsFetched_ = 0;
+
+  // A complete earlier download: the description, its installer and the installer's record.
+  void placeDownload(const std::string& info, const std::string& name, const std::string& bytes) {
+    testsupport::writeFile(updateFolder() + "INFO.UPD", info);
+    testsupport::writeFile(updateFolder() + name, bytes);
+    testsupport::writeFile(updateFolder() + "SIZE.UPD", update::installerRecord(name, bytes.size()));
+  }
+
+  FtpServer server_{{testsupport::kUpdateAccount}, "cut.exe"};
+};
+
+TEST_F(UpdateThread, NewerDescriptionFetchesTheInstallerThenTheDescriptionAndMarksReady) {
+  const std::string info = description("20250311", "1801", "Setup 8.1.exe");
+  const std::string bytes = installerBytes(300000);
+  server_.put("INFO.UPD", info);
+  server_.put("Setup 8.1.exe", bytes);
+  testsupport::writeFile(updateFolder() + "old.exe", "from an earlier update");
+  startUpdate();
+  EXPECT_FALSE(buttonEnabled());
+  ASSERT_TRUE(serveUntil([&] { return holder().updateReady == 1; }));
+  EXPECT_TRUE(buttonEnabled());
+  EXPECT_EQ(testsupport::readFile(updateFolder() + "Setup 8.1.exe"), bytes);
+  EXPECT_EQ(testsupport::readFile(updateFolder() + "INFO.UPD"), info);
+  // The folder was cleared first; no temporary file stays.
+  EXPECT_EQ(filesIn(updateFolder()), (std::vector<std::string>{"INFO.UPD", "SIZE.UPD", "Setup 8.1.exe"}));
+  std::vector<std::string> fetched;
+  for (const std::string& request : server_.requests())
+    if (request.rfind("RETR ", 0) == 0) fetched.push_back(request);
+  EXPECT_EQ(fetched, (std::vector<std::string>{"RETR /Tampora10/INFO.UPD", "RETR /Tampora10/Setup 8.1.exe",
+                                               "RETR /Tampora10/INFO.UPD"}));
+  // Ending the holder also ends the thread's wait.
+  auto before = std::chrono::steady_clock::now();
+  holder().formsEnding();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
+}
+
+TEST_F(UpdateThread, OnlyANewerValidDescriptionFetchesTheInstaller) {
+  struct Case {
+    const char* first;
+    const char* date;
+    const char* time;
+    bool fetched;
+  };
+  const Case cases[] = {
+      {"1", "20250311", "1800", false}, {"1", "20250311", "1801", true}, {"1", "20250312", "0", true},
+      {"1", "20250310", "2359", false}, {"1", "letters", "1801", false}, {"1", "-1", "0", true},
+      {"1 ", "20250312", "0", false},   {"2", "20250312", "0", false},
+  };
+  server_.put("setup.exe", installerBytes(1000));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + "|" + c.date + "|" + c.time);
+    for (const std::string& name : filesIn(updateFolder())) fs::remove(updateFolder() + name);
+    const std::string info = description(c.date, c.time, "setup.exe", c.first);
+    server_.put("INFO.UPD", info);
+    startUpdate();
+    runOnePass();
+    EXPECT_EQ(fs::exists(updateFolder() + "setup.exe"), c.fetched);
+    EXPECT_EQ(fs::exists(updateFolder() + "INFO.UPD"), c.fetched);
+    EXPECT_EQ(holder().updateReady, c.fetched ? 1 : 0);
+    EXPECT_EQ(buttonEnabled(), c.fetched);
+    restartProgram();
+  }
+}
+
+TEST_F(UpdateThread, ThreeLineDescriptionFetchesNothingAndTheEarlierDownloadStaysReady) {
+  const std::string served = "1\r\n20250401\r\n0\r\n";
+  server_.put("INFO.UPD", served);
+  server_.put("setup.exe", installerBytes(10));
+  placeDownload(description("20250320", "0", "earlier.exe"), "earlier.exe", "earlier installer");
+  startUpdate();
+  runOnePass();
+  EXPECT_EQ(holder().updateReady, 1);
+  EXPECT_TRUE(buttonEnabled());
+  EXPECT_FALSE(server_.requested("SIZE /Tampora10/setup.exe"));
+  EXPECT_EQ(testsupport::readFile(updateFolder() + "earlier.exe"), "earlier installer");
+}
+
+TEST_F(UpdateThread, InstallerAlreadyPresentIsNotFetchedAgain) {
+  const std::string info = description("20250401", "0", "setup.exe");
+  server_.put("INFO.UPD", info);
+  server_.put("setup.exe", installerBytes(1000));
+  // Without a description naming it: nothing is ready, and nothing is fetched.
+  testsupport::writeFile(updateFolder() + "setup.exe", "placed by hand");
+  startUpdate();
+  runOnePass();
+  EXPECT_EQ(holder().updateReady, 0);
+  EXPECT_EQ(testsupport::readFile(updateFolder() + "setup.exe"), "placed by hand");
+  EXPECT_FALSE(server_.requested("SIZE /Tampora10/setup.exe"));
+  restartProgram();
+
+  // With its description and record: ready, still without a download.
+  placeDownload(info, "setup.exe", "placed by hand");
+  startUpdate();
+  runOnePass();
+  EXPECT_EQ(holder().updateReady, 1);
+  EXPECT_FALSE(server_.requested("RETR /Tampora10/setup.exe"));
+}
+
+TEST_F(UpdateThread, InstallerWithoutSizeOnTheServerChangesNothing) {
+  placeDownload(description("20250320", "0", "earlier.exe"), "earlier.exe", "earlier installer");
+  for (const bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "empty installer" : "missing installer");
+    const std::string info = description("20250401", "0", "setup.exe");
+    if (empty) server_.put("setup.exe", "");
+    server_.put("INFO.UPD", info);
+    startUpdate();
+    runOnePass();
+    EXPECT_TRUE(server_.requested("SIZE /Tampora10/setup.exe"));
+    EXPECT_FALSE(server_.requested("RETR /Tampora10/setup.exe"));
+    EXPECT_FALSE(fs::exists(updateFolder() + "setup.exe"));
+    EXPECT_EQ(testsupport::readFile(updateFolder() + "earlier.exe"), "earlier installer");
+    EXPECT_EQ(holder().updateReady, 1);
+    restartProgram();
+  }
+}
+
+TEST_F(UpdateThread, BrokenTransferLeavesNoInstallerAndNoDescription) {
+  const std::string info = description("20250401", "0", "cut.exe");
+  server_.put("INFO.UPD", info);
+  server_.put("cut.exe", installerBytes(400000));
+  startUpdate();
+  runOnePass();
+  EXPECT_TRUE(server_.requested("CUT /Tampora10/cut.exe"));
+  EXPECT_EQ(holder().updateReady, 0);
+  EXPECT_FALSE(buttonEnabled());
+  for (const char* name : {"cut.exe", "INFO.UPD", "~TODEL.TMP", "SIZE.UPD"})
+    EXPECT_FALSE(fs::exists(updateFolder() + name)) << name;
+}
+
+TEST_F(UpdateThread, HostileInstallerNamesReachNothingOutsideTheFolder) {
+  fs::create_directories(server_.productFolder() + "sub");
+  server_.put("sub/evil.exe", "evil");
+  testsupport::writeFile(server_.rootFolder() + "evil.exe", "evil");
+  testsupport::writeFile(updateFolder() + "keep.exe", "kept");
+  const std::vector<std::string> outside = filesIn(folders_.path());
+  const std::string names[] = {"../evil.exe", "sub/evil.exe", "..", "/Tampora10/evil.exe", "sub\\evil.exe",
+                               std::string("evil\x01.exe"), std::string(256, 'e'), ".", "INFO.UPD"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string info = description("20250401", "0", name);
+    server_.put("INFO.UPD", info);
+    startUpdate();
+    runOnePass();
+    EXPECT_EQ(filesIn(folders_.path()), outside);
+    EXPECT_EQ(filesIn(updateFolder()), (std::vector<std::string>{"keep.exe", "~INFO.UPD"}));
+    EXPECT_EQ(holder().updateReady, 0);
+    restartProgram();
+  }
+  for (const std::string& request : server_.requests())
+    EXPECT_TRUE(request == "SIZE /Tampora10/INFO.UPD" || request == "RETR /Tampora10/INFO.UPD") << request;
+}
+
+TEST_F(UpdateThread, UnreachableServerLeavesAnEarlierCompleteDownloadReady) {
+  setenv(settings::settingVariable(settings::Setting::FtpHost), testsupport::kClosedFtpHost, 1);
+  placeDownload(description("20250320", "0", "earlier.exe"), "earlier.exe", "earlier installer");
+  startUpdate();
+  ASSERT_TRUE(serveUntil([&] { return buttonEnabled(); }));
+  EXPECT_EQ(holder().updateReady, 1);
+  EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(UpdateThread, AStartFolderStandingForUpdateKeepsTheProgramsOwnFiles) {
+  program_->folderUpdate = program_->folderProgram;
+  const std::string start = program_->folderProgram;
+  testsupport::writeFile(start + "Tampora10", "the program");
+  testsupport::writeFile(start + "notes.txt", "the user's");
+  placeDownload(description("20250320", "0", "earlier.exe"), "earlier.exe", "earlier installer");
+  const std::string info = description("20250401", "0", "setup.exe");
+  server_.put("INFO.UPD", info);
+  server_.put("setup.exe", installerBytes(5000));
+  startUpdate();
+  ASSERT_TRUE(serveUntil([&] { return fs::exists(start + "setup.exe") && holder().updateReady == 1; }));
+  EXPECT_EQ(filesIn(start), (std::vector<std::string>{"INFO.UPD", "SIZE.UPD", "Tampora10", "notes.txt", "setup.exe"}));
+}
+
+// The installer is opened when the program closes, only if it is the one the update fetched.
+class UpdateWindow : public UpdateThread {
+ protected:
+  void SetUp() override {
+    UpdateThread::SetUp();
+    setenv(settings::settingVariable(settings::Setting::FtpHost), testsupport::kClosedFtpHost, 1);
+  }
+};
+
+TEST_F(UpdateWindow, RunInstallerOpensOnlyTheFetchedInstaller) {
+  struct Case {
+    const char* what;
+    std::string info;
+    std::string record;
+    bool opened;
+  };
+  const std::string bytes = "the installer";
+  const Case cases[] = {
+      {"complete", description("20250401", "0", "setup.exe"), update::installerRecord("setup.exe", bytes.size()), true},
+      // No build test here: the thread made it before it set the flag.
+      {"older build", description("20200101", "0", "setup.exe"), update::installerRecord("setup.exe", bytes.size()), true},
+      {"no description", "", update::installerRecord("setup.exe", bytes.size()), false},
+      {"three lines", "1\n20250401\n0\n", update::installerRecord("setup.exe", bytes.size()), false},
+      {"wrong format", description("20250401", "0", "setup.exe", "2"), update::installerRecord("setup.exe", bytes.size()), false},
+      {"other size", description("20250401", "0", "setup.exe"), update::installerRecord("setup.exe", bytes.size() + 1), false},
+      {"no record", description("20250401", "0", "setup.exe"), "", false},
+      {"outside", description("20250401", "0", "../setup.exe"), update::installerRecord("../setup.exe", bytes.size()), false},
+  };
+  startUpdate();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : filesIn(updateFolder())) fs::remove(updateFolder() + name);
+    testsupport::writeFile(updateFolder() + "setup.exe", bytes);
+    testsupport::writeFile(folders_.path() + "setup.exe", bytes);
+    if (!c.info.empty()) testsupport::writeFile(updateFolder() + "INFO.UPD", c.info);
+    if (!c.record.empty()) testsupport::writeFile(updateFolder() + "SIZE.UPD", c.record);
+    interaction_->clear();
+    holder().runInstaller();
+    auto opened = interaction_->callsOf(Kind::OpenDocument);
+    auto beeps = interaction_->callsOf(Kind::Beep);
+    if (c.opened) {
+      ASSERT_EQ(opened.size(), 1u);
+      EXPECT_EQ(opened[0].text, updateFolder() + "setup.exe");
+      EXPECT_TRUE(beeps.empty());
+    } else {
+      EXPECT_TRUE(opened.empty());
+      ASSERT_EQ(beeps.size(), 1u);
+      EXPECT_EQ(beeps[0].flags, unsigned(ui::BEEP_ERROR));
+    }
+  }
+}
+
+TEST_F(UpdateWindow, ConfirmAsksUntilTheUserSaysYes) {
+  startUpdate();
+  program_->language = 1;
+  for (int answer : {ui::IDNO, ui::IDYES}) {
+    interaction_->clear();
+    interaction_->queueAnswer(answer);
+    holder().confirmUpdate();
+    auto boxes = interaction_->callsOf(Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].flags, 0x1044u);
+    EXPECT_EQ(boxes[0].text,
+              "A new version is available on the PC. \n\nDo you want to start the Express installation now? \n\n");
+  }
+  EXPECT_EQ(holder().updateConfirmed, 1);
+  interaction_->clear();
+  holder().confirmUpdate();
+  EXPECT_TRUE(interaction_->calls().empty());
+}
+
+}  // namespace
