@@ -4,12 +4,13 @@ namespace tampora10stp {
 
 TForm_Main* Form_Main = nullptr;
 
-TForm_Main::TForm_Main() { setLanguage(this); }
+TForm_Main::TForm_Main() {
+  layout();
+  Timer_Jorvex.onTimer = [this](ui::Component* sender) { Timer_JorvexTimer(sender); };
+  // The board's picture lies on the group's face.
+  Image_Ducta10stp.setTransparentColor(ui::clWhite);
+}
 
 TForm_Main::~TForm_Main() = default;
-
-void TForm_Main::setLanguage(ui::Component*) { captionFrame(); }
-
-void TForm_Main::resetValuePanels() {}
 
 }  // namespace tampora10stp

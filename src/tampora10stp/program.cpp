@@ -11,6 +11,7 @@
 #include "dialogs/form_shift.h"
 #include "dialogs/form_signalleuchte_einstellungen.h"
 #include "dialogs/form_start.h"
+#include "dialogs/form_tdsp.h"
 #include "dialogs/form_unterdrueckung.h"
 #include "dialogs/form_unterdrueckung_shift.h"
 #include "dialogs/form_zaehler.h"
@@ -25,6 +26,7 @@
 
 namespace tampora10stp {
 
+// The windows in the program's order; those not built yet are left out of it.
 void createWindows(ui::Application& application) {
   application.createForm(Form_Main);
   application.createForm(dialogs::FormZaehlerUser);
@@ -38,6 +40,7 @@ void createWindows(ui::Application& application) {
   application.createForm(dialogs::FormSchnellhilfe);
   application.createForm(dialogs::FormServiceSprache);
   application.createForm(dialogs::FormSignalleuchteEinstellungen);
+  application.createForm(dialogs::FormTDSP);
   application.createForm(dialogs::FormUnterdrueckungShift);
   application.createForm(dialogs::FormSchrittgroesse);
   application.createForm(dialogs::FormUnterdrueckung);
