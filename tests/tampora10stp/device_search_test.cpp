@@ -3,7 +3,9 @@
 // Tampora10.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
+#include <ostream>
 
 #include "device/stepper_commands.h"
 #include "devsim/simulator.h"
@@ -104,6 +106,8 @@ struct FramedName {
   uint8_t protocolLevel;
 };
 
+void PrintTo(const FramedName& framed, std::ostream* out) { *out << framed.name; }
+
 class HandOver : public DeviceSearch, public testing::WithParamInterface<FramedName> {};
 
 TEST_P(HandOver, AFramedControllerHandsThePcToTampora10) {
@@ -135,7 +139,11 @@ TEST_P(HandOver, AFramedControllerHandsThePcToTampora10) {
 INSTANTIATE_TEST_SUITE_P(Names, HandOver,
                          testing::Values(FramedName{"Ducta10 Band", 4}, FramedName{"Ducta10cs Stempel", 4},
                                          FramedName{"DedezivoDivido10", 1}),
-                         [](const testing::TestParamInfo<FramedName>& info) { return std::to_string(info.index); });
+                         [](const testing::TestParamInfo<FramedName>& info) {
+                           std::string name = info.param.name;
+                           name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                           return name;
+                         });
 
 TEST_F(DeviceSearch, AFramedControllerOfAnotherNameIsPassedOver) {
   devsim::ControllerConfig config;
