@@ -29,10 +29,12 @@ void TFormServiceSprache::layout() {
 }
 
 void TFormServiceSprache::SpeedButton_DeutschClick(ui::Component*) {
+  choice_ = Language::German;
   choose(Panel_Deutsch, {&Panel_Deutsch, &Panel_English});
 }
 
 void TFormServiceSprache::SpeedButton_EnglishClick(ui::Component*) {
+  choice_ = Language::English;
   choose(Panel_English, {&Panel_Deutsch, &Panel_English});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The program-language dialog; the choice lives in the colours of its panels.
+// The program-language dialog. Its panels show the choice in the program's selection colours;
+// callers read it from choice(), which holds whatever the colours.
 
 #include "dialogs/dialog_frame.h"
 
@@ -7,7 +8,13 @@ namespace dialogs {
 
 class TFormServiceSprache : public DialogFrame {
  public:
+  // The values of the settings file's language byte.
+  enum class Language : uint8_t { German = 0, English = 1 };
+
   TFormServiceSprache();
+
+  // The language last chosen, by the person or by a preset click.
+  Language choice() const { return choice_; }
 
   void SpeedButton_DeutschClick(ui::Component* sender);
   void SpeedButton_EnglishClick(ui::Component* sender);
@@ -24,6 +31,7 @@ class TFormServiceSprache : public DialogFrame {
 
  private:
   void layout();
+  Language choice_ = Language::English;
 };
 
 extern TFormServiceSprache* FormServiceSprache;

@@ -280,7 +280,7 @@ void MainWindow::loadSettings() {
 
 void MainWindow::saveSettings() {
   settings::ProgramSettings stored;
-  stored.language = dialogs::FormServiceSprache->Panel_Deutsch.color() == ui::clSkyBlue ? 0 : 1;
+  stored.language = static_cast<uint8_t>(dialogs::FormServiceSprache->choice());
   language = stored.language;
   auto* kommunikation = dialogs::FormServiceKommunikation;
   stored.searchRS232USB = kommunikation->searchRS232USB;

@@ -3,21 +3,46 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "platform/process.h"
+#include "platform/shell.h"
 #include "shell/program_window.h"
 #include "ui/application.h"
 
 namespace shell {
+namespace {
+
+// The unattended interaction that also really starts the programs it records, so that a test
+// can watch one program hand the PC over to the other. Boxes are still answered by default.
+class StartingInteraction : public ui::ScriptedInteraction {
+ public:
+  bool startProgram(const std::string& file, const std::string& parameters, const std::string& folder) override {
+    ui::ScriptedInteraction::startProgram(file, parameters, folder);
+    return platform::startProgram(file, parameters, folder);
+  }
+};
+
+bool environmentFlag(const char* name) {
+  const char* value = std::getenv(name);
+  return value && std::string(value) == "1";
+}
+
+}  // namespace
 
 int runProgram(int argc, char** argv, const std::function<void(ui::Application&)>& createWindows) {
   ui::Application application(argc, argv);
   // A termination signal that comes while the windows are still being created waits for the
   // message loop instead of ending the process outright.
   platform::terminationSignalDescriptor();
-  // Unattended runs (tests, the demo's checks) answer every box by default and log it.
+  // Unattended runs (tests, the demo's checks) answer every box by default and log it. They
+  // record program starts instead of making them, unless TAMPORA_INTERACTION_STARTS is "1".
   if (const char* log = std::getenv("TAMPORA_INTERACTION_LOG"); log && *log) {
-    auto scripted = std::make_unique<ui::ScriptedInteraction>();
+    std::unique_ptr<ui::ScriptedInteraction> scripted;
+    if (environmentFlag("TAMPORA_INTERACTION_STARTS"))
+      scripted = std::make_unique<StartingInteraction>();
+    else
+      scripted = std::make_unique<ui::ScriptedInteraction>();
     scripted->setLogFile(log);
     application.setInteraction(std::move(scripted));
   }

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "device/device_info.h"
 #include "device/result.h"
+#include "device/stepper_commands.h"
 #include "platform/system.h"
 
 namespace tampora10stp {
@@ -11,23 +11,18 @@ namespace {
 
 constexpr uint32_t kStepSleepMs = 10;
 
-bool framedControllerAnswers() {
-  if (device::devGetStatus(1, 16) != device::kResultOk) return false;
-  std::string name;
-  if (device::devGetName(1, 16, name) != device::kResultOk) return false;
-  return name.rfind("Ducta", 0) == 0 || name.rfind("DedezivoDivido10", 0) == 0;
-}
-
 }  // namespace
 
 search::ControllerProbe::Verdict StepperControllerProbe::probe() {
-  if (device::probeStepperController()) {
+  std::string name;
+  if (device::stepper::devGetName(name) == device::kResultOk) {
+    // A device that answers the line with another name is no belt controller either.
     platform::sleepMs(kStepSleepMs);
-    return Verdict::OwnController;
+    return name == device::stepper::kControllerName ? Verdict::OwnController : Verdict::Nothing;
   }
-  const bool other = framedControllerAnswers();
-  if (!other) platform::sleepMs(kStepSleepMs);
-  return other ? Verdict::OtherKind : Verdict::Nothing;
+  if (device::stepper::probeFramedController()) return Verdict::OtherKind;
+  platform::sleepMs(kStepSleepMs);
+  return Verdict::Nothing;
 }
 
 }  // namespace tampora10stp

@@ -1,7 +1,8 @@
 #pragma once
-// How Tampora10stp tells the controllers on a port the search opened: its own name request in the
-// text-line protocol first; without an answer, the framed request of the belt and stamp
-// controllers, which go to Tampora10.
+// How Tampora10stp tells the controllers on a port the search opened: its own name request in
+// the text-line protocol first, which must answer exactly "Ducta10stp"; only when that request
+// gets no answer, the framed name request of the belt and stamp controllers, which go to
+// Tampora10.
 
 #include "search/form_service_com_port.h"
 

@@ -6,13 +6,14 @@ namespace tampora10stp {
 
 TForm_Main* Form_Main = nullptr;
 
-TForm_Main::TForm_Main() { setLanguage(this); }
+TForm_Main::TForm_Main() {
+  layout();
+  Timer_Jorvex.onTimer = [this](ui::Component* sender) { Timer_JorvexTimer(sender); };
+  // The board's picture lies on the group's face.
+  Image_Ducta10stp.setTransparentColor(ui::clWhite);
+}
 
 TForm_Main::~TForm_Main() = default;
-
-void TForm_Main::setLanguage(ui::Component*) { captionFrame(); }
-
-void TForm_Main::resetValuePanels() {}
 
 std::vector<printing::ReportPage> TForm_Main::reportPages() {
   return {framePage(0), framePage(1), framePage(2), framePage(3), {dialogs::Form_Info, {}}};

@@ -1,10 +1,16 @@
 #pragma once
-// The main window of Tampora10stp: on the frame both programs share, the pages of the
-// stepper-drive controller.
+// The main window of Tampora10stp: on the frame both programs share, the printer, controller and
+// options pages of the stepper-drive controller. The look of the window lies in main_layout.cpp,
+// the value panels' reset in value_panels.cpp, the printer-page poll in printer_poll.cpp.
+
+#include <cstdint>
+#include <string>
 
 #include <vector>
 
 #include "mainwindow/main_window.h"
+#include "ui/components.h"
+#include "ui/image.h"
 
 namespace tampora10stp {
 
@@ -13,13 +19,114 @@ class TForm_Main : public mainwindow::MainWindow {
   TForm_Main();
   ~TForm_Main() override;
 
+  // Re-captions the frame and the three pages by the program language.
   void setLanguage(ui::Component* sender) override;
   // The report: the printer, controller, options and PC pages and the info window; the optional
   // windows come with the options page.
   std::vector<printing::ReportPage> reportPages() override;
 
- protected:
+  // The printer-page poll: the status read, which starts the device search when the controller
+  // stops answering, and the machine-state text.
+  void Timer_JorvexTimer(ui::Component* sender);
+  void showMachineState();
+  // The text of showMachineState for a state (and, for the error state, the fault fields).
+  std::string machineStateText() const;
+
+  // Failed status reads in a row.
+  int32_t statusFailures = 0;
+
+  // Printer page.
+  ui::GroupBox GroupBox_GeraetTyp{&TabSheet_Jorvex};
+  ui::Label Label_GeraetTyp{&GroupBox_GeraetTyp};
+  ui::Panel Panel_GeraetTyp{&GroupBox_GeraetTyp};
+  ui::Label Label_Band{&GroupBox_GeraetTyp};
+  ui::Panel Panel_Band{&GroupBox_GeraetTyp};
+  ui::Label Label_Stempelung{&GroupBox_GeraetTyp};
+  ui::Panel Panel_Stempelung{&GroupBox_GeraetTyp};
+  ui::SpeedButton SpeedButton_Stempelung{&Panel_Stempelung};
+  ui::GroupBox GroupBox_Start{&TabSheet_Jorvex};
+  ui::Label Label_Start{&GroupBox_Start};
+  ui::Panel Panel_Start{&GroupBox_Start};
+  ui::SpeedButton SpeedButton_Start{&Panel_Start};
+  ui::Label Label_Shift{&GroupBox_Start};
+  ui::Panel Panel_Shift{&GroupBox_Start};
+  ui::SpeedButton SpeedButton_Shift{&Panel_Shift};
+  ui::Label Label_Unterdrueckung{&GroupBox_Start};
+  ui::Panel Panel_Unterdrueckung{&GroupBox_Start};
+  ui::SpeedButton SpeedButton_Unterdrueckung{&Panel_Unterdrueckung};
+  ui::Label Label_UnterdrueckungShift{&GroupBox_Start};
+  ui::Panel Panel_UnterdrueckungShift{&GroupBox_Start};
+  ui::SpeedButton SpeedButton_UnterdrueckungShift{&Panel_UnterdrueckungShift};
+  ui::GroupBox GroupBox_Zaehler{&TabSheet_Jorvex};
+  ui::Label Label_ZaehlerStand{&GroupBox_Zaehler};
+  ui::Panel Panel_Zaehler{&GroupBox_Zaehler};
+  ui::SpeedButton SpeedButton_Zaehler{&Panel_Zaehler};
+  ui::Panel Panel_ZaehlerStart{&GroupBox_Zaehler};
+  ui::Label Label_ZaehlerStep{&GroupBox_Zaehler};
+  ui::Panel Panel_ZaehlerStep{&GroupBox_Zaehler};
+  ui::SpeedButton SpeedButton_ZaehlerStep{&Panel_ZaehlerStep};
+  ui::Label Label_ZaehlerUser{&GroupBox_Zaehler};
+  ui::Panel Panel_ZaehlerUser{&GroupBox_Zaehler};
+  ui::SpeedButton SpeedButton_ZaehlerUser{&Panel_ZaehlerUser};
+
+  // Controller page.
+  ui::GroupBox GroupBox_Steuerung{&TabSheet_Ducta};
+  ui::Label Label_Device{&GroupBox_Steuerung};
+  ui::Panel Panel_Device{&GroupBox_Steuerung};
+  ui::SpeedButton SpeedButton_Device{&Panel_Device};
+  ui::Label Label_Firmware{&GroupBox_Steuerung};
+  ui::Panel Panel_Firmware{&GroupBox_Steuerung};
+  ui::SpeedButton SpeedButton_Firmware{&Panel_Firmware};
+  // The input/output view around the picture of the controller board.
+  ui::GroupBox GroupBox_Eingaenge{&TabSheet_Ducta};
+  ui::Image Image_Ducta10stp{&GroupBox_Eingaenge};
+  ui::Label Label_InEncoder{&GroupBox_Eingaenge};
+  ui::Label Label_InUnterdrueckung{&GroupBox_Eingaenge};
+  ui::Label Label_InStart{&GroupBox_Eingaenge};
+  ui::Label Label_OutEnable{&GroupBox_Eingaenge};
+  ui::Label Label_MmiButton{&GroupBox_Eingaenge};
+  ui::Label Label_OutSignal{&GroupBox_Eingaenge};
+  ui::Label Label_Display{&GroupBox_Eingaenge};
+  ui::Label Label_ESP{&GroupBox_Eingaenge};
+  ui::Panel Panel_InEncoderA{&GroupBox_Eingaenge};
+  ui::Panel Panel_InEncoderB{&GroupBox_Eingaenge};
+  ui::Panel Panel_InUnterdrueckung{&GroupBox_Eingaenge};
+  ui::Panel Panel_InStart{&GroupBox_Eingaenge};
+  ui::Panel Panel_OutEnable{&GroupBox_Eingaenge};
+  ui::Panel Panel_MmiButton{&GroupBox_Eingaenge};
+  ui::Panel Panel_OutSignalR{&GroupBox_Eingaenge};
+  ui::Panel Panel_OutSignalG{&GroupBox_Eingaenge};
+  // The lamps: CPU heartbeat, driver busy, driver error.
+  ui::Panel Panel_HerzschlagLED{&GroupBox_Eingaenge};
+  ui::Panel Panel_InBusySync{&GroupBox_Eingaenge};
+  ui::Panel Panel_InFlag{&GroupBox_Eingaenge};
+  ui::Panel Panel_InPower{&GroupBox_Eingaenge};
+  ui::Panel Panel_InEncoderPosition{&GroupBox_Eingaenge};
+
+  // Options page.
+  ui::GroupBox GroupBox_OLED{&TabSheet_Optionen};
+  ui::Label Label_OLED{&GroupBox_OLED};
+  ui::Panel Panel_OLED{&GroupBox_OLED};
+  ui::SpeedButton SpeedButton_OLED{&Panel_OLED};
+  ui::GroupBox GroupBox_Signalleuchte{&TabSheet_Optionen};
+  ui::Label Label_SignalleuchteEinstellungen{&GroupBox_Signalleuchte};
+  ui::Panel Panel_SignalleuchteEinstellungen{&GroupBox_Signalleuchte};
+  ui::SpeedButton SpeedButton_SignalleuchteEinstellungen{&Panel_SignalleuchteEinstellungen};
+  ui::GroupBox GroupBox_EnableAusgang{&TabSheet_Optionen};
+  ui::Label Label_EnableAusgangEinstellungen{&GroupBox_EnableAusgang};
+  ui::Panel Panel_EnableAusgangEinstellungen{&GroupBox_EnableAusgang};
+  ui::SpeedButton SpeedButton_EnableAusgangEinstellungen{&Panel_EnableAusgangEinstellungen};
+  ui::GroupBox GroupBox_Netzwerk{&TabSheet_Optionen};
+  ui::Label Label_NetzwerkWiFi{&GroupBox_Netzwerk};
+  ui::Panel Panel_NetzwerkWiFi{&GroupBox_Netzwerk};
+  ui::SpeedButton SpeedButton_NetzwerkWiFi{&Panel_NetzwerkWiFi};
+
+ private:
+  void layout();
+  void layoutInputView();
   void resetValuePanels() override;
+  // The printer poll's steps; each returns false when the step counter must stay.
+  bool printerStatusStep();
 };
 
 // The program's main window, created first.

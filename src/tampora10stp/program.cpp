@@ -4,7 +4,10 @@
 
 #include "dialogs/form_enable_ausgang_einstellungen.h"
 #include "dialogs/form_info.h"
+#include "dialogs/form_festo.h"
 #include "dialogs/form_message.h"
+#include "dialogs/form_oled.h"
+#include "dialogs/form_option.h"
 #include "dialogs/form_schnellhilfe.h"
 #include "dialogs/form_schrittgroesse.h"
 #include "dialogs/form_service_kommunikation.h"
@@ -12,6 +15,7 @@
 #include "dialogs/form_shift.h"
 #include "dialogs/form_signalleuchte_einstellungen.h"
 #include "dialogs/form_start.h"
+#include "dialogs/form_tdsp.h"
 #include "dialogs/form_tools.h"
 #include "dialogs/form_unterdrueckung.h"
 #include "dialogs/form_unterdrueckung_shift.h"
@@ -24,9 +28,12 @@
 #include "tampora10stp/controller_probe.h"
 #include "tampora10stp/form_main.h"
 #include "ui/application.h"
+#include "update/form_browser.h"
+#include "update/form_update.h"
 
 namespace tampora10stp {
 
+// The windows in the program's order; those not built yet are left out of it.
 void createWindows(ui::Application& application) {
   application.createForm(Form_Main);
   application.createForm(dialogs::FormZaehlerUser);
@@ -35,16 +42,22 @@ void createWindows(ui::Application& application) {
   application.createForm(search::FormServiceComPort, std::make_unique<StepperControllerProbe>());
   application.createForm(dialogs::FormServiceKommunikation);
   application.createForm(dialogs::FormShift);
+  application.createForm(dialogs::FormOLED);
   application.createForm(firmware::Form_FirmwareLoaderAVR);
   application.createForm(firmware::Form_ZipUnzip);
   application.createForm(dialogs::FormTools);
+  application.createForm(update::FormBrowser);
+  application.createForm(update::Form_Update);
   application.createForm(dialogs::FormMessage);
   application.createForm(dialogs::FormSchnellhilfe);
   application.createForm(dialogs::FormServiceSprache);
   application.createForm(dialogs::FormSignalleuchteEinstellungen);
+  application.createForm(dialogs::FormTDSP);
+  application.createForm(dialogs::FormOption);
   application.createForm(dialogs::FormUnterdrueckungShift);
   application.createForm(dialogs::FormSchrittgroesse);
   application.createForm(dialogs::FormUnterdrueckung);
+  application.createForm(dialogs::FormFESTO);
   application.createForm(dialogs::FormZaehler);
   application.createForm(dialogs::FormStart);
 }

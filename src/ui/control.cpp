@@ -141,6 +141,7 @@ void Control::setCursor(Cursor cursor) {
     case Cursor::Default: widget_->unsetCursor(); break;
     case Cursor::HourGlass: widget_->setCursor(Qt::WaitCursor); break;
     case Cursor::HandPoint: widget_->setCursor(Qt::PointingHandCursor); break;
+    case Cursor::Help: widget_->setCursor(Qt::WhatsThisCursor); break;
   }
 }
 

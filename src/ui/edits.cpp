@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <algorithm>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProxyStyle>
@@ -71,10 +72,14 @@ Edit::Edit(WinControl* parent) : Control(parent, new QLineEdit(widgetOf(parent))
 }
 
 void Edit::setText(const std::string& text) {
-  if (auto* line = static_cast<QLineEdit*>(widget()))
-    line->setText(detail::toQString(text));  // reports back through textChanged
-  else
+  if (auto* line = static_cast<QLineEdit*>(widget())) {
+    const QString value = detail::toQString(text);
+    // The typing limit does not cut what the program sets.
+    if (maxLength_ > 0) line->setMaxLength(std::max<int>(maxLength_, value.size()));
+    line->setText(value);  // reports back through textChanged
+  } else {
     textChangedInWidget(text);
+  }
 }
 
 void Edit::textChangedInWidget(const std::string& text) {
@@ -108,8 +113,15 @@ void Edit::setContextMenu(bool on) {
   propertiesChanged();
 }
 
+void Edit::setMaxLength(int length) {
+  maxLength_ = length;
+  propertiesChanged();
+}
+
 void Edit::propertiesChanged() {
   if (auto* line = static_cast<QLineEdit*>(widget())) {
+    // QLineEdit would cut a longer text the program sets; the limit is for typing only.
+    line->setMaxLength(maxLength_ > 0 ? std::max<int>(maxLength_, line->text().size()) : 32767);
     line->setReadOnly(readOnly_);
     if (passwordChar_) {
       line->setProperty(kPasswordCharProperty, QChar::fromLatin1(passwordChar_).unicode());

@@ -26,6 +26,9 @@ class Edit : public Control {
   // Off: a right click offers nothing (the windows give such edits an empty pop-up menu).
   bool contextMenu() const { return contextMenu_; }
   void setContextMenu(bool on);
+  // The most characters the person may type; 0: no limit. Text set by the program is not cut.
+  int maxLength() const { return maxLength_; }
+  void setMaxLength(int length);
   // The text changed, by the person or by the program.
   NotifyEvent onChange;
 
@@ -40,6 +43,7 @@ class Edit : public Control {
   bool border_ = true;
   bool tabStop_ = true;
   bool contextMenu_ = true;
+  int maxLength_ = 0;
 };
 
 // Several lines of text.

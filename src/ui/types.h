@@ -37,7 +37,7 @@ enum class TextAlign { Left, Right, Center };
 enum class Bevel { None, Lowered, Raised };
 
 // Mouse pointer shown over a control.
-enum class Cursor { Default, HourGlass, HandPoint };
+enum class Cursor { Default, HourGlass, HandPoint, Help };
 
 enum FontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 

@@ -3,9 +3,14 @@
 // their box.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "devsim/bench.h"
 #include "devsim/stepper_controller.h"
@@ -170,6 +175,143 @@ TEST_F(Tampora10Program, StepperDriveControllerHandsOverToTheOtherProgram) {
   // The unattended run records the start instead of making it; no box on the way out.
   EXPECT_EQ(testsupport::readFile(log()), "startProgram|0||" + start_folder + "Tampora10stp\n");
 }
+
+// A program started by a hand-over is detached from the program that started it. The test takes
+// such orphans as its own children, so that it can find, end and reap them.
+class AdoptedPrograms {
+ public:
+  AdoptedPrograms() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+  ~AdoptedPrograms() {
+    for (pid_t pid : running("")) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+  }
+
+  // The test's child processes of that name (all with an empty name).
+  static std::vector<pid_t> running(const std::string& name) {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      const std::string pid = entry.path().filename().string();
+      if (!std::all_of(pid.begin(), pid.end(), ::isdigit)) continue;
+      std::ifstream stat(entry.path() / "stat");
+      std::string line;
+      if (!std::getline(stat, line)) continue;
+      // pid (comm) state ppid ...
+      const size_t open = line.find('('), close = line.rfind(')');
+      if (open == std::string::npos || close == std::string::npos) continue;
+      const std::string comm = line.substr(open + 1, close - open - 1);
+      std::istringstream rest(line.substr(close + 2));
+      std::string state;
+      pid_t parent = 0;
+      rest >> state >> parent;
+      if (parent == getpid() && state != "Z" && (name.empty() || comm == name)) found.push_back(std::stoi(pid));
+    }
+    return found;
+  }
+};
+
+struct HandOverCase {
+  const char* name;
+  const char* startedProgram;  // the program the test starts
+  const char* takingOver;      // the program that takes the port
+  bool stepperController;      // which controller is on the port
+};
+
+void PrintTo(const HandOverCase& c, std::ostream* out) { *out << c.name; }
+
+class TwoWayHandOver : public testing::TestWithParam<HandOverCase> {
+ protected:
+  void SetUp() override {
+    fs::create_directories(root_.path() + "run");
+    fs::permissions(root_.path() + "run", fs::perms::owner_all, fs::perm_options::replace);
+    fs::create_directories(root_.path() + "Veltrax/Tampora10");
+    folder_ = fs::canonical(root_.path() + "Veltrax/Tampora10").string() + "/";
+    // Both programs in one program folder, as they are installed.
+    fs::create_symlink(TAMPORA10_PROGRAM, folder_ + "Tampora10");
+    fs::create_symlink(TAMPORA10STP_PROGRAM, folder_ + "Tampora10stp");
+  }
+
+  std::unique_ptr<ChildProcess> start(const std::string& program, const std::string& comPorts) {
+    std::map<std::string, std::string> env{
+        {"QT_QPA_PLATFORM", "offscreen"},
+        {"XDG_RUNTIME_DIR", root_.path() + "run"},
+        {"TAMPORA_SYSTEM_DRIVE", root_.path() + "C"},
+        {"TAMPORA_INTERACTION_LOG", root_.path() + "interaction.log"},
+        // Unattended, but the program handed over to really starts.
+        {"TAMPORA_INTERACTION_STARTS", "1"},
+        {"TAMPORA_COM_PORTS", comPorts},
+    };
+    return std::make_unique<ChildProcess>(folder_ + program, std::vector<std::string>{}, env, folder_);
+  }
+
+  testsupport::TempFolder root_;
+  std::string folder_;
+};
+
+TEST_P(TwoWayHandOver, TheOtherProgramTakesOverThePort) {
+  const HandOverCase& c = GetParam();
+  AdoptedPrograms adopted;
+  devsim::Bench bench;
+  bench.addPort(1, devsim::PortKind::Serial).controller().setSilent(true);
+  std::shared_ptr<devsim::StepperController> stepper;
+  devsim::Simulator* belt = nullptr;
+  if (c.stepperController) {
+    stepper = std::make_shared<devsim::StepperController>();
+    bench.addPort(3, devsim::PortKind::Vcp, stepper);
+  } else {
+    devsim::ControllerConfig config;
+    config.name = "Ducta10 Band";
+    belt = &bench.addPort(3, devsim::PortKind::Vcp, config);
+  }
+
+  auto first = start(c.startedProgram, bench.comPorts());
+  ASSERT_TRUE(first->started());
+  // The first program finds the other kind, starts the other program and ends.
+  auto code = first->waitForExit(60s);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(testsupport::readFile(root_.path() + "interaction.log"),
+            std::string("startProgram|0||") + folder_ + c.takingOver + "\n");
+
+  // The other program runs, has taken the lock, found the controller and polls it: requests that
+  // only it sends (the text status read, the framed counters of the end of a printer cycle).
+  ASSERT_TRUE(testsupport::waitUntil([&] { return adopted.running(c.takingOver).size() == 1; }, 20s));
+  if (stepper) {
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+          auto requests = stepper->requests();
+          return std::count_if(requests.begin(), requests.end(), [](const devsim::LineRequest& r) {
+                   return r.command == devsim::stepper_command::kStatus;
+                 }) >= 3;
+        },
+        60s));
+  } else {
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+          auto requests = belt->controller().requests();
+          return std::count(requests.begin(), requests.end(), 42) >= 1;
+        },
+        60s));
+  }
+  auto second = start(c.startedProgram, bench.comPorts());
+  auto refused = second->waitForExit(20s);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(*refused, 255) << "the program that took over holds the shared lock";
+
+  const pid_t taker = adopted.running(c.takingOver).front();
+  kill(taker, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(taker, &status, 0), taker);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothWays, TwoWayHandOver,
+    testing::Values(HandOverCase{"Tampora10ToTampora10stp", "Tampora10", "Tampora10stp", true},
+                    HandOverCase{"Tampora10stpToTampora10", "Tampora10stp", "Tampora10", false}),
+    [](const testing::TestParamInfo<HandOverCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, Program, testing::Values(kTampora10, kTampora10stp),
                          [](const testing::TestParamInfo<ProgramFile>& info) { return std::string(info.param.name); });

@@ -66,6 +66,25 @@ TEST_F(UiEdits, APasswordEditHidesItsTextAndAReadOnlyEditTakesNoTyping) {
   EXPECT_FALSE(lineOf(f.edit)->focusPolicy() & Qt::TabFocus);
 }
 
+TEST_F(UiEdits, TheTypingLimitStopsThePersonButNotTheProgram) {
+  EditForm f;
+  f.show();
+  f.edit.setMaxLength(5);
+  f.edit.setFocus();
+  ASSERT_TRUE(uitest::waitUntil([&] { return f.edit.focused(); }));
+  QTest::keyClicks(lineOf(f.edit), "1234567");
+  EXPECT_EQ(f.edit.text(), "12345");
+  // A longer text the program sets stays whole, and no typing makes it longer.
+  f.edit.setText("abcdefgh");
+  EXPECT_EQ(f.edit.text(), "abcdefgh");
+  QTest::keyClick(lineOf(f.edit), Qt::Key_End);
+  QTest::keyClicks(lineOf(f.edit), "x");
+  EXPECT_EQ(f.edit.text(), "abcdefgh");
+  f.edit.setMaxLength(0);
+  QTest::keyClicks(lineOf(f.edit), "x");
+  EXPECT_EQ(f.edit.text(), "abcdefghx");
+}
+
 TEST_F(UiEdits, AMemoShowsItsLinesAndReadsBackWhatThePersonTypes) {
   EditForm f;
   f.show();

@@ -18,6 +18,7 @@ struct Expected {
 
 const std::vector<Expected> kPictures = {
     {"24TO5", 72, 44},     {"Ducta10", 139, 212}, {"Ducta10V2", 139, 212}, {"Ducta10cs", 90, 155},
+    {"Ducta10stp", 150, 232},
     {"Karvo", 290, 158},   {"QLM", 290, 158},     {"Zentil", 290, 158},
 };
 

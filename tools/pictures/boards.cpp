@@ -479,6 +479,77 @@ QImage drawDucta10cs() {
   return sheet.image;
 }
 
+// The stepper-drive controller: encoder, suppression, start and button inputs and the supply on
+// the left edge, stop output, signal light and motor on the right, display and touch-display
+// headers along the bottom; a microcontroller, the step driver and the three lamps (CPU
+// heartbeat, driver busy, driver error) in between.
+QImage drawDucta10stp() {
+  Sheet sheet(150, 232);
+  QPainter& p = sheet.painter;
+  board(p, QRectF(6.5, 1.5, 137, 222), QColor(0x1a, 0x4e, 0x6e));
+  mountingHole(p, QPointF(32, 9));
+  mountingHole(p, QPointF(132, 214));
+  const std::vector<double> inputs = {24, 48, 84, 108, 144};
+  const std::vector<double> supply = {186, 204};
+  const std::vector<double> outputs = {24, 60, 84};
+  const std::vector<double> motor = {120, 138, 156, 174};
+  traces(p, {{{46, 24}, {50, 24}, {50, 52}, {56, 56}},
+             {{46, 48}, {48, 48}, {48, 60}, {56, 62}},
+             {{46, 84}, {50, 84}, {50, 72}, {56, 70}},
+             {{46, 108}, {52, 108}, {52, 76}, {56, 76}},
+             {{46, 144}, {54, 144}, {54, 98}, {62, 90}},
+             {{90, 60}, {106, 60}, {112, 24}, {126, 24}},
+             {{90, 66}, {118, 66}, {122, 60}, {126, 60}},
+             {{90, 72}, {118, 72}, {122, 84}, {126, 84}},
+             {{80, 90}, {80, 112}, {96, 128}},
+             {{116, 134}, {126, 120}}, {{116, 140}, {126, 138}}, {{116, 146}, {126, 156}}, {{116, 152}, {126, 174}},
+             {{24, 186}, {34, 186}, {40, 170}, {62, 170}},
+             {{70, 90}, {70, 192}},
+             {{46, 214}, {46, 200}, {60, 184}, {60, 90}},
+             {{111, 214}, {111, 200}, {88, 176}, {88, 90}}},
+         0.9);
+  for (QPointF v : {QPointF(56, 56), QPointF(112, 24), QPointF(40, 170), QPointF(96, 128)}) via(p, v);
+  for (double y : inputs) opto(p, QPointF(41, y));
+  terminals(p, Facing::Left, 6.5, inputs);
+  terminals(p, Facing::Left, 6.5, supply, 18);
+  static const char* input_names[] = {"X1", "X2", "X3", "X4", "X5"};
+  for (size_t i = 0; i < inputs.size(); ++i) inputLabel(p, inputs[i], input_names[i]);
+  silk(p, QPointF(27, 195), "24V", 5, Qt::AlignLeft | Qt::AlignVCenter);
+  terminals(p, Facing::Right, 143.5, outputs);
+  terminals(p, Facing::Right, 143.5, motor, 18);
+  static const char* output_names[] = {"X6", "X7", "X8"};
+  for (size_t i = 0; i < outputs.size(); ++i)
+    silk(p, QPointF(124, outputs[i]), output_names[i], 7, Qt::AlignRight | Qt::AlignVCenter);
+  silk(p, QPointF(124, 147), "X9", 7, Qt::AlignRight | Qt::AlignVCenter);
+  usbB(p, QRectF(81, 1.5, 16, 15));
+  silk(p, QPointF(89, 21), "USB", 5.5);
+  qfp(p, QRectF(58, 50, 30, 30), 12, "MCU");
+  crystal(p, QRectF(62, 84, 10, 5));
+  // The step driver with its heat spreader next to the motor terminal.
+  qfp(p, QRectF(96, 128, 20, 20), 7, "L6470");
+  electrolytic(p, QPointF(106, 108), 6);
+  electrolytic(p, QPointF(44, 160), 5);
+  regulator(p, QRectF(73, 148, 12, 7));
+  silk(p, QPointF(79, 161), "5V", 4.5);
+  for (int i = 0; i < 4; ++i) smd(p, QPointF(96 + i * 5, 90), true, i % 2 == 0);
+  for (int i = 0; i < 3; ++i) smd(p, QPointF(78 + i * 5, 112), false, i != 1);
+  // The lamps: heartbeat, driver busy, driver error.
+  led(p, QPointF(62, 196), QColor(0x30, 0xe0, 0x30));
+  led(p, QPointF(80, 196), QColor(0xff, 0xc0, 0x30));
+  led(p, QPointF(98, 196), QColor(0xff, 0x40, 0x30));
+  silk(p, QPointF(62, 188), "CPU", 4.5);
+  silk(p, QPointF(80, 188), "BUSY", 4.5);
+  silk(p, QPointF(98, 188), "ERR", 4.5);
+  // Display and touch display headers along the bottom edge.
+  header(p, QPointF(38, 216), 4, 5.2);
+  header(p, QPointF(98, 216), 6, 5.2);
+  silk(p, QPointF(45.8, 208), "X10", 5);
+  silk(p, QPointF(111, 208), "X11", 5);
+  silk(p, QPointF(75, 176), "Ducta10stp", 7, Qt::AlignCenter, true);
+  p.end();
+  return sheet.image;
+}
+
 // A small blue step-down module: input and output pads, the coil, the trimmer, two capacitors.
 QImage draw24TO5() {
   Sheet sheet(72, 44);

@@ -8,6 +8,7 @@ namespace pictures {
 QImage drawDucta10();
 QImage drawDucta10V2();
 QImage drawDucta10cs();
+QImage drawDucta10stp();
 QImage draw24TO5();
 
 }  // namespace pictures

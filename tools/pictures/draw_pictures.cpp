@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
   const std::string png = argc == 4 ? argv[3] : "";
   const std::vector<std::pair<std::string, std::function<QImage()>>> pictures = {
       {"Ducta10", pictures::drawDucta10}, {"Ducta10V2", pictures::drawDucta10V2},
-      {"Ducta10cs", pictures::drawDucta10cs}, {"24TO5", pictures::draw24TO5},
+      {"Ducta10cs", pictures::drawDucta10cs}, {"Ducta10stp", pictures::drawDucta10stp},
+      {"24TO5", pictures::draw24TO5},
       {"Karvo", pictures::drawKarvo}, {"Zentil", pictures::drawZentil},
       {"QLM", pictures::drawQLM}};
   int failures = 0;

@@ -1,0 +1,138 @@
+// The printer-page poll: the status read (the program's watchdog, which starts the device search
+// when the controller stops answering) and the machine-state text.
+#include <cstdio>
+
+#include "device/stepper_commands.h"
+#include "search/form_service_com_port.h"
+#include "tampora10stp/form_main.h"
+
+namespace tampora10stp {
+namespace {
+
+using device::kResultOk;
+using device::stepper::DeviceSettings;
+using device::stepper::StepperInfo;
+
+// The sixth failed status read in a row hands the port to the device search.
+constexpr int32_t kStatusFailuresBeforeSearch = 5;
+constexpr unsigned kSearchTimerInterval = 100;
+
+std::string format(const char* pattern, unsigned value) {
+  char text[64];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
+}
+
+}  // namespace
+
+void TForm_Main::Timer_JorvexTimer(ui::Component*) {
+  if (!pollGateOpen()) return;
+  switch (Timer_Jorvex.tag()) {
+    case 0:
+      if (printerStatusStep()) Timer_Jorvex.setTag(1);
+      return;
+    default:
+      // The settings steps of this page are not read yet: back to the status.
+      Timer_Jorvex.setTag(0);
+      return;
+  }
+}
+
+bool TForm_Main::printerStatusStep() {
+  if (device::stepper::devGetStatus() != kResultOk) {
+    if (++statusFailures > kStatusFailuresBeforeSearch) {
+      setTimer(this);
+      auto& search = search::FormServiceComPort->Timer_DruckerSuchen;
+      search.setInterval(kSearchTimerInterval);
+      search.setEnabled(true);
+      statusFailures = 0;
+    }
+    return false;
+  }
+  statusFailures = 0;
+  // A failed fault read leaves the last fault, from which the text is built.
+  if (StepperInfo.machineState == device::stepper::kMachineStateError) device::stepper::devGetFault();
+  showMachineState();
+  const char* model = " ?";
+  switch (DeviceSettings.deviceModel) {
+    case 0:
+    case 255: model = " Karvo 1"; break;
+    case 1: model = " QLM"; break;
+    case 2: model = " Karvo 2"; break;
+    default: break;
+  }
+  Panel_GeraetTyp.setCaption(model);
+  Panel_GeraetTyp.setColor(ui::clSilver);
+  Panel_Band.setCaption(" -");
+  Panel_Band.setColor(ui::clSilver);
+  return true;
+}
+
+void TForm_Main::showMachineState() { Panel_MaschineStatus.setCaption(machineStateText()); }
+
+std::string TForm_Main::machineStateText() const {
+  struct StateText {
+    uint8_t state;
+    const char* german;
+    const char* english;
+  };
+  static const StateText kStates[] = {
+      {0x10, "Startvorgang...", "Startup..."},
+      {0x20, "Setup...", "Setup..."},
+      {0x30, "Nicht bereit...", "Not ready..."},
+      {0x40, "Am schlafen...", "Sleep mode..."},
+      {0x50, "Gestoppt...", "Stopped..."},
+      {0x60, "Warten auf Druckstart-Ende...", "Waits for print start finishing..."},
+      {0x70, "Bereit...", "Ready..."},
+      {0x80, "Aktiv...", "Active..."},
+      {0x90, "Stempelbewegung...", "Stamping..."},
+  };
+  const uint8_t state = StepperInfo.machineState;
+  if (state != device::stepper::kMachineStateError) {
+    for (const StateText& entry : kStates)
+      if (entry.state == state) return textByLanguage(entry.german, entry.english);
+    return textByLanguage("Unbekannter Zustand...", "Unknown state...");
+  }
+
+  // The error: its code (the phase gives the tens), the phase and what went wrong.
+  const unsigned group = StepperInfo.faultGroup;
+  const unsigned number = StepperInfo.faultNumber;
+  const unsigned driver = StepperInfo.driverFault;
+  std::string text = format(textByLanguage("Fehler %02u", "Error %02u").c_str(), group + number);
+  const char* phase_german = "";
+  const char* phase_english = "";
+  switch (group) {
+    case 10: phase_german = "Startvorgang", phase_english = "Startup"; break;
+    case 20: phase_german = "Setup", phase_english = "Setup"; break;
+    case 30: phase_german = "Bereit", phase_english = "Ready"; break;
+    case 40: phase_german = "Stempelbewegung", phase_english = "Stamping"; break;
+    case 50: phase_german = "FW", phase_english = "FW"; break;
+    default: break;
+  }
+  const char* fault_german = "";
+  const char* fault_english = "";
+  switch (number) {
+    case 3:
+      if (!(driver & 0x2000)) {
+        fault_german = " - Überstrom - %04X", fault_english = " - Over Current - %04X";
+      } else if (!(driver & 0x0200)) {
+        fault_german = " - Unterspannung - %04X", fault_english = " - Under Voltage - %04X";
+      } else if (driver & 0x1800) {
+        fault_german = " - Übertemperatur - %04X", fault_english = " - Over Temperature - %04X";
+      } else if (driver & 0x0080) {
+        fault_german = " - Cmd Fehler - %04X", fault_english = " - Cmd Error - %04X";
+      } else {
+        fault_german = " - Treiber HW - %04X", fault_english = " - Driver HW - %04X";
+      }
+      break;
+    case 4: fault_german = " - Keine Begrenzung - %04X", fault_english = " - No limit - %04X"; break;
+    case 5: fault_german = " - Kein Encoder/Motor - %04X", fault_english = " - No encoder/motor - %04X"; break;
+    case 6: fault_german = " - Hub zu klein - %04X", fault_english = " - Stroke too small - %04X"; break;
+    case 7: fault_german = " - Treiber FW - %04X", fault_english = " - Driver FW - %04X"; break;
+    default: break;
+  }
+  const std::string fault = format(textByLanguage(fault_german, fault_english).c_str(), driver & 0xFFFF);
+  return text + " (" + textByLanguage(phase_german, phase_english) + fault + ")";
+}
+
+}  // namespace tampora10stp

@@ -1,0 +1,157 @@
+// The WiFi window: its captions, the masked key, the refusal of texts that cannot travel in a
+// request line, and its texts on their way to the simulated WiFi module.
+#include <chrono>
+#include <memory>
+
+#include "device/comport.h"
+#include "device/stepper_commands.h"
+#include "devsim/simulator.h"
+#include "devsim/stepper_controller.h"
+#include "dialogs/form_tdsp.h"
+#include "dialogs_fixture.h"
+#include "support/program_port.h"
+
+namespace dialogstest {
+namespace {
+
+using dialogs::FormTDSP;
+
+class Tdsp : public Windows {
+ protected:
+  void SetUp() override {
+    Windows::SetUp();
+    ui::Application::instance().createForm(FormTDSP);
+  }
+  void TearDown() override {
+    device::comPortClose(device::comPortHandle);
+    Windows::TearDown();
+    FormTDSP = nullptr;
+  }
+
+  // Fills the window, presses OK (or the key given) and returns the modal result; boxes the
+  // window shows are recorded by the interaction.
+  int answer(const std::string& ssid, const std::string& key, uint16_t press = ui::VK_RETURN) {
+    FormTDSP->Edit_SSID0.setText(ssid);
+    FormTDSP->Edit_Key0.setText(key);
+    bool refused = false;
+    const int result = showWith(*FormTDSP, [&] {
+      uint16_t code = press;
+      FormTDSP->FormKeyDown(FormTDSP, code, ui::ssNone);
+      // A refused OK leaves the window up: cancel it to end the modal loop.
+      if (FormTDSP->visible() && FormTDSP->modalResult() == ui::mrNone) {
+        refused = true;
+        FormTDSP->SpeedButton_Abbrechen.click();
+      }
+    });
+    return refused ? -1 : result;
+  }
+};
+
+TEST_F(Tdsp, CaptionsFollowTheLanguage) {
+  expectCaptionsFollowTheLanguage(*FormTDSP, {{FormTDSP, "Netzwerk - WiFi", "Network - WiFi"},
+                                              {&FormTDSP->Label_SSID0, "SSID:", "SSID:"},
+                                              {&FormTDSP->Label_Key0, "Key:", "Key:"},
+                                              {&FormTDSP->SpeedButton_OK, "OK", "OK"},
+                                              {&FormTDSP->SpeedButton_Abbrechen, "Abbrechen", "Cancel"}});
+}
+
+TEST_F(Tdsp, LooksAsDescribed) {
+  EXPECT_EQ(FormTDSP->Edit_Key0.passwordChar(), '*');
+  EXPECT_EQ(FormTDSP->Edit_SSID0.passwordChar(), 0);
+  for (ui::Edit* edit : {&FormTDSP->Edit_SSID0, &FormTDSP->Edit_Key0}) {
+    EXPECT_EQ(edit->maxLength(), 30);
+    EXPECT_FALSE(edit->contextMenu());
+    EXPECT_FALSE(edit->border());
+    EXPECT_EQ(edit->color(), ui::clSkyBlue);
+  }
+  EXPECT_EQ(FormTDSP->Panel_SSID0.color(), ui::clSkyBlue);
+  EXPECT_EQ(FormTDSP->Panel_OK.left(), 49);
+  EXPECT_EQ(FormTDSP->Panel_Abbrechen.left(), 145);
+  EXPECT_EQ(FormTDSP->Panel_Mitte.top(), 72);
+}
+
+TEST_F(Tdsp, OkGivesOneAndTheCallerReadsTheClearKey) {
+  EXPECT_EQ(answer("Hall 2", "s3cret key!"), ui::mrOk);
+  EXPECT_EQ(FormTDSP->Edit_Key0.text(), "s3cret key!");
+  EXPECT_EQ(FormTDSP->Edit_SSID0.text(), "Hall 2");
+  EXPECT_TRUE(interaction_->callsOf(Kind::MessageBox).empty());
+  // Empty texts are plain text too.
+  EXPECT_EQ(answer("", ""), ui::mrOk);
+}
+
+TEST_F(Tdsp, EscapeGivesThree) { EXPECT_EQ(answer("Hall 2", "key", ui::VK_ESCAPE), ui::mrAbort); }
+
+TEST_F(Tdsp, TextsThatWouldBreakTheRequestLineAreRefusedWithABox) {
+  struct Case {
+    const char* what;
+    std::string ssid, key;
+  };
+  const Case cases[] = {
+      {"carriage return in the name", "Hall\r2", "key"},
+      {"line feed in the key", "Hall 2", "key\nST.RES"},
+      {"tab in the name", "Hall\t2", "key"},
+      {"NUL in the key", "Hall 2", std::string("ke\0y", 4)},
+      {"delete in the name", "Hall\x7f", "key"},
+      {"umlaut in the key", "Hall 2", "Schlüssel"},
+  };
+  for (uint8_t language : {0, 1}) {
+    tampora10::Form_Main->language = language;
+    for (const Case& c : cases) {
+      interaction_->clear();
+      EXPECT_EQ(answer(c.ssid, c.key), -1) << c.what;
+      auto boxes = interaction_->callsOf(Kind::MessageBox);
+      ASSERT_EQ(boxes.size(), 1u) << c.what;
+      EXPECT_EQ(boxes[0].flags, 0x1010u);
+      EXPECT_EQ(boxes[0].caption, language ? "Network - WiFi" : "Netzwerk - WiFi");
+      EXPECT_NE(boxes[0].text.find(language ? "printable ASCII characters only" : "nur druckbare ASCII-Zeichen"),
+                std::string::npos)
+          << boxes[0].text;
+    }
+  }
+}
+
+// The window's texts as the WiFi button sends them, to the simulated module behind the controller.
+class TdspOnLine : public Tdsp {
+ protected:
+  void SetUp() override {
+    Tdsp::SetUp();
+    sim_.attach(stepper_);
+    ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim_.start()));
+  }
+  std::shared_ptr<devsim::StepperController> stepper_ = std::make_shared<devsim::StepperController>();
+  devsim::Simulator sim_;
+};
+
+TEST_F(TdspOnLine, TheLongestTextsReachTheModuleWhole) {
+  const std::string ssid(30, 'N');
+  const std::string key = "k" + std::string(28, '-') + "y";
+  ASSERT_EQ(answer(ssid, key), ui::mrOk);
+  std::string reply;
+  ASSERT_EQ(device::stepper::wifiQuery("ST.SSID0 " + FormTDSP->Edit_SSID0.text(), reply), device::kResultOk);
+  ASSERT_EQ(device::stepper::wifiQuery("ST.KEY0 " + FormTDSP->Edit_Key0.text(), reply), device::kResultOk);
+  EXPECT_EQ(stepper_->state().wifiSsid, ssid);
+  EXPECT_EQ(stepper_->state().wifiKey, key);
+}
+
+TEST_F(TdspOnLine, ASilentModuleEndsThePassThroughAfterHalfASecond) {
+  ASSERT_EQ(answer("Hall 2", "key"), ui::mrOk);
+  stepper_->setWifiSilent(true);
+  std::string reply = "old";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(device::stepper::wifiQuery("ST.SSID0 " + FormTDSP->Edit_SSID0.text(), reply),
+            device::stepper::kResultWifiNoAnswer);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_EQ(reply, "");
+  // The module was asked again and again until the time ran out.
+  size_t fetches = 0;
+  for (const auto& request : stepper_->requests())
+    if (request.command == devsim::stepper_command::kWifiReceive) ++fetches;
+  EXPECT_GE(fetches, 2u);
+  // A module that answers again is heard at once.
+  stepper_->setWifiSilent(false);
+  EXPECT_EQ(device::stepper::wifiQuery("ST.SSID", reply), device::kResultOk);
+  EXPECT_EQ(reply, "Workshop");
+}
+
+}  // namespace
+}  // namespace dialogstest
