@@ -7,10 +7,12 @@ namespace dialogs {
 
 class TFormServiceSprache : public DialogFrame {
  public:
-  TFormServiceSprache();
+  explicit TFormServiceSprache(Variant variant = Variant::Tampora10);
 
   void SpeedButton_DeutschClick(ui::Component* sender);
   void SpeedButton_EnglishClick(ui::Component* sender);
+  // The program language chosen: 0 German while its panel is chosen, else 1 English.
+  uint8_t language() const { return chosen(Panel_Deutsch) ? 0 : 1; }
 
   ui::Panel Panel_Mitte{this};
   ui::Panel Panel_Deutsch{&Panel_Mitte};

@@ -270,7 +270,7 @@ void MainWindow::loadSettings() {
 
 void MainWindow::saveSettings() {
   settings::ProgramSettings stored;
-  stored.language = dialogs::FormServiceSprache->Panel_Deutsch.color() == ui::clSkyBlue ? 0 : 1;
+  stored.language = dialogs::FormServiceSprache->language();
   language = stored.language;
   auto* kommunikation = dialogs::FormServiceKommunikation;
   stored.searchRS232USB = kommunikation->searchRS232USB;
