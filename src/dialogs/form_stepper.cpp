@@ -118,13 +118,15 @@ void TFormStepper::layout() {
     value.label.setTop(kLabelTop);
     value.edit.setBounds(value.left, kEditTop, kEditWidth, kEditHeight);
     value.edit.setColor(ui::clSkyBlue);
-    value.edit.setText("0");
     value.edit.setReadOnly(true);
     value.edit.setTabStop(false);
     value.edit.setContextMenu(false);
     value.upDown.setBounds(value.left + kEditWidth, kEditTop, kUpDownWidth, kEditHeight);
     value.upDown.setRange(value.min, value.max);
     value.upDown.setIncrement(value.increment);
+    // Setting the position an up-down already has raises no change: show the starting position
+    // now, so that no edit shows a value its up-down does not hold.
+    showValue(value, value.upDown.position());
   }
   placeBottom(kWidth, 211, 307);
   placeButtonPanel(Panel_Default, SpeedButton_Default, 524, 9, 88, 48);
