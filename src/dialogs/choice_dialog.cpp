@@ -21,12 +21,12 @@ ChoiceDialog::ChoiceDialog(const ChoiceDialogSpec& spec) {
 }
 
 void ChoiceDialog::choose(size_t index) {
-  for (size_t i = 0; i < panels_.size(); ++i) panels_[i]->setColor(i == index ? ui::clSkyBlue : ui::clSilver);
+  for (size_t i = 0; i < panels_.size(); ++i) paint(*panels_[i], i == index ? scheme().chosen : scheme().notChosen);
 }
 
 std::optional<size_t> ChoiceDialog::choice() const {
   for (size_t i = 0; i < panels_.size(); ++i)
-    if (panels_[i]->color() == ui::clSkyBlue) return i;
+    if (chosen(*panels_[i])) return i;
   return std::nullopt;
 }
 

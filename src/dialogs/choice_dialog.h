@@ -1,6 +1,5 @@
 #pragma once
-// A dialog of a few choice panels stacked in a middle panel 200 wide, one of them chosen (sky
-// blue) or none; which choices it offers, and which of them can be chosen at all, is its table.
+// A dialog of a few choice panels stacked in a middle panel 200 wide, one of them chosen or none; which choices it offers, and which of them can be chosen at all, is its table.
 // The dialogs of this kind name their panels and buttons as references into it.
 
 #include <memory>
@@ -24,8 +23,9 @@ class ChoiceDialog : public DialogFrame {
  public:
   explicit ChoiceDialog(const ChoiceDialogSpec& spec);
 
-  // Colours the choice's panel sky blue and every other silver.
+  // Marks the choice's panel chosen and every other not chosen.
   void choose(size_t index);
+  using DialogFrame::choose;
   // The first chosen choice, none when none is.
   std::optional<size_t> choice() const;
 

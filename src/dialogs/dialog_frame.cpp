@@ -156,7 +156,7 @@ void ValueRow::released() {
 
 // DialogFrame
 
-DialogFrame::DialogFrame() {
+DialogFrame::DialogFrame(Variant variant) : variant_(variant) {
   setBorderStyle(ui::BorderStyle::Single);
   setBorderIcons(0);
   setFormStyle(ui::FormStyle::StayOnTop);
@@ -193,11 +193,11 @@ void DialogFrame::SpeedButton_OKClick(ui::Component*) { setModalResult(ui::mrOk)
 void DialogFrame::SpeedButton_AbbrechenClick(ui::Component*) { setModalResult(ui::mrAbort); }
 
 void DialogFrame::choose(ui::Panel& chosen, std::initializer_list<ui::Panel*> group) {
-  for (ui::Panel* panel : group) panel->setColor(panel == &chosen ? ui::clSkyBlue : ui::clSilver);
+  for (ui::Panel* panel : group) paint(*panel, panel == &chosen ? scheme().chosen : scheme().notChosen);
 }
 
 void DialogFrame::toggle(ui::Panel& panel) {
-  panel.setColor(panel.color() == ui::clSkyBlue ? ui::clSilver : ui::clSkyBlue);
+  paint(panel, chosen(panel) ? scheme().notChosen : scheme().chosen);
 }
 
 void DialogFrame::bilingualCaption(ui::Control& control, Text text) {
@@ -243,14 +243,19 @@ void DialogFrame::placeHelpRow(ui::Panel& row, ui::BevelFrame* line, ui::Label& 
   if (line) placeRowLine(*line);
   placeRowCaption(caption, text);
   placeInfo(info, kInfoLeft);
-  values.place(kValuesTop, names);
+  placeValues(values, kValuesTop, names);
   row.onClick = help;
   info.onClick = help;
 }
 
+void DialogFrame::placeValues(ValueRow& values, int top, bool names) {
+  values.place(top, names);
+  paint(values.parts().value, scheme().value);
+}
+
 void DialogFrame::placeChoice(ui::Panel& panel, ui::SpeedButton& button, int index, Text text) {
   placeButtonPanel(panel, button, kMargin, kMargin + index * kChoicePitch, kChoiceWidth, kChoiceHeight);
-  panel.setColor(ui::clSilver);
+  paint(panel, scheme().notChosen);
   bilingualCaption(button, text);
 }
 
@@ -298,7 +303,7 @@ void DialogFrame::placeBottom(int width, int ok_left, int cancel_left, Text ok) 
 }
 
 void DialogFrame::showHelp(const std::string& box_caption, const Help& help, const ui::Panel* value_panel) {
-  const bool locked = value_panel && value_panel->color() != ui::clSkyBlue;
+  const bool locked = value_panel && value_panel->color() != scheme().value.colour;
   ui::Application::instance().messageBox(helpText(help, locked), box_caption,
                                          ui::MB_SYSTEMMODAL | ui::MB_ICONINFORMATION);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dialogs/handler.h"
+#include "dialogs/variant.h"
 #include "ui/bevel.h"
 #include "ui/components.h"
 #include "ui/edits.h"
@@ -105,7 +106,10 @@ class ValueRow {
 
 class DialogFrame : public ui::Form {
  public:
-  DialogFrame();
+  explicit DialogFrame(Variant variant = Variant::Tampora10);
+
+  Variant variant() const { return variant_; }
+  const Scheme& scheme() const { return Scheme::of(variant_); }
 
   // Centres on the main window and re-captions by the program language. Dialogs with more to
   // prepare run their own FormShow, which starts with this one.
@@ -124,10 +128,13 @@ class DialogFrame : public ui::Form {
   ui::Panel Panel_Abbrechen{&BottomPanel};
   ui::SpeedButton SpeedButton_Abbrechen{&Panel_Abbrechen};
 
-  // Choices: the chosen panel sky blue, the others of its group silver.
-  static void choose(ui::Panel& chosen, std::initializer_list<ui::Panel*> group);
-  // A panel that is chosen on its own: sky blue becomes silver, any other colour sky blue.
-  static void toggle(ui::Panel& panel);
+  // Choices in the program's selection colours: the chosen panel marked chosen, the others of
+  // its group not chosen.
+  void choose(ui::Panel& chosen, std::initializer_list<ui::Panel*> group);
+  // A panel that is chosen on its own: a chosen one becomes not chosen, any other chosen.
+  void toggle(ui::Panel& panel);
+  // The panel is in the chosen colour.
+  bool chosen(const ui::Panel& panel) const { return panel.color() == scheme().chosen.colour; }
 
  protected:
   // Sets the German text now and re-captions it by the language on every show.
@@ -145,6 +152,9 @@ class DialogFrame : public ui::Form {
   // on its "i" runs the help handler.
   void placeHelpRow(ui::Panel& row, ui::BevelFrame* line, ui::Label& caption, Text text, ui::Label& info,
                     ValueRow& values, const ui::NotifyEvent& help, bool names = false, int height = 80);
+  // The minus, value and plus panels of a row without caption at this height, the value panel
+  // in the program's look.
+  void placeValues(ValueRow& values, int top, bool names = false);
   // Choice number index of a middle panel, filled by its flat button.
   void placeChoice(ui::Panel& panel, ui::SpeedButton& button, int index, Text text);
   // An edit lying on a coloured panel of its own, without a border and in the panel's colour.
@@ -160,10 +170,11 @@ class DialogFrame : public ui::Form {
 
   // Behaviour.
   // Shows a help box (information, system modal) under the caption; the lock note belongs only
-  // to a row whose value panel is not sky blue.
+  // to a row whose value panel is not in the live colour.
   void showHelp(const std::string& box_caption, const Help& help, const ui::Panel* value_panel);
 
  private:
+  Variant variant_;
   struct Captioned {
     ui::Control* control;
     Text text;

@@ -12,7 +12,7 @@ constexpr size_t kColumnGeschlossen = 1;
 
 }  // namespace
 
-TFormEnableAusgangEinstellungen::TFormEnableAusgangEinstellungen() {
+TFormEnableAusgangEinstellungen::TFormEnableAusgangEinstellungen(Variant variant) : StateGridDialog(variant) {
   layout();
   connectGrid(this, rows());
   on(onShow, this, &Self::FormShow);

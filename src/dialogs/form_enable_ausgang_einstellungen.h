@@ -11,7 +11,7 @@ namespace dialogs {
 
 class TFormEnableAusgangEinstellungen : public StateGridDialog {
  public:
-  TFormEnableAusgangEinstellungen();
+  explicit TFormEnableAusgangEinstellungen(Variant variant = Variant::Tampora10);
 
   void FormShow(ui::Component* sender);
   void showEnableAusgang();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "device/stepper_records.h"
+
 namespace dialogs {
 
 TFormFESTO* FormFESTO = nullptr;
@@ -25,29 +27,51 @@ const Help kPauseHelp{.description = {{"Wartezeit in der ausgefahrenen Position 
                       .selection = {{"- 0..100 ms", "- 0..100 ms"}},
                       .defaultLine = Text{"Standard ist 0 ms.", "Default is 0 ms."}};
 
+const Help kHubHelp{.description = {{"Hub.", "Stroke."}},
+                    .selection = {{"- 10..60 mm", "- 10..60 mm"}},
+                    .defaultLine = Text{"Standard ist 45 mm.", "Default is 45 mm."}};
+
+constexpr long kStrokeMin = 10;
+constexpr long kDefaultStroke = 45;
+constexpr long kDefaultPause = 0;
+
 std::string milliseconds(long tag) { return std::to_string(tag) + " ms"; }
 
 }  // namespace
 
-TFormFESTO::TFormFESTO()
-    : fahrzeit_({Panel_FahrzeitDOWN, SpeedButton_FahrzeitDOWN, Panel_Fahrzeit, Panel_FahrzeitUP, SpeedButton_FahrzeitUP},
+TFormFESTO::TFormFESTO(Variant variant)
+    : DialogFrame(variant),
+      fahrzeit_({Panel_FahrzeitDOWN, SpeedButton_FahrzeitDOWN, Panel_Fahrzeit, Panel_FahrzeitUP, SpeedButton_FahrzeitUP},
                 {steps::plain1, 50, 500, milliseconds}),
       pause_({Panel_PauseDOWN, SpeedButton_PauseDOWN, Panel_Pause, Panel_PauseUP, SpeedButton_PauseUP},
              {steps::plain1, 0, kPauseMax, milliseconds}) {
-  layout();
-  fahrzeit_.refresher = [this] { showFahrzeit(); };
   pause_.refresher = [this] { showPause(); };
   fahrzeit_.setRepeat(Timer_Fahrzeit, kRepeatDelay, kRepeatInterval);
   pause_.setRepeat(Timer_Pause, kRepeatDelay, kRepeatInterval);
   on(onShow, this, &TFormFESTO::FormShow);
-  on(SpeedButton_FahrzeitDOWN.onClick, this, &TFormFESTO::SpeedButton_FahrzeitDOWNClick);
-  on(SpeedButton_FahrzeitUP.onClick, this, &TFormFESTO::SpeedButton_FahrzeitUPClick);
-  on(SpeedButton_FahrzeitDOWN.onMouseDown, this, &TFormFESTO::SpeedButton_FahrzeitDOWNMouseDown);
-  on(SpeedButton_FahrzeitDOWN.onMouseUp, this, &TFormFESTO::SpeedButton_FahrzeitDOWNMouseUp);
-  on(SpeedButton_FahrzeitUP.onMouseDown, this, &TFormFESTO::SpeedButton_FahrzeitUPMouseDown);
-  on(SpeedButton_FahrzeitUP.onMouseUp, this, &TFormFESTO::SpeedButton_FahrzeitUPMouseUp);
   on(Timer_Fahrzeit.onTimer, this, &TFormFESTO::Timer_FahrzeitTimer);
-  on(SpeedButton_FahrzeitMAX.onClick, this, &TFormFESTO::SpeedButton_FahrzeitMAXClick);
+  if (stamping()) {
+    layoutStamping();
+    fahrzeit_.refresher = [this] { showHub(); };
+    on(SpeedButton_HubDOWN.onClick, this, &TFormFESTO::SpeedButton_HubDOWNClick);
+    on(SpeedButton_HubUP.onClick, this, &TFormFESTO::SpeedButton_HubUPClick);
+    on(SpeedButton_HubDOWN.onMouseDown, this, &TFormFESTO::SpeedButton_HubDOWNMouseDown);
+    on(SpeedButton_HubDOWN.onMouseUp, this, &TFormFESTO::SpeedButton_HubDOWNMouseUp);
+    on(SpeedButton_HubUP.onMouseDown, this, &TFormFESTO::SpeedButton_HubUPMouseDown);
+    on(SpeedButton_HubUP.onMouseUp, this, &TFormFESTO::SpeedButton_HubUPMouseUp);
+    on(Panel_Hub.onClick, this, &TFormFESTO::Panel_HubClick);
+    on(Panel_Pause.onClick, this, &TFormFESTO::Panel_PauseClick);
+  } else {
+    layout();
+    fahrzeit_.refresher = [this] { showFahrzeit(); };
+    on(SpeedButton_FahrzeitDOWN.onClick, this, &TFormFESTO::SpeedButton_FahrzeitDOWNClick);
+    on(SpeedButton_FahrzeitUP.onClick, this, &TFormFESTO::SpeedButton_FahrzeitUPClick);
+    on(SpeedButton_FahrzeitDOWN.onMouseDown, this, &TFormFESTO::SpeedButton_FahrzeitDOWNMouseDown);
+    on(SpeedButton_FahrzeitDOWN.onMouseUp, this, &TFormFESTO::SpeedButton_FahrzeitDOWNMouseUp);
+    on(SpeedButton_FahrzeitUP.onMouseDown, this, &TFormFESTO::SpeedButton_FahrzeitUPMouseDown);
+    on(SpeedButton_FahrzeitUP.onMouseUp, this, &TFormFESTO::SpeedButton_FahrzeitUPMouseUp);
+    on(SpeedButton_FahrzeitMAX.onClick, this, &TFormFESTO::SpeedButton_FahrzeitMAXClick);
+  }
   on(SpeedButton_PauseDOWN.onClick, this, &TFormFESTO::SpeedButton_PauseDOWNClick);
   on(SpeedButton_PauseUP.onClick, this, &TFormFESTO::SpeedButton_PauseUPClick);
   on(SpeedButton_PauseDOWN.onMouseDown, this, &TFormFESTO::SpeedButton_PauseDOWNMouseDown);
@@ -75,9 +99,66 @@ void TFormFESTO::layout() {
   placeBottom(282, 49, 145);
 }
 
+void TFormFESTO::layoutStamping() {
+  bilingualCaption(*this, {"Gerät - Stempelung", "Device - Stamping"});
+  // The caption names the longest stroke: FormShow writes it whole.
+  placeHelpRow(Panel_Mitte0, nullptr, Label_Hub, {"Hub:", "Stroke:"}, Label_i0, fahrzeit_,
+               [this](ui::Component* sender) { Panel_Mitte0Click(sender); });
+  Panel_FahrzeitMAX.setVisible(false);
+  placeHelpRow(Panel_Mitte1, &Bevel1, Label_Pause,
+               {"Wartezeit in der ausgefahrenen Position:", "Waiting time at the out position:"}, Label_i1, pause_,
+               [this](ui::Component* sender) { Panel_Mitte1Click(sender); });
+  Panel_Hub.setCaption("45 mm");
+  Panel_Pause.setCaption("0 ms");
+  placeBottom(282, 49, 145);
+}
+
 void TFormFESTO::FormShow(ui::Component* sender) {
   DialogFrame::FormShow(sender);
-  showFahrzeit();
+  if (stamping()) {
+    Label_Hub.setCaption(Text{"Hub: (max ", "Stroke: (max "}.pick() +
+                         std::to_string(device::stepper::DeviceSettings.maxStroke) + " mm)");
+    showHub();
+  } else {
+    showFahrzeit();
+  }
+  showPause();
+}
+
+void TFormFESTO::showHub() {
+  // The limit is the stroke the mechanism allows as last read; before it is read that is 0.
+  const long maxStroke = device::stepper::DeviceSettings.maxStroke;
+  long tag = Panel_Hub.tag();
+  if (tag <= kStrokeMin) {
+    tag = kStrokeMin;
+    SpeedButton_HubDOWN.setEnabled(false);
+    SpeedButton_HubUP.setEnabled(true);
+  } else if (tag < maxStroke) {
+    SpeedButton_HubDOWN.setEnabled(true);
+    SpeedButton_HubUP.setEnabled(true);
+  } else {
+    tag = maxStroke;
+    SpeedButton_HubDOWN.setEnabled(true);
+    SpeedButton_HubUP.setEnabled(false);
+  }
+  Panel_Hub.setTag(tag);
+  Panel_Hub.setCaption(std::to_string(tag) + " mm");
+}
+
+void TFormFESTO::SpeedButton_HubDOWNClick(ui::Component*) { fahrzeit_.step(-1); }
+void TFormFESTO::SpeedButton_HubUPClick(ui::Component*) { fahrzeit_.step(+1); }
+void TFormFESTO::SpeedButton_HubDOWNMouseDown(ui::Component*) { fahrzeit_.pressed(-1); }
+void TFormFESTO::SpeedButton_HubUPMouseDown(ui::Component*) { fahrzeit_.pressed(+1); }
+void TFormFESTO::SpeedButton_HubDOWNMouseUp(ui::Component*) { fahrzeit_.released(); }
+void TFormFESTO::SpeedButton_HubUPMouseUp(ui::Component*) { fahrzeit_.released(); }
+
+void TFormFESTO::Panel_HubClick(ui::Component*) {
+  Panel_Hub.setTag(kDefaultStroke);
+  showHub();
+}
+
+void TFormFESTO::Panel_PauseClick(ui::Component*) {
+  Panel_Pause.setTag(kDefaultPause);
   showPause();
 }
 
@@ -147,7 +228,9 @@ void TFormFESTO::SpeedButton_PauseDOWNMouseUp(ui::Component*) { pause_.released(
 void TFormFESTO::SpeedButton_PauseUPMouseUp(ui::Component*) { pause_.released(); }
 void TFormFESTO::Timer_PauseTimer(ui::Component*) { pause_.repeat(); }
 
-void TFormFESTO::Panel_Mitte0Click(ui::Component*) { showHelp(Label_Fahrzeit.caption(), kFahrzeitHelp, nullptr); }
+void TFormFESTO::Panel_Mitte0Click(ui::Component*) {
+  showHelp(Label_Fahrzeit.caption(), stamping() ? kHubHelp : kFahrzeitHelp, nullptr);
+}
 void TFormFESTO::Panel_Mitte1Click(ui::Component*) { showHelp(Label_Pause.caption(), kPauseHelp, nullptr); }
 
 }  // namespace dialogs

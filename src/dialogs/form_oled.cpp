@@ -3,6 +3,7 @@
 #include <string>
 
 #include "device/device_info.h"
+#include "device/stepper_records.h"
 
 namespace dialogs {
 
@@ -33,31 +34,54 @@ std::string separatorName(long tag) {
   }
 }
 
+const OledVariant kTampora10{.title = {"Eingänge/Ausgänge - Display", "Inputs/Outputs - Display"},
+                             .information = {kOff, {"Zähler Total", "Counter Total"}, {"Antrieb", "Drive"},
+                                             {"Zykluszeit", "Cycle Time"}, {"Spannung", "Voltage"}, {"Version", "Version"}},
+                             .informationHelp = {{"- Aus", "- Off"},
+                                                 {"- Zähler Total", "- Counter Total"},
+                                                 {"- Antrieb", "- Drive"},
+                                                 {"- Zykluszeit in ms", "- Cycle Time in ms"},
+                                                 {"- Spannung", "- Voltage in mV"},
+                                                 {"- Version", "- Version"}},
+                             .informationFromLevel = 8,
+                             .presetFromDeviceSettings = false};
+
+const OledVariant kTampora10stp{.title = {"Display - Einstellungen", "Display - Settings"},
+                                .information = {kOff, {"Zähler Total", "Counter Total"}, {"Stempelung", "Stamping"},
+                                                {"Zykluszeit", "Cycle Time"}, {"Spannung", "Voltage"},
+                                                {"Version", "Version"}, {"Encoder", "Encoder"}},
+                                .informationHelp = {{"- Aus", "- Off"},
+                                                    {"- Zähler Total", "- Counter Total"},
+                                                    {"- Stempelung", "- Stamping"},
+                                                    {"- Zykluszeit in ms", "- Cycle Time in ms"},
+                                                    {"- Spannung", "- Voltage in mV"},
+                                                    {"- Version", "- Version"},
+                                                    {"- Encoder", "- Encoder"}},
+                                .informationFromLevel = 0,
+                                .presetFromDeviceSettings = true};
+
+// Defaults a click on a value panel sets (Tampora10stp).
+constexpr long kDefaultContrast = 25;
+constexpr long kDefaultSeparator = 1;  // apostrophe
+constexpr long kDefaultInformation = 2;  // stamping
+
 }  // namespace
 
-OledVariant OledVariant::tampora10() {
-  return {.title = {"Eingänge/Ausgänge - Display", "Inputs/Outputs - Display"},
-          .information = {kOff, {"Zähler Total", "Counter Total"}, {"Antrieb", "Drive"}, {"Zykluszeit", "Cycle Time"},
-                          {"Spannung", "Voltage"}, {"Version", "Version"}},
-          .informationHelp = {{"- Aus", "- Off"},
-                              {"- Zähler Total", "- Counter Total"},
-                              {"- Antrieb", "- Drive"},
-                              {"- Zykluszeit in ms", "- Cycle Time in ms"},
-                              {"- Spannung", "- Voltage in mV"},
-                              {"- Version", "- Version"}},
-          .informationFromLevel = 8};
+const OledVariant& OledVariant::of(Variant variant) {
+  return variant == Variant::Tampora10stp ? kTampora10stp : kTampora10;
 }
 
-TFormOLED::TFormOLED(OledVariant variant)
-    : variant_(std::move(variant)),
+TFormOLED::TFormOLED(Variant variant)
+    : DialogFrame(variant),
+      oled_(OledVariant::of(variant)),
       kontrast_({Panel_KontrastDOWN, SpeedButton_KontrastDOWN, Panel_Kontrast, Panel_KontrastUP, SpeedButton_KontrastUP},
                 {steps::plain5, 0, 100, [](long tag) { return std::to_string(tag) + " %"; }}),
       trennzeichen_({Panel_TrennzeichenDOWN, SpeedButton_TrennzeichenDOWN, Panel_Trennzeichen, Panel_TrennzeichenUP,
                      SpeedButton_TrennzeichenUP},
                     {steps::plain1, 0, 2, separatorName}),
       info_({Panel_InfoDOWN, SpeedButton_InfoDOWN, Panel_Info, Panel_InfoUP, SpeedButton_InfoUP},
-            {steps::plain1, 0, static_cast<long>(variant_.information.size()) - 1,
-             [this](long tag) { return variant_.information[static_cast<size_t>(tag)].pick(); }}) {
+            {steps::plain1, 0, static_cast<long>(oled_.information.size()) - 1,
+             [this](long tag) { return oled_.information[static_cast<size_t>(tag)].pick(); }}) {
   layout();
   kontrast_.refresher = [this] { showKontrast(); };
   trennzeichen_.refresher = [this] { showTrennzeichen(); };
@@ -69,10 +93,15 @@ TFormOLED::TFormOLED(OledVariant variant)
   on(SpeedButton_TrennzeichenUP.onClick, this, &TFormOLED::SpeedButton_TrennzeichenUPClick);
   on(SpeedButton_InfoDOWN.onClick, this, &TFormOLED::SpeedButton_InfoDOWNClick);
   on(SpeedButton_InfoUP.onClick, this, &TFormOLED::SpeedButton_InfoUPClick);
+  if (scheme().defaultsOnClick) {
+    on(Panel_Kontrast.onClick, this, &TFormOLED::Panel_KontrastClick);
+    on(Panel_Trennzeichen.onClick, this, &TFormOLED::Panel_TrennzeichenClick);
+    on(Panel_Info.onClick, this, &TFormOLED::Panel_InfoClick);
+  }
 }
 
 void TFormOLED::layout() {
-  bilingualCaption(*this, variant_.title);
+  bilingualCaption(*this, oled_.title);
   placeHelpRow(Panel_Mitte0, nullptr, Label_Kontrast, {"Kontrast:", "Contrast:"}, Label_i0, kontrast_,
                [this](ui::Component* sender) { Panel_Mitte0Click(sender); });
   placeHelpRow(Panel_Mitte1, &Bevel1, Label_Trennzeichen, {"Tausendertrennzeichen:", "Thousands separator:"}, Label_i1,
@@ -83,7 +112,7 @@ void TFormOLED::layout() {
 }
 
 bool TFormOLED::informationLocked() const {
-  return device::DeviceInfo.protocolLevel < variant_.informationFromLevel;
+  return device::DeviceInfo.protocolLevel < oled_.informationFromLevel;
 }
 
 void TFormOLED::preset(long contrastPercent, long separator, long information) {
@@ -94,12 +123,17 @@ void TFormOLED::preset(long contrastPercent, long separator, long information) {
 
 void TFormOLED::FormShow(ui::Component* sender) {
   DialogFrame::FormShow(sender);
+  if (oled_.presetFromDeviceSettings) {
+    const auto& settings = device::stepper::DeviceSettings;
+    preset(settings.displayContrast * 100 / 255, settings.displaySeparator, settings.displayInformation);
+  }
   const long contrast = Panel_Kontrast.tag();
   if (contrast % 5 != 0) Panel_Kontrast.setTag(contrast - contrast % 5 + 5);
   const bool locked = informationLocked();
   SpeedButton_InfoDOWN.setEnabled(!locked);
   SpeedButton_InfoUP.setEnabled(!locked);
-  for (ui::Panel* panel : {&Panel_InfoDOWN, &Panel_Info, &Panel_InfoUP}) panel->setColor(locked ? ui::clSilver : ui::clSkyBlue);
+  for (ui::Panel* panel : {&Panel_InfoDOWN, &Panel_InfoUP}) panel->setColor(locked ? ui::clSilver : ui::clSkyBlue);
+  paint(Panel_Info, locked ? PanelLook{ui::clSilver, ui::clBlack, 0} : scheme().value);
   if (locked) {
     // The older firmware shows nothing more: whatever was preset, "off" is what goes back.
     Panel_Info.setCaption(kOff.pick());
@@ -121,12 +155,25 @@ void TFormOLED::showKontrast() { kontrast_.refresh(); }
 void TFormOLED::showTrennzeichen() { trennzeichen_.refresh(); }
 void TFormOLED::showInfo() { info_.refresh(); }
 
+void TFormOLED::Panel_KontrastClick(ui::Component*) {
+  Panel_Kontrast.setTag(kDefaultContrast);
+  showKontrast();
+}
+void TFormOLED::Panel_TrennzeichenClick(ui::Component*) {
+  Panel_Trennzeichen.setTag(kDefaultSeparator);
+  showTrennzeichen();
+}
+void TFormOLED::Panel_InfoClick(ui::Component*) {
+  Panel_Info.setTag(kDefaultInformation);
+  showInfo();
+}
+
 void TFormOLED::Panel_Mitte0Click(ui::Component*) { showHelp(Label_Kontrast.caption(), kKontrastHelp, nullptr); }
 void TFormOLED::Panel_Mitte1Click(ui::Component*) { showHelp(Label_Trennzeichen.caption(), kTrennzeichenHelp, nullptr); }
 void TFormOLED::Panel_Mitte2Click(ui::Component*) {
   // No default line for the information.
   const Help help{.description = {{"Zusätzlich angezeigte Information.", "Additional information displayed."}},
-                  .selection = variant_.informationHelp,
+                  .selection = oled_.informationHelp,
                   .lockNote = kInfoLockNote};
   showHelp(Label_Info.caption(), help, &Panel_Info);
 }

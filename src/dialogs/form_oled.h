@@ -1,8 +1,9 @@
 #pragma once
 // The display dialog: the display's contrast (0..100 %, steps of 5), its thousands separator
 // (off, apostrophe, point) and which additional information it shows, each in the Tag of its
-// value panel. What the information choices are, and below which protocol level of the
-// controller that row is locked, is the program's variant data.
+// value panel. What the information choices are, below which protocol level of the controller
+// that row is locked, and whether the dialog presets itself from the stepper controller's
+// settings, is the program's variant data.
 
 #include <vector>
 
@@ -17,13 +18,16 @@ struct OledVariant {
   std::vector<Text> informationHelp;
   // The information row is locked on controllers below this protocol level; 0 never locks.
   uint8_t informationFromLevel;
-  // Tampora10's: six choices, locked below level 8.
-  static OledVariant tampora10();
+  // Every show presets the three values from the stepper controller's DeviceSettings.
+  bool presetFromDeviceSettings;
+  // Tampora10's: six choices, locked below level 8. Tampora10stp's: seven, never locked,
+  // preset by the dialog itself.
+  static const OledVariant& of(Variant variant);
 };
 
 class TFormOLED : public DialogFrame {
  public:
-  explicit TFormOLED(OledVariant variant = OledVariant::tampora10());
+  explicit TFormOLED(Variant variant = Variant::Tampora10);
 
   void FormShow(ui::Component* sender);
   void SpeedButton_KontrastDOWNClick(ui::Component* sender);
@@ -38,6 +42,10 @@ class TFormOLED : public DialogFrame {
   void showKontrast();
   void showTrennzeichen();
   void showInfo();
+  // Tampora10stp: a click on a value sets its default (25 %, apostrophe, stamping).
+  void Panel_KontrastClick(ui::Component* sender);
+  void Panel_TrennzeichenClick(ui::Component* sender);
+  void Panel_InfoClick(ui::Component* sender);
 
   // The values as the dialog holds them: contrast in percent, separator and information choice.
   long contrastPercent() const { return Panel_Kontrast.tag(); }
@@ -75,7 +83,7 @@ class TFormOLED : public DialogFrame {
  private:
   void layout();
   bool informationLocked() const;
-  OledVariant variant_;
+  const OledVariant& oled_;
   ValueRow kontrast_;
   ValueRow trennzeichen_;
   ValueRow info_;

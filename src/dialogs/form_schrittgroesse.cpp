@@ -6,8 +6,13 @@ namespace dialogs {
 
 TFormSchrittgroesse* FormSchrittgroesse = nullptr;
 
-TFormSchrittgroesse::TFormSchrittgroesse()
-    : schrittgroesse_({Panel_SchrittgroesseDOWN, SpeedButton_SchrittgroesseDOWN, Panel_Schrittgroesse,
+namespace {
+constexpr long kDefaultIncrement = 1;
+}  // namespace
+
+TFormSchrittgroesse::TFormSchrittgroesse(Variant variant)
+    : DialogFrame(variant),
+      schrittgroesse_({Panel_SchrittgroesseDOWN, SpeedButton_SchrittgroesseDOWN, Panel_Schrittgroesse,
                        Panel_SchrittgroesseUP, SpeedButton_SchrittgroesseUP},
                       {steps::plain1, 1, 20, [](long tag) { return std::to_string(tag); }}) {
   layout();
@@ -15,12 +20,13 @@ TFormSchrittgroesse::TFormSchrittgroesse()
   on(onShow, this, &TFormSchrittgroesse::FormShow);
   on(SpeedButton_SchrittgroesseDOWN.onClick, this, &TFormSchrittgroesse::SpeedButton_SchrittgroesseDOWNClick);
   on(SpeedButton_SchrittgroesseUP.onClick, this, &TFormSchrittgroesse::SpeedButton_SchrittgroesseUPClick);
+  if (scheme().defaultsOnClick) on(Panel_Schrittgroesse.onClick, this, &TFormSchrittgroesse::Panel_SchrittgroesseClick);
 }
 
 void TFormSchrittgroesse::layout() {
   bilingualCaption(*this, {"Druckzähler - Inkrement", "Print Counter - Increment"});
   placeMiddle(Panel_Mitte, 282, 64);
-  schrittgroesse_.place(8);
+  placeValues(schrittgroesse_, 8);
   Panel_Schrittgroesse.setCaption("0 ms");  // overwritten by every show
   placeBottom(282, 49, 145);
 }
@@ -33,5 +39,10 @@ void TFormSchrittgroesse::FormShow(ui::Component* sender) {
 void TFormSchrittgroesse::SpeedButton_SchrittgroesseDOWNClick(ui::Component*) { schrittgroesse_.step(-1); }
 void TFormSchrittgroesse::SpeedButton_SchrittgroesseUPClick(ui::Component*) { schrittgroesse_.step(+1); }
 void TFormSchrittgroesse::showSchrittgroesse() { schrittgroesse_.refresh(); }
+
+void TFormSchrittgroesse::Panel_SchrittgroesseClick(ui::Component*) {
+  Panel_Schrittgroesse.setTag(kDefaultIncrement);
+  showSchrittgroesse();
+}
 
 }  // namespace dialogs

@@ -8,12 +8,17 @@ namespace dialogs {
 
 class TFormSchrittgroesse : public DialogFrame {
  public:
-  TFormSchrittgroesse();
+  explicit TFormSchrittgroesse(Variant variant = Variant::Tampora10);
 
   void FormShow(ui::Component* sender);
   void SpeedButton_SchrittgroesseDOWNClick(ui::Component* sender);
   void SpeedButton_SchrittgroesseUPClick(ui::Component* sender);
   void showSchrittgroesse();
+  // Tampora10stp: a click on the value sets the default increment 1.
+  void Panel_SchrittgroesseClick(ui::Component* sender);
+
+  // The increment to send (the low byte of the value).
+  uint8_t increment() const { return static_cast<uint8_t>(Panel_Schrittgroesse.tag() & 0xFF); }
 
   ui::Panel Panel_Mitte{this};
   ui::Panel Panel_SchrittgroesseDOWN{&Panel_Mitte};

@@ -6,7 +6,7 @@ namespace dialogs {
 
 TFormServiceKommunikation* FormServiceKommunikation = nullptr;
 
-TFormServiceKommunikation::TFormServiceKommunikation() {
+TFormServiceKommunikation::TFormServiceKommunikation(Variant variant) : DialogFrame(variant) {
   layout();
   on(onShow, this, &TFormServiceKommunikation::FormShow);
   on(SpeedButton_RS232USB.onClick, this, &TFormServiceKommunikation::SpeedButton_RS232USBClick);
@@ -28,9 +28,9 @@ void TFormServiceKommunikation::layout() {
 
 void TFormServiceKommunikation::FormShow(ui::Component* sender) {
   DialogFrame::FormShow(sender);
-  Panel_RS232USB.setColor(searchRS232USB == 1 ? ui::clSkyBlue : ui::clSilver);
-  Panel_Bluetooth.setColor(searchBluetooth == 1 ? ui::clSkyBlue : ui::clSilver);
-  Panel_LANWLAN.setColor(searchLANWLAN == 1 ? ui::clSkyBlue : ui::clSilver);
+  paint(Panel_RS232USB, searchRS232USB == 1 ? scheme().chosen : scheme().notChosen);
+  paint(Panel_Bluetooth, searchBluetooth == 1 ? scheme().chosen : scheme().notChosen);
+  paint(Panel_LANWLAN, searchLANWLAN == 1 ? scheme().chosen : scheme().notChosen);
 }
 
 void TFormServiceKommunikation::SpeedButton_RS232USBClick(ui::Component*) { toggle(Panel_RS232USB); }
@@ -38,20 +38,28 @@ void TFormServiceKommunikation::SpeedButton_BluetoothClick(ui::Component*) { tog
 void TFormServiceKommunikation::SpeedButton_LANWLANClick(ui::Component*) { toggle(Panel_LANWLAN); }
 
 void TFormServiceKommunikation::SpeedButton_OKClick(ui::Component* sender) {
-  searchRS232USB = Panel_RS232USB.color() == ui::clSkyBlue ? 1 : 0;
-  searchBluetooth = Panel_Bluetooth.color() == ui::clSkyBlue ? 1 : 0;
-  searchLANWLAN = Panel_LANWLAN.color() == ui::clSkyBlue ? 1 : 0;
+  searchRS232USB = chosen(Panel_RS232USB) ? 1 : 0;
+  searchBluetooth = chosen(Panel_Bluetooth) ? 1 : 0;
+  searchLANWLAN = chosen(Panel_LANWLAN) ? 1 : 0;
   DialogFrame::SpeedButton_OKClick(sender);
 }
 
-void TFormServiceKommunikation::showKommunikation() {
+std::string TFormServiceKommunikation::kommunikationText() const {
+  const bool stepper = variant() == Variant::Tampora10stp;
+  if (stepper && searchRS232USB == 0 && searchBluetooth == 0 && searchLANWLAN == 0) return "-";
   std::string text;
-  if (searchRS232USB == 1) text += "RS232 + USB";
-  if (searchBluetooth == 1) {
+  auto add = [&text](const std::string& kind) {
     if (!text.empty()) text += ", ";
-    text += "Bluetooth";
-  }
-  if (shell::ProgramWindow* program = shell::programWindow()) program->linkKindPanel().setCaption(" " + text);
+    text += kind;
+  };
+  if (searchRS232USB == 1) add("RS232 + USB");
+  if (searchBluetooth == 1) add("Bluetooth");
+  if (stepper && searchLANWLAN == 1) add(shell::textByLanguage("Netzwerk", "Network"));
+  return text;
+}
+
+void TFormServiceKommunikation::showKommunikation() {
+  if (shell::ProgramWindow* program = shell::programWindow()) program->linkKindPanel().setCaption(" " + kommunikationText());
 }
 
 }  // namespace dialogs

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "dialogs/dialog_frame.h"
 
@@ -10,7 +11,7 @@ namespace dialogs {
 
 class TFormServiceKommunikation : public DialogFrame {
  public:
-  TFormServiceKommunikation();
+  explicit TFormServiceKommunikation(Variant variant = Variant::Tampora10);
 
   void FormShow(ui::Component* sender);
   void SpeedButton_RS232USBClick(ui::Component* sender);
@@ -20,6 +21,9 @@ class TFormServiceKommunikation : public DialogFrame {
   void SpeedButton_OKClick(ui::Component* sender) override;
   // Writes the chosen kinds into the main window's link panel.
   void showKommunikation();
+  // The text showKommunikation writes after its blank: Tampora10 names the serial kinds only;
+  // Tampora10stp names the network too, and "-" when no kind is chosen.
+  std::string kommunikationText() const;
 
   // Read by the device search thread while the GUI may write them: whole bytes, atomically.
   std::atomic<uint8_t> searchRS232USB{1};

@@ -4,7 +4,7 @@ namespace dialogs {
 
 TFormServiceSprache* FormServiceSprache = nullptr;
 
-TFormServiceSprache::TFormServiceSprache() {
+TFormServiceSprache::TFormServiceSprache(Variant variant) : DialogFrame(variant) {
   layout();
   on(SpeedButton_Deutsch.onClick, this, &TFormServiceSprache::SpeedButton_DeutschClick);
   on(SpeedButton_English.onClick, this, &TFormServiceSprache::SpeedButton_EnglishClick);

@@ -11,7 +11,7 @@ class TFormServiceSprache : public DialogFrame {
   // The values of the settings file's language byte.
   enum class Language : uint8_t { German = 0, English = 1 };
 
-  TFormServiceSprache();
+  explicit TFormServiceSprache(Variant variant = Variant::Tampora10);
 
   // The language last chosen, by the person or by a preset click.
   Language choice() const { return choice_; }

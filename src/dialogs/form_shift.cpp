@@ -9,10 +9,12 @@ TFormShift* FormShift = nullptr;
 namespace {
 constexpr unsigned kRepeatDelay = 500;
 constexpr unsigned kRepeatInterval = 10;
+constexpr long kDefaultShift = 0;
 }  // namespace
 
-TFormShift::TFormShift()
-    : signalverschiebung_({Panel_SignalverschiebungDOWN, SpeedButton_SignalverschiebungDOWN, Panel_Signalverschiebung,
+TFormShift::TFormShift(Variant variant)
+    : DialogFrame(variant),
+      signalverschiebung_({Panel_SignalverschiebungDOWN, SpeedButton_SignalverschiebungDOWN, Panel_Signalverschiebung,
                            Panel_SignalverschiebungUP, SpeedButton_SignalverschiebungUP},
                           {steps::plain1, 0, 2000, [](long tag) { return std::to_string(tag) + " ms"; }}) {
   layout();
@@ -26,12 +28,13 @@ TFormShift::TFormShift()
   on(SpeedButton_SignalverschiebungUP.onMouseDown, this, &TFormShift::SpeedButton_SignalverschiebungUPMouseDown);
   on(SpeedButton_SignalverschiebungUP.onMouseUp, this, &TFormShift::SpeedButton_SignalverschiebungUPMouseUp);
   on(Timer1.onTimer, this, &TFormShift::Timer1Timer);
+  if (scheme().defaultsOnClick) on(Panel_Signalverschiebung.onClick, this, &TFormShift::Panel_SignalverschiebungClick);
 }
 
 void TFormShift::layout() {
   bilingualCaption(*this, {"Start - Verschieben", "Start - Shift"});
   placeMiddle(Panel_Mitte, 282, 64);
-  signalverschiebung_.place(8);
+  placeValues(signalverschiebung_, 8);
   Panel_Signalverschiebung.setCaption("0 ms");
   placeBottom(282, 49, 145);
 }
@@ -49,5 +52,10 @@ void TFormShift::SpeedButton_SignalverschiebungUPMouseDown(ui::Component*) { sig
 void TFormShift::SpeedButton_SignalverschiebungUPMouseUp(ui::Component*) { signalverschiebung_.released(); }
 void TFormShift::Timer1Timer(ui::Component*) { signalverschiebung_.repeat(); }
 void TFormShift::showSignalverschiebung() { signalverschiebung_.refresh(); }
+
+void TFormShift::Panel_SignalverschiebungClick(ui::Component*) {
+  Panel_Signalverschiebung.setTag(kDefaultShift);
+  showSignalverschiebung();
+}
 
 }  // namespace dialogs

@@ -8,7 +8,7 @@ namespace dialogs {
 
 class TFormShift : public DialogFrame {
  public:
-  TFormShift();
+  explicit TFormShift(Variant variant = Variant::Tampora10);
 
   void FormShow(ui::Component* sender);
   void SpeedButton_SignalverschiebungDOWNClick(ui::Component* sender);
@@ -19,6 +19,11 @@ class TFormShift : public DialogFrame {
   void SpeedButton_SignalverschiebungUPMouseUp(ui::Component* sender);
   void Timer1Timer(ui::Component* sender);
   void showSignalverschiebung();
+  // Tampora10stp: a click on the value sets the default, no shift.
+  void Panel_SignalverschiebungClick(ui::Component* sender);
+
+  // The shift to send in ms (the low 16 bits of the value).
+  uint16_t shift() const { return static_cast<uint16_t>(Panel_Signalverschiebung.tag() & 0xFFFF); }
 
   ui::Panel Panel_Mitte{this};
   ui::Panel Panel_SignalverschiebungDOWN{&Panel_Mitte};

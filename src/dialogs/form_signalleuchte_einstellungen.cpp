@@ -17,7 +17,7 @@ constexpr std::array<size_t, state::kCount> kColumnForOtherValues{kColumnRot, kC
 
 }  // namespace
 
-TFormSignalleuchteEinstellungen::TFormSignalleuchteEinstellungen() {
+TFormSignalleuchteEinstellungen::TFormSignalleuchteEinstellungen(Variant variant) : StateGridDialog(variant) {
   layout();
   connectGrid(this, rows());
   on(onShow, this, &Self::FormShow);
@@ -69,19 +69,36 @@ void TFormSignalleuchteEinstellungen::FormShow(ui::Component* sender) {
   showSignalleuchte();
 }
 
-void TFormSignalleuchteEinstellungen::showSignalleuchte() {
-  for (size_t row = 0; row < state::kCount; ++row) {
-    switch (Signalleuchte[kDeviceStates[row].lightByte]) {
-      case kAus: chooseInRow(row, kColumnAus); break;
-      case kGruen: chooseInRow(row, kColumnGruen); break;
-      case kRot: chooseInRow(row, kColumnRot); break;
-      default: chooseInRow(row, kColumnForOtherValues[row]); break;
-    }
+size_t TFormSignalleuchteEinstellungen::columnOf(size_t row) const {
+  if (variant() == Variant::Tampora10stp) {
+    // Both bits set shows green.
+    const uint8_t bit = kDeviceStates[row].outputBit;
+    if (SignalleuchteGruen & bit) return kColumnGruen;
+    if (SignalleuchteRot & bit) return kColumnRot;
+    return kColumnAus;
+  }
+  switch (Signalleuchte[kDeviceStates[row].lightByte]) {
+    case kAus: return kColumnAus;
+    case kGruen: return kColumnGruen;
+    case kRot: return kColumnRot;
+    default: return kColumnForOtherValues[row];
   }
 }
 
+void TFormSignalleuchteEinstellungen::showSignalleuchte() {
+  for (size_t row = 0; row < state::kCount; ++row) chooseInRow(row, columnOf(row));
+}
+
 void TFormSignalleuchteEinstellungen::set(size_t row, uint8_t value) {
-  Signalleuchte[kDeviceStates[row].lightByte] = value;
+  if (variant() == Variant::Tampora10stp) {
+    // A row is green, red or off, never both: a click clears the other colour's bit.
+    const auto bit = kDeviceStates[row].outputBit;
+    const auto without = static_cast<uint8_t>(~bit);
+    SignalleuchteGruen = static_cast<uint8_t>(value == kGruen ? SignalleuchteGruen | bit : SignalleuchteGruen & without);
+    SignalleuchteRot = static_cast<uint8_t>(value == kRot ? SignalleuchteRot | bit : SignalleuchteRot & without);
+  } else {
+    Signalleuchte[kDeviceStates[row].lightByte] = value;
+  }
   showSignalleuchte();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The signal-light dialog: for each of six device states whether the light is off, green or red,
-// kept in the public bytes Signalleuchte that the main window's options poll writes and its
-// sender reads.
+// The signal-light dialog: for each of six device states whether the light is off, green or red.
+// Tampora10 keeps the choice in the six public bytes Signalleuchte, Tampora10stp in the two
+// public masks SignalleuchteGruen and SignalleuchteRot; the main window's options poll writes
+// them and its sender reads them.
 
 #include <array>
 #include <cstdint>
@@ -17,7 +18,11 @@ class TFormSignalleuchteEinstellungen : public StateGridDialog {
   static constexpr uint8_t kRot = 1;
   static constexpr uint8_t kGruen = 2;
 
-  TFormSignalleuchteEinstellungen();
+  // Tampora10stp's default masks.
+  static constexpr uint8_t kStandardGruen = 0x08;
+  static constexpr uint8_t kStandardRot = 0x23;
+
+  explicit TFormSignalleuchteEinstellungen(Variant variant = Variant::Tampora10);
 
   void FormShow(ui::Component* sender);
   void showSignalleuchte();
@@ -44,6 +49,10 @@ class TFormSignalleuchteEinstellungen : public StateGridDialog {
   // One byte per device state in the order switched on, open, waits for print-start end, ready,
   // stamping, stamping error: 0 off, 1 red, 2 green.
   std::array<uint8_t, 6> Signalleuchte{};
+  // Tampora10stp: one bit per device state (the stop output's bits); green where set in
+  // SignalleuchteGruen, else red where set in SignalleuchteRot, else off.
+  uint8_t SignalleuchteGruen = 0;
+  uint8_t SignalleuchteRot = 0;
 
   ui::Panel Panel_Mitte{this};
   ui::Label Label_SignalleuchteInit{&Panel_Mitte};
@@ -93,8 +102,10 @@ class TFormSignalleuchteEinstellungen : public StateGridDialog {
   using Self = TFormSignalleuchteEinstellungen;
   Rows<Self> rows();
   void layout();
-  // Stores the value in the byte of the row's state and shows all rows again.
+  // Stores the value for the row's state (in its byte, or in the masks) and shows all rows again.
   void set(size_t row, uint8_t value);
+  // The column a row shows.
+  size_t columnOf(size_t row) const;
 };
 
 extern TFormSignalleuchteEinstellungen* FormSignalleuchteEinstellungen;

@@ -4,7 +4,7 @@ namespace dialogs {
 
 TFormStart* FormStart = nullptr;
 
-TFormStart::TFormStart() {
+TFormStart::TFormStart(Variant variant) : DialogFrame(variant) {
   layout();
   on(SpeedButton_Negativ.onClick, this, &TFormStart::SpeedButton_NegativClick);
   on(SpeedButton_Positiv.onClick, this, &TFormStart::SpeedButton_PositivClick);
@@ -19,6 +19,8 @@ void TFormStart::layout() {
 }
 
 void TFormStart::SpeedButton_NegativClick(ui::Component*) { choose(Panel_Negativ, {&Panel_Negativ, &Panel_Positiv}); }
+uint8_t TFormStart::edge() const { return !chosen(Panel_Negativ) && chosen(Panel_Positiv) ? 1 : 0; }
+
 void TFormStart::SpeedButton_PositivClick(ui::Component*) { choose(Panel_Positiv, {&Panel_Negativ, &Panel_Positiv}); }
 
 }  // namespace dialogs

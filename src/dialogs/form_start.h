@@ -8,10 +8,12 @@ namespace dialogs {
 
 class TFormStart : public DialogFrame {
  public:
-  TFormStart();
+  explicit TFormStart(Variant variant = Variant::Tampora10);
 
   void SpeedButton_NegativClick(ui::Component* sender);
   void SpeedButton_PositivClick(ui::Component* sender);
+  // The edge to send: 1 positive only while the positive panel alone is chosen, else 0.
+  uint8_t edge() const;
 
   ui::Panel Panel_Mitte{this};
   ui::Panel Panel_Negativ{&Panel_Mitte};

@@ -4,7 +4,7 @@ namespace dialogs {
 
 TFormUnterdrueckung* FormUnterdrueckung = nullptr;
 
-TFormUnterdrueckung::TFormUnterdrueckung() {
+TFormUnterdrueckung::TFormUnterdrueckung(Variant variant) : DialogFrame(variant) {
   layout();
   on(SpeedButton_Off.onClick, this, &TFormUnterdrueckung::SpeedButton_OffClick);
   on(SpeedButton_Negativ.onClick, this, &TFormUnterdrueckung::SpeedButton_NegativClick);
@@ -18,6 +18,13 @@ void TFormUnterdrueckung::layout() {
   placeChoice(Panel_Negativ, SpeedButton_Negativ, 1, {"Low Pegel", "Low Level"});
   placeChoice(Panel_Positiv, SpeedButton_Positiv, 2, {"High Pegel", "High Level"});
   placeBottom(200, 8, 104);
+}
+
+uint8_t TFormUnterdrueckung::mode() const {
+  if (chosen(Panel_Off)) return 0;
+  if (chosen(Panel_Negativ)) return 1;
+  if (chosen(Panel_Positiv)) return 2;
+  return 0;
 }
 
 void TFormUnterdrueckung::SpeedButton_OffClick(ui::Component*) { choose(Panel_Off); }

@@ -8,11 +8,13 @@ namespace dialogs {
 
 class TFormUnterdrueckung : public DialogFrame {
  public:
-  TFormUnterdrueckung();
+  explicit TFormUnterdrueckung(Variant variant = Variant::Tampora10);
 
   void SpeedButton_OffClick(ui::Component* sender);
   void SpeedButton_NegativClick(ui::Component* sender);
   void SpeedButton_PositivClick(ui::Component* sender);
+  // The mode to send: 0 off, 1 low level, 2 high level, by the first chosen panel; 0 for none.
+  uint8_t mode() const;
 
   ui::Panel Panel_Mitte{this};
   ui::Panel Panel_Off{&Panel_Mitte};

@@ -4,7 +4,7 @@ namespace dialogs {
 
 TFormUnterdrueckungShift* FormUnterdrueckungShift = nullptr;
 
-TFormUnterdrueckungShift::TFormUnterdrueckungShift() {
+TFormUnterdrueckungShift::TFormUnterdrueckungShift(Variant variant) : DialogFrame(variant) {
   layout();
   on(SpeedButton_Off.onClick, this, &TFormUnterdrueckungShift::SpeedButton_OffClick);
   on(SpeedButton_On.onClick, this, &TFormUnterdrueckungShift::SpeedButton_OnClick);
@@ -17,6 +17,8 @@ void TFormUnterdrueckungShift::layout() {
   placeChoice(Panel_On, SpeedButton_On, 1, {"Ein", "On"});
   placeBottom(200, 8, 104);
 }
+
+uint8_t TFormUnterdrueckungShift::shifted() const { return !chosen(Panel_Off) && chosen(Panel_On) ? 1 : 0; }
 
 void TFormUnterdrueckungShift::SpeedButton_OffClick(ui::Component*) { choose(Panel_Off, {&Panel_Off, &Panel_On}); }
 void TFormUnterdrueckungShift::SpeedButton_OnClick(ui::Component*) { choose(Panel_On, {&Panel_Off, &Panel_On}); }

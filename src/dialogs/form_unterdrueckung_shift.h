@@ -8,10 +8,12 @@ namespace dialogs {
 
 class TFormUnterdrueckungShift : public DialogFrame {
  public:
-  TFormUnterdrueckungShift();
+  explicit TFormUnterdrueckungShift(Variant variant = Variant::Tampora10);
 
   void SpeedButton_OffClick(ui::Component* sender);
   void SpeedButton_OnClick(ui::Component* sender);
+  // The flag to send: 1 only while "On" alone is chosen, else 0.
+  uint8_t shifted() const;
 
   ui::Panel Panel_Mitte{this};
   ui::Panel Panel_Off{&Panel_Mitte};

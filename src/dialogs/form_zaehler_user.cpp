@@ -6,18 +6,27 @@ TFormZaehlerUser* FormZaehlerUser = nullptr;
 
 namespace {
 
-const Help kHelp{.description = {{"Dieser Zähler kann auch mit der roten Taste", "This counter can also be reset with the"},
-                                 {"zurückgesetzt werden.", "red button."},
-                                 {"", ""},
-                                 {"Die rote Taste 5 Sekunden lang gedrückt halten,", "Press and hold the red button for 5 seconds,"},
-                                 {"und der Zähler ist auf 0.", "and the counter is at 0."},
-                                 {"", ""},
-                                 {"Der Zählerstand wird auf dem optionalen Display angezeigt.",
-                                  "The count is shown on the optional display."}}};
+const std::vector<Text> kRedButton{{"Dieser Zähler kann auch mit der roten Taste", "This counter can also be reset with the"},
+                                    {"zurückgesetzt werden.", "red button."},
+                                    {"", ""},
+                                    {"Die rote Taste 5 Sekunden lang gedrückt halten,", "Press and hold the red button for 5 seconds,"},
+                                    {"und der Zähler ist auf 0.", "and the counter is at 0."}};
+const Text kOnTheDisplay{"Der Zählerstand wird auf dem optionalen Display angezeigt.",
+                         "The count is shown on the optional display."};
+
+// Tampora10stp's help ends with the red button.
+Help helpOf(Variant variant) {
+  Help help{.description = kRedButton};
+  if (variant == Variant::Tampora10) {
+    help.description.push_back({"", ""});
+    help.description.push_back(kOnTheDisplay);
+  }
+  return help;
+}
 
 }  // namespace
 
-TFormZaehlerUser::TFormZaehlerUser() {
+TFormZaehlerUser::TFormZaehlerUser(Variant variant) : DialogFrame(variant) {
   layout();
   on(Panel_Mitte.onClick, this, &TFormZaehlerUser::Panel_MitteClick);
   on(Label_Info.onClick, this, &TFormZaehlerUser::Panel_MitteClick);
@@ -33,6 +42,6 @@ void TFormZaehlerUser::layout() {
 }
 
 // The row has no caption of its own: the box goes under the window's caption.
-void TFormZaehlerUser::Panel_MitteClick(ui::Component*) { showHelp(caption(), kHelp, nullptr); }
+void TFormZaehlerUser::Panel_MitteClick(ui::Component*) { showHelp(caption(), helpOf(variant()), nullptr); }
 
 }  // namespace dialogs

@@ -8,7 +8,7 @@ namespace dialogs {
 
 class TFormZaehlerUser : public DialogFrame {
  public:
-  TFormZaehlerUser();
+  explicit TFormZaehlerUser(Variant variant = Variant::Tampora10);
 
   void Panel_MitteClick(ui::Component* sender);
 

@@ -13,9 +13,10 @@ namespace dialogs {
 
 // A device state as the signal light's bytes and the stop output's bits know it.
 struct DeviceState {
-  Text caption;
-  size_t lightByte;   // index in the signal light's six bytes
-  uint8_t outputBit;  // bit in the stop output's byte
+  Text caption;         // Tampora10's
+  Text stepperCaption;  // Tampora10stp's
+  size_t lightByte;     // index in Tampora10's six signal-light bytes
+  uint8_t outputBit;    // bit in the stop output's byte and in Tampora10stp's signal-light masks
 };
 
 // The rows on screen, top to bottom; not the order of the bytes and bits.
@@ -40,6 +41,8 @@ struct GridColumn {
 
 class StateGridDialog : public DialogFrame {
  protected:
+  explicit StateGridDialog(Variant variant) : DialogFrame(variant) {}
+
   // One row's components as the dialog names them: the caption label, then the choice panels
   // with their buttons and click handlers, column by column.
   template <typename Window>
@@ -64,7 +67,7 @@ class StateGridDialog : public DialogFrame {
   template <typename Window>
   void connectGrid(Window* window, const Rows<Window>& rows);
 
-  // Paints the row's panel in the column sky blue and the others of that row silver.
+  // Marks the row's panel in the column chosen and the others of that row not chosen.
   void chooseInRow(size_t row, size_t column);
 
  private:

@@ -15,6 +15,7 @@
 #include "dialogs/form_shift.h"
 #include "dialogs/form_signalleuchte_einstellungen.h"
 #include "dialogs/form_start.h"
+#include "dialogs/form_stepper.h"
 #include "dialogs/form_tdsp.h"
 #include "dialogs/form_tools.h"
 #include "dialogs/form_unterdrueckung.h"
@@ -32,17 +33,23 @@
 #include "update/form_update.h"
 
 namespace tampora10stp {
+namespace {
+
+// The variant's dialogs: its colours, defaults on click and its own rows.
+constexpr dialogs::Variant kVariant = dialogs::Variant::Tampora10stp;
+
+}  // namespace
 
 // The windows in the program's order; those not built yet are left out of it.
 void createWindows(ui::Application& application) {
   application.createForm(Form_Main);
-  application.createForm(dialogs::FormZaehlerUser);
-  application.createForm(dialogs::FormEnableAusgangEinstellungen);
+  application.createForm(dialogs::FormZaehlerUser, kVariant);
+  application.createForm(dialogs::FormEnableAusgangEinstellungen, kVariant);
   application.createForm(dialogs::Form_Info);
   application.createForm(search::FormServiceComPort, std::make_unique<StepperControllerProbe>());
-  application.createForm(dialogs::FormServiceKommunikation);
-  application.createForm(dialogs::FormShift);
-  application.createForm(dialogs::FormOLED);
+  application.createForm(dialogs::FormServiceKommunikation, kVariant);
+  application.createForm(dialogs::FormShift, kVariant);
+  application.createForm(dialogs::FormOLED, kVariant);
   application.createForm(firmware::Form_FirmwareLoaderAVR);
   application.createForm(firmware::Form_ZipUnzip);
   application.createForm(dialogs::FormTools);
@@ -50,16 +57,17 @@ void createWindows(ui::Application& application) {
   application.createForm(update::Form_Update);
   application.createForm(dialogs::FormMessage);
   application.createForm(dialogs::FormSchnellhilfe);
-  application.createForm(dialogs::FormServiceSprache);
-  application.createForm(dialogs::FormSignalleuchteEinstellungen);
+  application.createForm(dialogs::FormServiceSprache, kVariant);
+  application.createForm(dialogs::FormSignalleuchteEinstellungen, kVariant);
   application.createForm(dialogs::FormTDSP);
   application.createForm(dialogs::FormOption);
-  application.createForm(dialogs::FormUnterdrueckungShift);
-  application.createForm(dialogs::FormSchrittgroesse);
-  application.createForm(dialogs::FormUnterdrueckung);
-  application.createForm(dialogs::FormFESTO);
+  application.createForm(dialogs::FormUnterdrueckungShift, kVariant);
+  application.createForm(dialogs::FormSchrittgroesse, kVariant);
+  application.createForm(dialogs::FormUnterdrueckung, kVariant);
+  application.createForm(dialogs::FormStepper);
+  application.createForm(dialogs::FormFESTO, kVariant);
   application.createForm(dialogs::FormZaehler);
-  application.createForm(dialogs::FormStart);
+  application.createForm(dialogs::FormStart, kVariant);
 }
 
 int runTampora10stp(int argc, char** argv) { return shell::runProgram(argc, argv, createWindows); }
