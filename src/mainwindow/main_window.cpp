@@ -271,12 +271,12 @@ void MainWindow::loadSettings() {
 void MainWindow::saveSettings() {
   settings::ProgramSettings stored;
   stored.language = dialogs::FormServiceSprache->Panel_Deutsch.color() == ui::clSkyBlue ? 0 : 1;
-  language = stored.language;
   auto* kommunikation = dialogs::FormServiceKommunikation;
   stored.searchRS232USB = kommunikation->searchRS232USB;
   stored.searchBluetooth = kommunikation->searchBluetooth;
   stored.searchLANWLAN = kommunikation->searchLANWLAN;
-  settings::writeProgramSettings(folderConfig + settings::kSettingsFileName, stored);
+  // The language changes only with a file that holds it.
+  if (settings::writeProgramSettings(folderConfig + settings::kSettingsFileName, stored)) language = stored.language;
 }
 
 void MainWindow::FormKeyDown(ui::Component*, uint16_t& key, ui::ShiftState shift) {
@@ -286,7 +286,9 @@ void MainWindow::FormKeyDown(ui::Component*, uint16_t& key, ui::ShiftState shift
 
 void MainWindow::FormClose(ui::Component*, ui::CloseAction&) {
   hide();
+  // The search may hand over to the other program after this and let go of the lock again.
   platform::namedMutexClose(instanceMutex);
+  instanceMutex = nullptr;
 }
 
 void MainWindow::SpeedButton_BenutzerhandbuchClick(ui::Component*) {

@@ -203,6 +203,34 @@ TEST_F(DeviceSearch, StepperControllerHandsOverToTheOtherProgram) {
   ASSERT_TRUE(serveUntil([&] { return device::comPortHandle == platform::kInvalidSerialHandle; }));
 }
 
+TEST_F(DeviceSearch, HandOverAfterTheMainWindowClosedLetsGoOfTheLockOnce) {
+  // The person closes the window, then the search finds the stepper controller and hands over:
+  // the lock the close released must not be released again (a double free).
+  const std::string program = tampora10::Form_Main->folderProgram + "Tampora10stp";
+  testsupport::writeFile(program, "#!/bin/sh\n");
+  chmod(program.c_str(), 0755);
+  StepperOnLine stepper;
+  useComPorts("4=" + stepper.path() + ":VCP");
+  tampora10::Form_Main->show();
+  tampora10::Form_Main->close();
+  closed_ = true;
+  EXPECT_EQ(tampora10::Form_Main->instanceMutex, nullptr);
+  // Someone else takes the lock meanwhile; the hand-over must not touch it.
+  bool taken = false;
+  auto other = platform::namedMutexCreate(shell::kInstanceMutexName, taken);
+  ASSERT_NE(other, nullptr);
+  EXPECT_FALSE(taken);
+  startSearch();
+  ASSERT_TRUE(serveUntil([&] { return !interaction_->callsOf(Kind::StartProgram).empty(); }));
+  ASSERT_TRUE(serveUntil([&] { return device::comPortHandle == platform::kInvalidSerialHandle; }));
+  EXPECT_EQ(tampora10::Form_Main->instanceMutex, nullptr);
+  bool again_taken = false;
+  auto again = platform::namedMutexCreate(shell::kInstanceMutexName, again_taken);
+  EXPECT_TRUE(again_taken);
+  platform::namedMutexClose(again);
+  platform::namedMutexClose(other);
+}
+
 TEST_F(DeviceSearch, MissingStepperProgramIsReportedAndTheProgramCloses) {
   StepperOnLine stepper;
   useComPorts("4=" + stepper.path() + ":VCP");

@@ -109,6 +109,20 @@ TEST_F(MainWindow, SaveWritesTheDialogsChoices) {
   EXPECT_EQ(testsupport::readFile(folder("CONFIG") + "Tampora10.ini"), std::string("\x01\x00\x01\x00", 4));
 }
 
+TEST_F(MainWindow, SettingsThatCannotBeWrittenKeepTheLanguage) {
+  writeSettings(std::string("\x00\x01\x00\x00", 4));
+  Form_Main->show();
+  ASSERT_EQ(Form_Main->language, 0);
+  // A folder in the file's place: nothing can be written there.
+  const std::string file = folder("CONFIG") + "Tampora10.ini";
+  fs::remove(file);
+  fs::create_directory(file);
+  FormServiceSprache->SpeedButton_EnglishClick(nullptr);
+  Form_Main->saveSettings();
+  EXPECT_EQ(Form_Main->language, 0);
+  EXPECT_TRUE(fs::is_directory(file));
+}
+
 TEST_F(MainWindow, TextByLanguageFollowsTheMainWindow) {
   Form_Main->language = 0;
   EXPECT_EQ(Form_Main->textByLanguage("Drucker", "Printer"), "Drucker");
