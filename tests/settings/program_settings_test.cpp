@@ -131,8 +131,8 @@ TEST(ProgramSettingsFile, SpecialFilesInItsPlaceAreNoSettingsAndDoNotBlock) {
       // Let a blocked open go, so that the test ends and reports.
       int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
       ADD_FAILURE() << "the read blocked";
-      read.wait();
       if (writer >= 0) close(writer);
+      read.wait();
       continue;
     }
     EXPECT_TRUE(read.get());
