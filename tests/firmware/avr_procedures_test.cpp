@@ -330,6 +330,38 @@ TEST_F(AvrProcedures, PassingTroubleOnTheLineCostsRetriesNotTheInstallation) {
   EXPECT_GT(view_.messageRounds, 258);
 }
 
+TEST_F(AvrProcedures, APageTriedAgainIsAddressedAgain) {
+  // The boot loader moves its address on with every page it reads or writes, also when its answer
+  // is lost: a try without a new load address would write the boot section or compare the wrong
+  // page.
+  const Bytes content = image(6);
+  const std::string archive = makeArchive(AvrVariant::V0500, content);
+  const Bytes bootSection(512, 0x5A);
+  Bytes old(firmware::kAvrImageSize, 0x00);
+  std::copy(bootSection.begin(), bootSection.end(), old.begin() + 0x7E00);
+  avr_->bootLoader().setFlash(old);
+
+  // The answer to the last page written gets lost.
+  avr_->bootLoader().loseAnswer(0x64, 252);
+  ASSERT_EQ(procedures_->installFirmware(archive, AvrVariant::V0500), 1)
+      << (view_.boxes.empty() ? "" : view_.boxes.back().text);
+  const Bytes written = flash();
+  EXPECT_TRUE(std::equal(content.begin(), content.begin() + 0x7E00, written.begin()));
+  EXPECT_TRUE(std::equal(bootSection.begin(), bootSection.end(), written.begin() + 0x7E00)) << "the boot section was written";
+  EXPECT_EQ(bootLoaderRequests(0x64), 253u);
+  EXPECT_EQ(bootLoaderRequests(0x55), 253u);
+
+  // The answer to the tenth page read gets lost: the comparison still finds the image equal.
+  view_.boxes.clear();
+  avr_->bootLoader().setFlash(content);
+  avr_->bootLoader().clearRequests();
+  avr_->bootLoader().loseAnswer(0x74, 10);
+  ASSERT_EQ(procedures_->checkFirmware(archive, AvrVariant::V0500), 1);
+  EXPECT_EQ(view_.boxes, (std::vector<RecordingView::Box>{{false, "Firmware is  E Q U A L !",
+                                                           "Verification completed successfully!"}}));
+  EXPECT_EQ(bootLoaderRequests(0x74), 257u);
+}
+
 TEST(AvrVariants, EachControllerTakesItsOwnVariants) {
   struct Case {
     uint8_t capabilities;
