@@ -158,7 +158,8 @@ TEST_F(Dialogs, TheCountsShowWhatThePollWroteAndCannotBeEdited) {
                                                 &FormZaehler->Edit_Stand},
                                      {FormZaehlerUser, &FormZaehlerUser->Panel_Stand, &FormZaehlerUser->Edit_Stand}}) {
     edit->setText(" 123456");
-    showWith(*dialog, [&] {
+    // Named captures: clang before 16 does not capture structured bindings.
+    showWith(*dialog, [&, dialog = dialog, panel = panel, edit = edit] {
       EXPECT_EQ(edit->text(), " 123456");
       EXPECT_FALSE(panel->enabled());
       EXPECT_TRUE(edit->readOnly());
