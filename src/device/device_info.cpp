@@ -29,6 +29,15 @@ std::string answerText(const DeviceFrame& answer) {
   return std::string(data, length < kTextMax ? length : kTextMax);
 }
 
+constexpr size_t kStatusLevelByte = 3;
+
+// The data bytes a status answer of the protocol level carries up to the last one read from it.
+size_t statusAnswerLength(uint8_t protocolLevel) {
+  if (protocolLevel == 0) return 4;  // status and level
+  if (protocolLevel <= 3) return 5;  // ... and the machine state
+  return 8;                          // ... and capabilities and bar increment
+}
+
 void setIfGiven(uint8_t* out, uint8_t value) {
   if (out) *out = value;
 }
@@ -58,7 +67,13 @@ uint8_t devGetStatus(uint8_t low, uint8_t high, uint8_t* status0, uint8_t* statu
     DeviceInfo.status = {0, 0, 0};
     return result;
   }
+  // Bytes beyond the answer's length are left over from an earlier answer (perhaps another
+  // controller's): an answer too short for its own protocol level is a failed read.
   const uint8_t* bytes = answer.data;
+  if (answer.length < kStatusLevelByte + 1 || answer.length < statusAnswerLength(bytes[kStatusLevelByte])) {
+    DeviceInfo.status = {0, 0, 0};
+    return kResultTransferError;
+  }
   DeviceInfo.status = {bytes[0], bytes[1], bytes[2]};
   DeviceInfo.protocolLevel = bytes[3];
   // Older controllers report no capabilities; each level has its fixed set.

@@ -41,7 +41,9 @@ inline constexpr uint8_t kStatusBusy = 0x02;
 // Command 0 after the busy wait; clears the first status byte whatever the result.
 uint8_t devControl(uint8_t low, uint8_t high, uint8_t value);
 // Command 1: fills DeviceInfo and the out-bytes given (status 0..2, protocol level, machine state,
-// capabilities, bar increment). A failure sets the status bytes to 0.
+// capabilities, bar increment). A failure, or an answer too short for its protocol level (4 data
+// bytes at level 0, 5 at levels 1 to 3, 8 from level 4), gives no values and sets the status
+// bytes to 0.
 uint8_t devGetStatus(uint8_t low, uint8_t high, uint8_t* status0 = nullptr, uint8_t* status1 = nullptr,
                      uint8_t* status2 = nullptr, uint8_t* protocolLevel = nullptr, uint8_t* machineState = nullptr,
                      uint8_t* capabilities = nullptr, uint8_t* barIncrement = nullptr);

@@ -56,7 +56,8 @@ extern bool limitedMode;
 // 130), -4 (the port did not take every byte).
 int frameSend(platform::SerialHandle handle, DeviceFrame& frame);
 // Reads one frame byte by byte: the first within firstByteTimeoutMs + 100 ms, each further one
-// within 100 ms. Writes only into the answer frame, and of its data only the first `length`
+// within 100 ms, and the whole frame within the first byte's time, its length at 19200 baud and
+// 100 ms; past that the step fails as on a time-out. Writes only into the answer frame, and of its data only the first `length`
 // bytes. 0, or the failing step: -1 start, -2 control, -3 control lacks 0x21, -4 command,
 // -5 length (missing or above 130), -7 data, -8 CRC low, -9 CRC high, -10 end, and for a complete
 // frame -11 start byte not 02, -12 CRC low, -13 CRC high, -14 end byte not 03.

@@ -130,8 +130,12 @@ int AvrFirmwareProcedures::installFirmware(const std::string& archivePath, AvrVa
   view_.setStatus(text(Text::InstallFirmware));
   for (uint16_t address = 0; address < kAvrBootSection; address = static_cast<uint16_t>(address + kAvrPageSize)) {
     const uint8_t* page = imageBuffer.data() + address;
-    if (!underRetryRule([address] { return stkLoadAddress(address); }) ||
-        !underRetryRule([page] { return stkProgramPage(kAvrPageSize, page); })) {
+    // The boot loader moves its address on with every page it takes, even when the answer got
+    // lost: each try names its page anew.
+    if (!underRetryRule([address, page] {
+          const int loaded = stkLoadAddress(address);
+          return loaded != 0 ? loaded : stkProgramPage(kAvrPageSize, page);
+        })) {
       fail(Text::ReplaceController);
       return end(0);
     }
@@ -150,12 +154,11 @@ int AvrFirmwareProcedures::checkFirmware(const std::string& archivePath, AvrVari
   bool equal = true;
   for (uint32_t address = 0; address < kAvrImageSize && equal; address += kAvrPageSize) {
     const uint8_t* page = imageBuffer.data() + address;
-    if (!underRetryRule([address] { return stkLoadAddress(static_cast<uint16_t>(address)); })) {
-      fail(Text::SwitchOffAndOn);
-      return end(0);
-    }
-    // A page that differs ends the comparison; any other failure is tried again.
-    if (!underRetryRule([page, &equal] {
+    // A page that differs ends the comparison; any other failure is tried again, from a new
+    // load address (the boot loader's has moved on with the page it read).
+    if (!underRetryRule([address, page, &equal] {
+          const int loaded = stkLoadAddress(static_cast<uint16_t>(address));
+          if (loaded != 0) return loaded;
           const int result = stkVerifyPage(kAvrPageSize, page);
           if (result != kStkPageDiffers) return result;
           equal = false;

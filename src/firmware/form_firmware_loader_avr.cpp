@@ -169,6 +169,8 @@ void TForm_FirmwareLoaderAVR::layout() {
   top += 16;
   Memo_Info.setBounds(kMargin, top, kWidth - 2 * kMargin, kMemoHeight);
   Memo_Info.setReadOnly(true);
+  Memo_Info.setTabStop(false);
+  Memo_Info.setContextMenu(false);
   Memo_Info.setColor(ui::clWhite);
   top += kMemoHeight + kMargin;
   Label_Status.setLeft(kMargin);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace firmware {
@@ -63,6 +64,17 @@ bool readWholeEntry(archive* a, std::vector<uint8_t>& image) {
   return ok && total >= image.size();
 }
 
+// The reader names the compression method of the entry it has just opened in the format name,
+// "ZIP 5.1 (aes)" for WinZip's AES method.
+bool isAesEntry(archive* a, archive_entry* entry) {
+  if (!archive_entry_is_data_encrypted(entry)) return false;
+  const char* format = archive_format_name(a);
+  if (!format) return false;
+  const std::string name = format;
+  const std::string aes = "(aes)";
+  return name.size() >= aes.size() && name.compare(name.size() - aes.size(), aes.size(), aes) == 0;
+}
+
 }  // namespace
 
 ZipReadResult readZipEntry(const std::string& archivePath, const std::string& entryName,
@@ -83,6 +95,9 @@ ZipReadResult readZipEntry(const std::string& archivePath, const std::string& en
     const char* name = archive_entry_pathname(entry);
     if (name && archive_entry_filetype(entry) == AE_IFREG && sameNameIgnoringCase(name, entryName)) break;
   }
+  // Only an AES entry proves that the image came from someone who holds the password: a plain
+  // entry (or one under the classic ZIP encryption, which is easily forged) would place any image.
+  if (!isAesEntry(a.get(), entry)) return ZipReadResult::ExtractFailed;
 
   std::vector<uint8_t> image(destination.size());
   const bool ok = readWholeEntry(a.get(), image);

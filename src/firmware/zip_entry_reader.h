@@ -1,7 +1,7 @@
 #pragma once
-// Reads one entry of a ZIP archive into memory: stored or deflated, plain or encrypted (AES of
-// WinZip's AE-1 and AE-2, as 7-Zip and the archive makers' tools write them, or the classic
-// ZIP encryption). Decrypted bytes never touch the disk.
+// Reads one entry of a ZIP archive into memory: stored or deflated, encrypted with AES (WinZip's
+// AE-1 and AE-2, as 7-Zip and the archive makers' tools write them). Plain entries and entries
+// under the classic ZIP encryption are refused. Decrypted bytes never touch the disk.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +14,8 @@ enum class ZipReadResult {
   Ok,
   // The file is not a ZIP archive that can be read (not one at all, cut short, unreadable).
   OpenFailed,
-  // The archive opened, but the entry could not be delivered: no entry of that name, a wrong
-  // password, a damaged entry (authentication code, CRC or inflate failed), or fewer bytes
+  // The archive opened, but the entry could not be delivered: no entry of that name, an entry
+  // that is not AES-encrypted, a wrong password, a damaged entry (authentication code, CRC or inflate failed), or fewer bytes
   // than asked for.
   ExtractFailed,
 };

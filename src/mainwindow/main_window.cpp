@@ -281,12 +281,12 @@ void MainWindow::loadSettings() {
 void MainWindow::saveSettings() {
   settings::ProgramSettings stored;
   stored.language = static_cast<uint8_t>(dialogs::FormServiceSprache->choice());
-  language = stored.language;
   auto* kommunikation = dialogs::FormServiceKommunikation;
   stored.searchRS232USB = kommunikation->searchRS232USB;
   stored.searchBluetooth = kommunikation->searchBluetooth;
   stored.searchLANWLAN = kommunikation->searchLANWLAN;
-  settings::writeProgramSettings(folderConfig + settings::kSettingsFileName, stored);
+  // The language changes only with a file that holds it.
+  if (settings::writeProgramSettings(folderConfig + settings::kSettingsFileName, stored)) language = stored.language;
 }
 
 void MainWindow::FormKeyDown(ui::Component*, uint16_t& key, ui::ShiftState shift) {
@@ -340,8 +340,11 @@ void MainWindow::FormClose(ui::Component*, ui::CloseAction&) {
   if (instanceMutex && updater && updater->updateReady == 1 && updater->updateConfirmed == 0)
     updater->confirmUpdate();
   hide();
+  const bool heldTheLock = instanceMutex != nullptr;
+  // The search may hand over to the other program after this and let go of the lock again.
   platform::namedMutexClose(instanceMutex);
-  if (instanceMutex && updater && updater->updateConfirmed == 1) updater->runInstaller();
+  instanceMutex = nullptr;
+  if (heldTheLock && updater && updater->updateConfirmed == 1) updater->runInstaller();
 }
 
 void MainWindow::SpeedButton_BenutzerhandbuchClick(ui::Component*) {

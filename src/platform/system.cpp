@@ -1,6 +1,8 @@
 #include "platform/system.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -167,6 +169,52 @@ bool fileExists(const std::string& path) {
 bool directoryExists(const std::string& path) {
   struct stat info {};
   return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool readRegularFile(const std::string& path, std::size_t limit, std::string& content) {
+  if (path.empty()) return false;
+  // Non-blocking: opening a FIFO without a writer must not wait for one.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  std::string bytes;
+  while (ok && bytes.size() < limit) {
+    char buffer[512];
+    const std::size_t wanted = std::min(sizeof buffer, limit - bytes.size());
+    const ssize_t got = ::read(fd, buffer, wanted);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  if (ok) content = std::move(bytes);
+  return ok;
+}
+
+bool replaceFile(const std::string& path, const std::string& content) {
+  if (path.empty()) return false;
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = true;
+  std::size_t done = 0;
+  while (ok && done < content.size()) {
+    const ssize_t put = ::write(fd, content.data() + done, content.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0)
+      ok = false;
+    else
+      done += static_cast<std::size_t>(put);
+  }
+  // On disk before the name points at it, or a crash could leave an empty file behind.
+  if (ok) ok = fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  // rename replaces a symbolic link itself, never its target.
+  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temporary.c_str());
+  return ok;
 }
 
 std::string systemDrive() {

@@ -2,6 +2,7 @@
 // Process-level services of the operating system: version, time, named mutex, folders,
 // file attributes, volume serial. No Qt here.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -35,6 +36,12 @@ bool setCurrentDirectory(const std::string& path);
 bool forceDirectories(const std::string& path);
 bool fileExists(const std::string& path);
 bool directoryExists(const std::string& path);
+// Reads at most limit bytes of a regular file. Never blocks on what stands in its place: a
+// FIFO, a device or a folder there is a failure, as is a file that cannot be opened.
+bool readRegularFile(const std::string& path, std::size_t limit, std::string& content);
+// Writes content to a new file beside path and renames it over path, so that a failed or
+// interrupted write leaves the old file whole. A symbolic link at path is replaced, not followed.
+bool replaceFile(const std::string& path, const std::string& content);
 // The folder that stands for the system drive "C:\" (TAMPORA_SYSTEM_DRIVE, else
 // $XDG_DATA_HOME/tampora10, else ~/.local/share/tampora10), ending in '/'.
 std::string systemDrive();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "device/controller_text.h"
 #include "device/device_info.h"
 #include "device/result.h"
 #include "device/setting_commands.h"
@@ -70,7 +71,7 @@ void TForm_Main::controllerNameStep() {
     return;
   }
   std::snprintf(SettingCache.textBuffer.data(), SettingCache.textBuffer.size(), "%s", name.c_str());
-  showRead(Panel_Device, SpeedButton_Device, " " + name);
+  showRead(Panel_Device, SpeedButton_Device, " " + device::controllerTextForDisplay(name));
   // The board of the controller that answered.
   ui::Image* board = &Image_Ducta10;
   if (DeviceInfo.capabilities & device::kCapNewerFamily) board = device::isDucta10cs() ? &Image_Ducta10cs : &Image_Ducta10V2;
@@ -81,7 +82,7 @@ void TForm_Main::controllerFirmwareStep() {
   std::string version;
   if (device::devGetFirmwareVersion(1, 16, version) != kResultOk) return showFailed(Panel_Firmware, SpeedButton_Firmware);
   std::snprintf(SettingCache.textBuffer.data(), SettingCache.textBuffer.size(), "%s", version.c_str());
-  showRead(Panel_Firmware, SpeedButton_Firmware, " " + version);
+  showRead(Panel_Firmware, SpeedButton_Firmware, " " + device::controllerTextForDisplay(version));
 }
 
 void TForm_Main::controllerCycleTimeStep() {

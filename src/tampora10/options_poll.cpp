@@ -3,6 +3,7 @@
 // values current.
 #include <cstdio>
 
+#include "device/controller_text.h"
 #include "device/device_info.h"
 #include "device/result.h"
 #include "device/setting_commands.h"
@@ -61,7 +62,7 @@ void TForm_Main::optionsDisplayLanguageStep() {
       return showFailed(Panel_DisplaySprache, SpeedButton_DisplaySprache);
     std::snprintf(SettingCache.displayLanguage.data(), SettingCache.displayLanguage.size(), "%s", name.c_str());
     const bool builtIn = !name.empty() && static_cast<uint8_t>(name[0]) == 0xFF;
-    return showRead(Panel_DisplaySprache, SpeedButton_DisplaySprache, builtIn ? " English" : " " + name.substr(0, 19));
+    return showRead(Panel_DisplaySprache, SpeedButton_DisplaySprache, builtIn ? " English" : " " + device::controllerTextForDisplay(name.substr(0, 19)));
   }
   if (newerController())
     return showRead(Panel_DisplaySprache, SpeedButton_DisplaySprache, textByLanguage(" Aus", " Off"));

@@ -184,10 +184,22 @@ void Memo::setBorder(bool on) {
   propertiesChanged();
 }
 
+void Memo::setTabStop(bool on) {
+  tabStop_ = on;
+  propertiesChanged();
+}
+
+void Memo::setContextMenu(bool on) {
+  contextMenu_ = on;
+  propertiesChanged();
+}
+
 void Memo::propertiesChanged() {
   if (auto* edit = static_cast<QPlainTextEdit*>(widget())) {
     edit->setReadOnly(readOnly_);
     edit->setFrameShape(border_ ? QFrame::StyledPanel : QFrame::NoFrame);
+    edit->setFocusPolicy(tabStop_ ? Qt::StrongFocus : Qt::ClickFocus);
+    edit->setContextMenuPolicy(contextMenu_ ? Qt::DefaultContextMenu : Qt::NoContextMenu);
     applyColours(edit, *this);
   }
   Control::propertiesChanged();

@@ -60,6 +60,12 @@ class Memo : public Control {
   void setReadOnly(bool on);
   bool border() const { return border_; }
   void setBorder(bool on);
+  // Off: the Tab key passes the memo by (a click still focuses it).
+  bool tabStop() const { return tabStop_; }
+  void setTabStop(bool on);
+  // Off: a right click offers nothing (the windows give such memos an empty pop-up menu).
+  bool contextMenu() const { return contextMenu_; }
+  void setContextMenu(bool on);
   NotifyEvent onChange;
 
  protected:
@@ -70,6 +76,8 @@ class Memo : public Control {
   std::vector<std::string> lines_;
   bool readOnly_ = false;
   bool border_ = true;
+  bool tabStop_ = true;
+  bool contextMenu_ = true;
   bool updating_ = false;
 };
 

@@ -112,6 +112,23 @@ TEST_F(WithController, StepperProbeOfABeltControllerTimesOut) {
   EXPECT_GE(std::chrono::steady_clock::now() - started, 90ms);
 }
 
+TEST_F(WithController, AnswerTrickledJustInsideTheByteTimeOutFailsAtItsDeadline) {
+  ControllerConfig config;
+  config.name = "Ducta10cs " + std::string(60, 'n');
+  simulator_.controller().setConfig(config);
+  std::string name;
+  // At the line's speed even the longest answer comes through ...
+  simulator_.setBaudRate(19200);
+  ASSERT_EQ(device::devGetName(1, 16, name), 0);
+  EXPECT_EQ(name, config.name);
+  // ... but one byte every 80 ms, each inside the 100 ms byte time-out, would hold the caller for
+  // the whole answer (about 6 s): it fails like a time-out once the answer's time is up.
+  simulator_.setBaudRate(125);
+  std::string kept = "kept";
+  EXPECT_EQ(device::devGetName(1, 16, kept), device::kResultTransferError);
+  EXPECT_EQ(kept, "kept");
+}
+
 TEST(DeviceInfoOffline, ControlOnAClosedPortSendsNothing) {
   device::comPortHandle = platform::kInvalidSerialHandle;
   DeviceInfo.status = {0x02, 0x07, 0x09};
@@ -183,6 +200,59 @@ TEST_F(WithScriptedPeer, StepperProbeReadsOneLine) {
     EXPECT_EQ(device::probeStepperController(), c.stepper);
     peer.join();
     pty_.drain(50);
+  }
+}
+
+struct ShortStatusCase {
+  const char* name;
+  devsim::Frame answer;
+  bool accepted;
+};
+
+TEST_F(WithScriptedPeer, StatusAnswerTooShortForItsLevelIsAFailedRead) {
+  // Each case follows a full answer of another controller (level 5, state 0x44, capabilities 0xC7,
+  // bar 9), whose bytes stay behind in the answer frame: none of them may be taken for the
+  // short answer's.
+  const devsim::Frame full{0xE1, 1, {0x00, 0x00, 0x00, 5, 0x44, 0, 0xC7, 9}};
+  const ShortStatusCase cases[] = {
+      {"level 0 in the four-byte form", {0xA1, 1, {0x00, 0x01, 0x02, 0}}, true},
+      {"level 3 with five bytes", {0xE1, 1, {0x00, 0x01, 0x02, 3, 0x11}}, true},
+      {"level 5 with all eight bytes", {0xE1, 1, {0x00, 0x01, 0x02, 5, 0x11, 0, 0x81, 2}}, true},
+      {"level 4 in the four-byte form", {0xA1, 1, {0x00, 0x01, 0x02, 4}}, false},
+      {"level 2 in the four-byte form", {0xA1, 1, {0x00, 0x01, 0x02, 2}}, false},
+      {"one byte", {0x61, 1, {0x00}}, false},
+      {"no data", {0x21, 1, {}}, false},
+      {"level 4 with five bytes", {0xE1, 1, {0x00, 0x01, 0x02, 4, 0x11}}, false},
+      {"level 6 with seven bytes", {0xE1, 1, {0x00, 0x01, 0x02, 6, 0x11, 0, 0x81}}, false},
+  };
+  for (const ShortStatusCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::thread peer([&] {
+      pty_.read(8, 2000);
+      pty_.write(devsim::encodeFrame(full));
+      pty_.read(8, 2000);
+      pty_.write(devsim::encodeFrame(c.answer));
+    });
+    ASSERT_EQ(device::devGetStatus(1, 16), 0);
+    ASSERT_EQ(DeviceInfo.capabilities, 0xC7);
+    uint8_t state = 0xAB;
+    const uint8_t result = device::devGetStatus(1, 16, nullptr, nullptr, nullptr, nullptr, &state);
+    peer.join();
+    pty_.drain(50);
+    if (c.accepted) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(DeviceInfo.status, (std::array<uint8_t, 3>{0x00, 0x01, 0x02}));
+      EXPECT_NE(DeviceInfo.capabilities, 0xC7);
+      EXPECT_NE(state, 0x44);
+    } else {
+      EXPECT_EQ(result, device::kResultTransferError);
+      EXPECT_EQ(DeviceInfo.status, (std::array<uint8_t, 3>{0, 0, 0}));
+      // What was known stays; nothing of the other controller's answer is taken up.
+      EXPECT_EQ(DeviceInfo.protocolLevel, 5);
+      EXPECT_EQ(DeviceInfo.capabilities, 0xC7);
+      EXPECT_EQ(state, 0xAB);
+    }
+    device::limitedMode = false;
   }
 }
 

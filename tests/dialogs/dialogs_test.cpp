@@ -143,12 +143,12 @@ TEST_F(Dialogs, ThePasswordIsEmptyAtEveryOpeningAlsoAfterACancelledAttempt) {
   EXPECT_EQ(showWith(dialog,
                      [&] {
                        EXPECT_EQ(dialog.Edit_Passwort.text(), "");
-                       dialog.Edit_Passwort.setText("4870667384");
+                       dialog.Edit_Passwort.setText("typed 2468");
                        // Enter is the "Reset" button; the main window checks the password.
                        dialog.dispatchKeyDown(ui::VK_RETURN, ui::ssNone);
                      }),
             ui::mrOk);
-  EXPECT_EQ(dialog.Edit_Passwort.text(), "4870667384");
+  EXPECT_EQ(dialog.Edit_Passwort.text(), "typed 2468");
   EXPECT_EQ(showWith(dialog, [&] { dialog.SpeedButton_OK.click(); }), ui::mrOk);
   EXPECT_EQ(dialog.Edit_Passwort.text(), "");
 }
@@ -158,7 +158,8 @@ TEST_F(Dialogs, TheCountsShowWhatThePollWroteAndCannotBeEdited) {
                                                 &FormZaehler->Edit_Stand},
                                      {FormZaehlerUser, &FormZaehlerUser->Panel_Stand, &FormZaehlerUser->Edit_Stand}}) {
     edit->setText(" 123456");
-    showWith(*dialog, [&] {
+    // Named captures: clang before 16 does not capture structured bindings.
+    showWith(*dialog, [&, dialog = dialog, panel = panel, edit = edit] {
       EXPECT_EQ(edit->text(), " 123456");
       EXPECT_FALSE(panel->enabled());
       EXPECT_TRUE(edit->readOnly());

@@ -232,7 +232,7 @@ TEST_F(Frame, EveryShowCentresOnTheMainWindowAsItStandsNow) {
   for (auto [left, top] : {std::pair{100, 50}, {-40, 333}}) {
     tampora10::Form_Main->setBounds(left, top, 900, 600);
     for (dialogs::DialogFrame* dialog : dialogs()) {
-      showWith(*dialog, [&] {
+      showWith(*dialog, [&, left = left, top = top] {
         EXPECT_EQ(dialog->left(), left + 900 / 2 - dialog->width() / 2) << dialog->caption();
         EXPECT_EQ(dialog->top(), top + 600 / 2 - dialog->height() / 2) << dialog->caption();
         dialog->SpeedButton_Abbrechen.click();

@@ -297,7 +297,7 @@ TEST_F(SignalDialogs, EachStopOutputChoiceSetsOrClearsOnlyItsRowsBit) {
       SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
       output().EnableAusgang = from;
       EXPECT_EQ(showWith(output(),
-                         [&] {
+                         [&, column = column] {
                            buttons[row][column]->click();
                            std::string expected(6, column ? 'O' : 'C');
                            expected[row] = column ? 'C' : 'O';

@@ -224,6 +224,34 @@ TEST_F(ArchiveWindow, KeepsOpenFailuresApartFromExtractionFailures) {
   EXPECT_TRUE(image == noise);
 }
 
+TEST_F(ArchiveWindow, RefusesEntriesThatAreNotAesEncrypted) {
+  // Without AES anyone could place an image: a plain entry needs no password at all, and the
+  // classic ZIP encryption is no proof of it either. Each is refused with and without the password.
+  struct Case {
+    const char* archive;
+    ziptest::Encryption encryption;
+    Method method;
+  };
+  const Case cases[] = {
+      {"PLAIN.B10", ziptest::Encryption::None, Method::Deflate},
+      {"PLAINS.B10", ziptest::Encryption::None, Method::Store},
+      {"ZIPCRYPTO.B10", ziptest::Encryption::ZipCrypto, Method::Deflate},
+      {"ZIPCRYPTOS.B10", ziptest::Encryption::ZipCrypto, Method::Store},
+  };
+  const Bytes content = ziptest::compressibleImage(8192);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    const std::string path = hexPath(c.archive);
+    ziptest::make7zArchive(path, TForm_ZipUnzip::entryNameFor(c.archive), content, password_, c.method, c.encryption);
+    EXPECT_NE(ziptest::layoutOf(readBytes(path)).method, 99);
+    for (const std::string& password : {password_, std::string()}) {
+      Bytes image;
+      EXPECT_EQ(extract(path, 8192, image, &password), firmware::kExtractFailed);
+      EXPECT_TRUE(std::all_of(image.begin(), image.end(), [](uint8_t b) { return b == kSentinel; }));
+    }
+  }
+}
+
 TEST_F(ArchiveWindow, WorksAgainAfterAFailedExtraction) {
   const Bytes content = ziptest::compressibleImage(8192);
   const std::string path = makeArchive("AP0300.B10", "AP0300.BIN", content);

@@ -2,6 +2,8 @@
 // takes, the release notes, the warning before an installation, installing and comparing end to
 // end against the simulated controller, and the window coming back usable after every failure.
 
+#include <QWidget>
+
 #include <array>
 #include <thread>
 
@@ -207,6 +209,15 @@ TEST_F(InstallerWindow, ShowingCentresOnTheMainWindowAndSpeaksItsLanguage) {
     });
     left = -40;
   }
+}
+
+TEST_F(InstallerWindow, TheReleaseNotesTakeNoTabStopAndOfferNoMenu) {
+  show([&] {
+    QWidget* notes = window().Memo_Info.widget();
+    EXPECT_FALSE(notes->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(notes->contextMenuPolicy(), Qt::NoContextMenu);
+    EXPECT_FALSE(notes->hasFocus());
+  });
 }
 
 TEST_F(InstallerWindow, KeysActOnlyWhileTheirButtonsAreEnabled) {

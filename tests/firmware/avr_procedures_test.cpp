@@ -26,6 +26,10 @@
 #include "support/program_port.h"
 #include "zip_fixture.h"
 
+#ifdef TAMPORA_WITH_SIMAVR
+#include "optiboot_controller.h"
+#endif
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -296,6 +300,89 @@ TEST_F(AvrProcedures, PassingTroubleOnTheLineCostsRetriesNotTheInstallation) {
   EXPECT_GE(bootLoaderRequests(0x64), 254u);
   // The window was kept alive between the tries.
   EXPECT_GT(view_.messageRounds, 258);
+}
+
+TEST_F(AvrProcedures, APageTriedAgainIsAddressedAgain) {
+  // The boot loader moves its address on with every page it reads or writes, also when its answer
+  // is lost: a try without a new load address would write the boot section or compare the wrong
+  // page.
+  const Bytes content = image(6);
+  const std::string archive = makeArchive(AvrVariant::V0500, content);
+  const Bytes bootSection(512, 0x5A);
+  Bytes old(firmware::kAvrImageSize, 0x00);
+  std::copy(bootSection.begin(), bootSection.end(), old.begin() + 0x7E00);
+  avr_->bootLoader().setFlash(old);
+
+  // The answer to the last page written gets lost.
+  avr_->bootLoader().loseAnswer(0x64, 252);
+  ASSERT_EQ(procedures_->installFirmware(archive, AvrVariant::V0500), 1)
+      << (view_.boxes.empty() ? "" : view_.boxes.back().text);
+  const Bytes written = flash();
+  EXPECT_TRUE(std::equal(content.begin(), content.begin() + 0x7E00, written.begin()));
+  EXPECT_TRUE(std::equal(bootSection.begin(), bootSection.end(), written.begin() + 0x7E00)) << "the boot section was written";
+  EXPECT_EQ(bootLoaderRequests(0x64), 253u);
+  EXPECT_EQ(bootLoaderRequests(0x55), 253u);
+
+  // The answer to the tenth page read gets lost: the comparison still finds the image equal.
+  view_.boxes.clear();
+  avr_->bootLoader().setFlash(content);
+  avr_->bootLoader().clearRequests();
+  avr_->bootLoader().loseAnswer(0x74, 10);
+  ASSERT_EQ(procedures_->checkFirmware(archive, AvrVariant::V0500), 1);
+  EXPECT_EQ(view_.boxes, (std::vector<RecordingView::Box>{{false, "Firmware is  E Q U A L !",
+                                                           "Verification completed successfully!"}}));
+  EXPECT_EQ(bootLoaderRequests(0x74), 257u);
+}
+
+TEST(AvrProceduresOnOptiboot, InstallAndCheckThroughARealStk500BootLoader) {
+#ifndef TAMPORA_WITH_SIMAVR
+  GTEST_SKIP() << "built without simavr, avr-gcc or arduino-core-avr (scripts/setup installs them)";
+#else
+  optiboot::OptibootController controller(devsim::avrControllerDefaults());
+  ASSERT_TRUE(controller.ready()) << "no ATmega328P in simavr, or " << optiboot::kHexFile
+                                  << " is no boot loader that fits the 512-byte boot section";
+  // The line at the boot loader's own speed.
+  controller.setBaudRate(115200);
+  const std::string path = controller.start();
+  testsupport::TempFolder folder;
+  RecordingView view;
+  firmware::TForm_ZipUnzip archiveWindow;
+  AvrFirmwareProcedures procedures(view, firmware::archiveWindowImageSource(archiveWindow, folder.path() + "TMP/"));
+  procedures.timing.firmwareStart = 200;
+  ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(path));
+  device::limitedMode = true;
+  device::DeviceInfo = {};
+  ASSERT_EQ(device::devGetStatus(1, 16), device::kResultOk);
+  std::string name;
+  ASSERT_EQ(device::devGetName(1, 16, name), device::kResultOk);
+
+  // The image as the makers' archives hold it: the application and the boot loader behind it.
+  Bytes content = image(8);
+  const Bytes before = controller.flash();
+  std::copy(before.begin() + 0x7E00, before.end(), content.begin() + 0x7E00);
+  const std::string archive = folder.path() + firmware::avrArchiveName(AvrVariant::V0500);
+  ziptest::make7zArchive(archive, firmware::TForm_ZipUnzip::entryNameFor(firmware::avrArchiveName(AvrVariant::V0500)),
+                         content, settings::setting(settings::Setting::ArchivePassword), ziptest::Method::Deflate);
+
+  ASSERT_EQ(procedures.installFirmware(archive, AvrVariant::V0500), 1)
+      << (view.boxes.empty() ? "" : view.boxes.back().text);
+  EXPECT_TRUE(controller.flash() == content) << "the chip's flash is not the image";
+  EXPECT_EQ(controller.pageWrites(), 252u);
+  EXPECT_EQ(controller.bootLoaderExits(), 1u);
+
+  // The answer to the tenth page read is lost on the line: the loader has moved on all the same.
+  view.boxes.clear();
+  controller.loseReadPageAnswer(10);
+  const unsigned readsBefore = controller.pageReads();
+  ASSERT_EQ(procedures.checkFirmware(archive, AvrVariant::V0500), 1);
+  EXPECT_EQ(view.boxes, (std::vector<RecordingView::Box>{{false, "Firmware is  E Q U A L !",
+                                                          "Verification completed successfully!"}}));
+  EXPECT_EQ(controller.pageReads() - readsBefore, 257u);
+  EXPECT_EQ(controller.bootLoaderStarts(), 2u);
+  device::comPortClose(device::comPortHandle);
+  device::limitedMode = true;
+  device::DeviceInfo = {};
+#endif
 }
 
 TEST(AvrVariants, EachControllerTakesItsOwnVariants) {

@@ -38,16 +38,24 @@ inline Bytes noisyImage(std::size_t size, uint32_t seed = 1) {
 
 enum class Method { Store, Deflate };
 
+// How 7-Zip protects the entry: AES-256, the classic ZIP encryption, or not at all.
+enum class Encryption { Aes256, ZipCrypto, None };
+
 // Makes `archive` holding one entry named `entryName` with `content`, AES-256 encrypted with
-// `password`, by running 7zz in a scratch folder.
+// `password` (or as `encryption` says), by running 7zz in a scratch folder.
 inline void make7zArchive(const std::string& archive, const std::string& entryName, const Bytes& content,
-                          const std::string& password, Method method) {
+                          const std::string& password, Method method, Encryption encryption = Encryption::Aes256) {
   testsupport::TempFolder scratch;
   testsupport::writeFile(scratch.path() + entryName, toText(content));
-  testsupport::ChildProcess zip("/usr/bin/7zz",
-                                {"a", "-tzip", "-mem=AES256", "-p" + password,
-                                 method == Method::Store ? "-mx0" : "-mx9", "-bso0", "-bsp0", archive, entryName},
-                                {}, scratch.path());
+  std::vector<std::string> args = {"a", "-tzip"};
+  if (encryption != Encryption::None) {
+    args.push_back(encryption == Encryption::Aes256 ? "-mem=AES256" : "-mem=ZipCrypto");
+    args.push_back("-p" + password);
+  }
+  for (const char* arg : {method == Method::Store ? "-mx0" : "-mx9", "-bso0", "-bsp0"}) args.push_back(arg);
+  args.push_back(archive);
+  args.push_back(entryName);
+  testsupport::ChildProcess zip("/usr/bin/7zz", args, {}, scratch.path());
   ASSERT_TRUE(zip.started());
   const auto code = zip.waitForExit(std::chrono::seconds(120));
   ASSERT_TRUE(code.has_value()) << "7zz did not finish";

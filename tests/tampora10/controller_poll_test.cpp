@@ -52,6 +52,16 @@ TEST_F(ControllerPoll, NameAndFirmwareFillTheirPanels) {
   EXPECT_EQ(Form_Main->Panel_X0.color(), ui::clSilver);
 }
 
+TEST_F(ControllerPoll, ControllerTextsAreShownFromTheirCodePageOnOneLine) {
+  devsim::ControllerConfig config = newer(0x8D);
+  config.name = "Ducta10cx Z\xE4hler\r\n";
+  config.firmwareVersion = "V05.02\x80";
+  configure(config);
+  runControllerCycle();
+  EXPECT_EQ(Form_Main->Panel_Device.caption(), " Ducta10cx Zähler\u240D\u240A");
+  EXPECT_EQ(Form_Main->Panel_Firmware.caption(), " V05.02€");
+}
+
 TEST_F(ControllerPoll, InputSignalsFollowTheirBits) {
   const struct {
     uint8_t caps, b0, b1, b2;

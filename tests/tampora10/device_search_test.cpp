@@ -11,6 +11,7 @@
 #include "dialogs/form_service_kommunikation.h"
 #include "search/form_service_com_port.h"
 #include "support/pty_pair.h"
+#include "ui/detail/gui_call.h"
 #include "windows_fixture.h"
 
 namespace {
@@ -80,6 +81,27 @@ TEST_F(DeviceSearch, TheFoundConnectionStaysGreenWhileTheSearchTextTicks) {
     EXPECT_EQ(tampora10::Form_Main->Panel_XCOM.color(), ui::clGreen) << round;
     EXPECT_EQ(tampora10::Form_Main->Panel_MaschineStatus.caption(), "") << round;
   }
+}
+
+TEST_F(DeviceSearch, ALinkKindChangeWhileTheFindIsHandedToTheGuiIsNotLost) {
+  devsim::Simulator controller;
+  useComPorts("1=" + controller.start() + ":Serial");
+  startSearch();
+  // Without serving the GUI thread: the search finds the controller and waits in the call that
+  // marks it found.
+  const auto limit = std::chrono::steady_clock::now() + 20s;
+  while (ui::detail::queuedGuiCalls() == 0 && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_GT(ui::detail::queuedGuiCalls(), 0u);
+  // Just then the person confirms new link kinds, which asks the search to start over.
+  FormServiceComPort->closePort();
+  ui::detail::serveGuiCalls();
+  EXPECT_TRUE(searching()) << "the find counted although a new search was asked for";
+  EXPECT_NE(tampora10::Form_Main->Panel_XCOM.color(), ui::clGreen);
+  // The next pass starts on a closed port and finds the controller again.
+  ASSERT_TRUE(serveUntil([&] { return !searching(); }));
+  EXPECT_EQ(device::comPortNumber, 1);
+  EXPECT_EQ(tampora10::Form_Main->Panel_XCOM.color(), ui::clGreen);
 }
 
 TEST_F(DeviceSearch, AcceptsTheFirmwareLoaderName) {
@@ -201,6 +223,36 @@ TEST_F(DeviceSearch, StepperControllerHandsOverToTheOtherProgram) {
   EXPECT_FALSE(taken);
   platform::namedMutexClose(lock);
   ASSERT_TRUE(serveUntil([&] { return device::comPortHandle == platform::kInvalidSerialHandle; }));
+}
+
+TEST_F(DeviceSearch, HandOverAfterTheMainWindowClosedLetsGoOfTheLockOnce) {
+  // The person closes the window, then the search finds the stepper controller and hands over:
+  // the lock the close released must not be released again (a double free).
+  const std::string program = tampora10::Form_Main->folderProgram + "Tampora10stp";
+  testsupport::writeFile(program, "#!/bin/sh\n");
+  chmod(program.c_str(), 0755);
+  StepperOnLine stepper;
+  useComPorts("4=" + stepper.path() + ":VCP");
+  tampora10::Form_Main->show();
+  tampora10::Form_Main->close();
+  closed_ = true;
+  EXPECT_EQ(tampora10::Form_Main->instanceMutex, nullptr);
+  // Someone else takes the lock meanwhile; the hand-over must not touch it.
+  bool taken = false;
+  auto other = platform::namedMutexCreate(shell::kInstanceMutexName, taken);
+  ASSERT_NE(other, nullptr);
+  EXPECT_FALSE(taken);
+  startSearch();
+  ASSERT_TRUE(serveUntil([&] { return !interaction_->callsOf(Kind::StartProgram).empty(); }));
+  // The search ends after the hand-over; once it has, the port is closed.
+  FormServiceComPort->formsEnding();
+  EXPECT_EQ(device::comPortHandle, platform::kInvalidSerialHandle);
+  EXPECT_EQ(tampora10::Form_Main->instanceMutex, nullptr);
+  bool again_taken = false;
+  auto again = platform::namedMutexCreate(shell::kInstanceMutexName, again_taken);
+  EXPECT_TRUE(again_taken);
+  platform::namedMutexClose(again);
+  platform::namedMutexClose(other);
 }
 
 TEST_F(DeviceSearch, MissingStepperProgramIsReportedAndTheProgramCloses) {

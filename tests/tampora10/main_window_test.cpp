@@ -1,5 +1,6 @@
 #include "tampora10/form_main.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -107,6 +108,39 @@ TEST_F(MainWindow, SaveWritesTheDialogsChoices) {
   Form_Main->saveSettings();
   EXPECT_EQ(Form_Main->language, 1);
   EXPECT_EQ(testsupport::readFile(folder("CONFIG") + "Tampora10.ini"), std::string("\x01\x00\x01\x00", 4));
+}
+
+TEST_F(MainWindow, RestoringFromMinimisedKeepsThePageAndTheSettings) {
+  writeSettings(std::string("\x00\x01\x00\x00", 4));
+  Form_Main->show();
+  Form_Main->SpeedButton_PC.click();
+  ASSERT_EQ(Form_Main->PageControl_Main.activePageIndex(), 3);
+  ASSERT_EQ(Form_Main->language, 0);
+  // A settings file that changed meanwhile is not read again either.
+  writeSettings(std::string("\x01\x01\x00\x00", 4));
+
+  Form_Main->widget()->showMinimized();
+  ASSERT_TRUE(serveUntil([&] { return Form_Main->widget()->isMinimized(); }));
+  Form_Main->widget()->showNormal();
+  ASSERT_TRUE(serveUntil([&] { return !Form_Main->widget()->isMinimized(); }));
+  ui::Application::instance().processMessages();
+  EXPECT_EQ(Form_Main->PageControl_Main.activePageIndex(), 3);
+  EXPECT_EQ(Form_Main->Panel_PC.color(), ui::clNavy);
+  EXPECT_EQ(Form_Main->language, 0);
+}
+
+TEST_F(MainWindow, SettingsThatCannotBeWrittenKeepTheLanguage) {
+  writeSettings(std::string("\x00\x01\x00\x00", 4));
+  Form_Main->show();
+  ASSERT_EQ(Form_Main->language, 0);
+  // A folder in the file's place: nothing can be written there.
+  const std::string file = folder("CONFIG") + "Tampora10.ini";
+  fs::remove(file);
+  fs::create_directory(file);
+  FormServiceSprache->SpeedButton_EnglishClick(nullptr);
+  Form_Main->saveSettings();
+  EXPECT_EQ(Form_Main->language, 0);
+  EXPECT_TRUE(fs::is_directory(file));
 }
 
 TEST_F(MainWindow, TextByLanguageFollowsTheMainWindow) {

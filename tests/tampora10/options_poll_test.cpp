@@ -57,6 +57,14 @@ TEST_F(OptionsPoll, DisplayLanguageNameIsCut) {
   sim_.controller().writeMemory(devsim::address::kDisplayLanguage, bytes);
   runOptionsCycle();
   EXPECT_EQ(Form_Main->Panel_DisplaySprache.caption(), " " + name.substr(0, 19));
+
+  // Cut by the controller's bytes, each one character of its code page.
+  const std::string accented = "Fran\xE7\x61is Qu\xE9\x62\x65\x63ois-\xC9t\xE9";  // 22 bytes
+  bytes.assign(accented.begin(), accented.begin() + 19);
+  bytes.push_back(0);
+  sim_.controller().writeMemory(devsim::address::kDisplayLanguage, bytes);
+  runOptionsCycle();
+  EXPECT_EQ(Form_Main->Panel_DisplaySprache.caption(), " Français Québecois-");
 }
 
 TEST_F(OptionsPoll, SignalLightFillsItsDialog) {

@@ -149,11 +149,15 @@ TEST_F(Launchers, PresenceCheckNamesWhatItFound) {
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
 }
 
+// The tests' own counter-reset password, given through the setting.
+constexpr const char* kResetPassword = "2468-1357";
+
 TEST_F(Launchers, TotalCounterResetNeedsThePassword) {
   devsim::ControllerState counters;
   counters.totalCounter = 5000;
   sim_.controller().setState(counters);
-  for (const char* wrong : {"", "4870667383", "48706673840"}) {
+  setenv(settings::settingVariable(settings::Setting::CounterResetPassword), kResetPassword, 1);
+  for (const char* wrong : {"", "2468-1356", "2468-13570", "2468-135"}) {
     interaction_->clear();
     sim_.controller().clearRequests();
     answer([wrong] {
@@ -171,7 +175,7 @@ TEST_F(Launchers, TotalCounterResetNeedsThePassword) {
 
   interaction_->clear();
   answer([] {
-    dialogs::FormZaehler->Edit_Passwort.setText("4870667384");
+    dialogs::FormZaehler->Edit_Passwort.setText(kResetPassword);
     dialogs::FormZaehler->SpeedButton_OK.click();
   });
   Form_Main->SpeedButton_ZaehlerClick(nullptr);
@@ -187,9 +191,10 @@ TEST_F(Launchers, TotalCounterResetNeedsThePassword) {
 }
 
 TEST_F(Launchers, CounterPasswordIsASetting) {
+  // Read at each check: a password that was right a moment ago is not once the setting changed.
   setenv(settings::settingVariable(settings::Setting::CounterResetPassword), "0000", 1);
   answer([] {
-    dialogs::FormZaehler->Edit_Passwort.setText("4870667384");
+    dialogs::FormZaehler->Edit_Passwort.setText(kResetPassword);
     dialogs::FormZaehler->SpeedButton_OK.click();
   });
   Form_Main->SpeedButton_ZaehlerClick(nullptr);

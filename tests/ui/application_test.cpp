@@ -111,6 +111,30 @@ TEST_F(UiApplication, TheActiveFormFollowsShowingHidingAndThePersonsChoice) {
   EXPECT_EQ(uitest::app().activeForm(), &a);
 }
 
+TEST_F(UiApplication, MinimisingAndRestoringAWindowIsNoHideOrShowOfItsForm) {
+  ui::Form form;
+  std::vector<std::string> seen;
+  form.onShow = [&](ui::Component*) { seen.push_back("show"); };
+  form.onHide = [&](ui::Component*) { seen.push_back("hide"); };
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.widget()));
+  EXPECT_EQ(seen, (std::vector<std::string>{"show"}));
+
+  // The person minimises the window and restores it from the task bar.
+  form.widget()->showMinimized();
+  ASSERT_TRUE(uitest::waitUntil([&] { return form.widget()->isMinimized(); }));
+  form.widget()->showNormal();
+  ASSERT_TRUE(uitest::waitUntil([&] { return !form.widget()->isMinimized() && form.widget()->isVisible(); }));
+  QApplication::processEvents();
+  EXPECT_TRUE(form.visible());
+  EXPECT_EQ(seen, (std::vector<std::string>{"show"}));
+
+  // The program's own hide and show still are.
+  form.hide();
+  form.show();
+  EXPECT_EQ(seen, (std::vector<std::string>{"show", "hide", "show"}));
+}
+
 TEST_F(UiApplication, ADestroyedWindowIsForgotten) {
   ui::Form kept;
   kept.show();

@@ -108,6 +108,16 @@ TEST_F(UiEdits, AMemoShowsItsLinesAndReadsBackWhatThePersonTypes) {
   f.memo.setReadOnly(true);
   QTest::keyClicks(text, "c");
   EXPECT_EQ(f.memo.lines(), (std::vector<std::string>{"a", "b"}));
+
+  // Without tab stop and pop-up menu the Tab key passes it by and a right click offers nothing.
+  f.memo.setTabStop(false);
+  f.memo.setContextMenu(false);
+  EXPECT_FALSE(text->focusPolicy() & Qt::TabFocus);
+  EXPECT_EQ(text->contextMenuPolicy(), Qt::NoContextMenu);
+  f.memo.setTabStop(true);
+  f.memo.setContextMenu(true);
+  EXPECT_TRUE(text->focusPolicy() & Qt::TabFocus);
+  EXPECT_EQ(text->contextMenuPolicy(), Qt::DefaultContextMenu);
 }
 
 TEST_F(UiEdits, ABevelOverAPanelLeavesItsClicksToWhatLiesBelow) {

@@ -71,6 +71,11 @@ void AvrBootLoader::refuse(uint8_t command, unsigned count) {
   refusals_[command] = count;
 }
 
+void AvrBootLoader::loseAnswer(uint8_t command, unsigned nth) {
+  std::lock_guard lock(mutex_);
+  lostAnswers_[command] = nth;
+}
+
 std::size_t AvrBootLoader::requestLength() const {
   if (pending_.empty()) return 0;
   switch (pending_[0]) {
@@ -164,8 +169,12 @@ void AvrBootLoader::execute(std::span<const uint8_t> request, std::vector<uint8_
         answer = {kInSync, kFailed};
         return;
       }
+      // Like the real loaders, which step their pointer through the page, the address ends up
+      // behind the page: a page read again without a new load address is the next one.
+      const auto advance = [&] { address_ = static_cast<uint16_t>(address_ + count / 2); };
       if (command == kProgramPage) {
         for (std::size_t i = 0; i < count; ++i) bytes[(byteAddress + i) % size] = request[4 + i];
+        advance();
         ok();
         return;
       }
@@ -175,6 +184,7 @@ void AvrBootLoader::execute(std::span<const uint8_t> request, std::vector<uint8_
       }
       answer.push_back(kInSync);
       for (std::size_t i = 0; i < count; ++i) answer.push_back(bytes[(byteAddress + i) % size]);
+      advance();
       answer.push_back(kOk);
       return;
     }
@@ -211,6 +221,8 @@ std::vector<uint8_t> AvrBootLoader::receive(std::span<const uint8_t> bytes, Cloc
       answer = {stk500::kNoSync};
     } else {
       execute(pending_, answer);
+      if (auto lost = lostAnswers_.find(command); lost != lostAnswers_.end() && lost->second > 0 && --lost->second == 0)
+        answer.clear();
     }
     pending_.clear();
     answers.insert(answers.end(), answer.begin(), answer.end());

@@ -3,7 +3,8 @@
 // (Atmel AVR061) over the controller's flash, as Optiboot-style loaders answer it. It takes what
 // the program's installer sends (signature, load address, program page, read page, leave
 // programming mode) and what avrdude's "arduino" programmer adds (sync, sign-on, parameters,
-// device set-up, enter programming mode, universal commands, chip erase).
+// device set-up, enter programming mode, universal commands, chip erase). As the real loaders
+// do, a page read or write leaves the address behind the page.
 // State and faults may be read and changed from any thread while it runs.
 
 #include <array>
@@ -86,6 +87,9 @@ class AvrBootLoader : public Device {
   // The next `count` requests with this command are answered "not in sync" (0x15) and not
   // carried out.
   void refuse(uint8_t command, unsigned count);
+  // The nth request with this command from now on (1 = the next) is carried out, but its answer
+  // is lost on the line.
+  void loseAnswer(uint8_t command, unsigned nth);
 
  private:
   // The length of the request that begins the pending bytes, cut short to what is known so far
@@ -106,6 +110,7 @@ class AvrBootLoader : public Device {
   std::map<uint8_t, uint8_t> parameters_;
   bool silent_ = false;
   std::map<uint8_t, unsigned> refusals_;
+  std::map<uint8_t, unsigned> lostAnswers_;  // requests to go until the one whose answer is lost
   std::vector<uint8_t> requestLog_;
   std::size_t requestCount_ = 0;
 };

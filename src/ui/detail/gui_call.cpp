@@ -125,4 +125,10 @@ void callOnGuiThread(const std::function<void()>& fn) {
   if (error) std::rethrow_exception(error);
 }
 
+std::size_t queuedGuiCalls() {
+  GuiCalls& state = calls();
+  std::lock_guard lock(state.mutex);
+  return state.queue.size();
+}
+
 }  // namespace ui::detail

@@ -3,6 +3,7 @@
 // under a std::mutex and the GUI thread's event dispatcher is only woken, so no Qt event object
 // crosses threads: ThreadSanitizer sees every hand-over (Qt itself is not instrumented).
 
+#include <cstddef>
 #include <functional>
 
 namespace ui::detail {
@@ -21,6 +22,8 @@ void callOnGuiThread(const std::function<void()>& fn);
 bool postToGuiThread(const void* owner, std::function<void()> fn);
 // Runs the queued calls now, on the GUI thread (for waits that block it).
 void serveGuiCalls();
+// How many calls wait to be served (a thread waiting in its synchronised call is one).
+std::size_t queuedGuiCalls();
 // Drops the queued calls of owner (an object that ends before they run).
 void cancelGuiCalls(const void* owner);
 

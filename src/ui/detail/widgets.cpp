@@ -95,13 +95,16 @@ void FormWidget::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
+// The window system's own show and hide (a restore from minimised, a minimise) are no show or
+// hide of the form: its show and hide events follow its visibility alone, as the platform's do.
 void FormWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  form_->handleShown();
+  if (!event->spontaneous()) form_->handleShown();
 }
 
 void FormWidget::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
+  if (event->spontaneous()) return;
   if (form_->onHide) guarded([&] { form_->onHide(form_); });
 }
 
