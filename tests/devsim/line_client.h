@@ -86,9 +86,9 @@ class LineClient {
     return got;
   }
 
-  Bytes exchange(const Bytes& request, std::size_t answerSize) const {
+  Bytes exchange(const Bytes& request, std::size_t answerSize, std::chrono::milliseconds limit = 5000ms) const {
     write(request);
-    return read(answerSize);
+    return read(answerSize, limit);
   }
 
  private:

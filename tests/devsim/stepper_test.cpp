@@ -131,4 +131,77 @@ TEST_F(StepperLine, SilentTakesRequestsButAnswersNone) {
   expectNameLine();
 }
 
+// ---- its boot loader ----
+
+class StepperBootLoader : public StepperLine {
+ protected:
+  static devsim::StepperConfig quickRestarts() {
+    devsim::StepperConfig config;
+    config.bootLoaderStart = 50ms;
+    config.applicationStart = 200ms;
+    return config;
+  }
+  // The loader answers once it has started; until then the line is dead.
+  Bytes signatureWhenUp() {
+    Bytes got;
+    waitUntil([&] { return (got = client_->exchange({0x75, 0x20}, 5)).size() == 5; }, 10s);
+    return got;
+  }
+};
+
+TEST_F(StepperBootLoader, TheRestartRequestLeadsIntoTheLoaderAndLeavingItBackToTheLines) {
+  stepper_ = std::make_shared<devsim::StepperController>(quickRestarts());
+  sim_.attach(stepper_);
+  // Only the restart code restarts; the answer still goes out, what follows it is lost.
+  EXPECT_TRUE(client_->exchange(text("17 81\r"), 2, 300ms).empty());
+  EXPECT_EQ(stepper_->mode(), devsim::AvrMode::Application);
+  EXPECT_EQ(client_->exchange(text("17 82\r12\r"), 20, 300ms), text("0\r"));
+  EXPECT_EQ(stepper_->bootLoaderStarts(), 1u);
+  EXPECT_EQ(stepper_->state().restarts, 1u);
+
+  EXPECT_EQ(signatureWhenUp(), (Bytes{0x14, 0x1E, 0x95, 0x0F, 0x10}));
+  EXPECT_EQ(stepper_->mode(), devsim::AvrMode::BootLoader);
+  // Text means nothing to the loader.
+  EXPECT_EQ(client_->exchange(text("12"), 11, 300ms), (Bytes{0x15}));
+
+  // Two pages written from one load address: each write moves the address behind its page.
+  const Bytes first(128, 0x11), second(128, 0x22);
+  EXPECT_EQ(client_->exchange({0x55, 0x00, 0x02, 0x20}, 2), (Bytes{0x14, 0x10}));  // byte 0x400
+  for (const Bytes* page : {&first, &second}) {
+    Bytes request{0x64, 0x00, 0x80, 'F'};
+    request.insert(request.end(), page->begin(), page->end());
+    request.push_back(0x20);
+    EXPECT_EQ(client_->exchange(request, 2), (Bytes{0x14, 0x10}));
+  }
+  const Bytes flash = stepper_->bootLoader().flash();
+  EXPECT_EQ(Bytes(flash.begin() + 0x400, flash.begin() + 0x480), first);
+  EXPECT_EQ(Bytes(flash.begin() + 0x480, flash.begin() + 0x500), second);
+  // Reading moves it on the same way.
+  EXPECT_EQ(client_->exchange({0x55, 0x00, 0x02, 0x20}, 2), (Bytes{0x14, 0x10}));
+  for (const Bytes* page : {&first, &second}) {
+    Bytes expected{0x14};
+    expected.insert(expected.end(), page->begin(), page->end());
+    expected.push_back(0x10);
+    EXPECT_EQ(client_->exchange({0x74, 0x00, 0x80, 'F', 0x20}, 130), expected);
+  }
+
+  // Leaving: the answer, then a dead line until the application is back with its lines.
+  EXPECT_EQ(client_->exchange({0x51, 0x20}, 2), (Bytes{0x14, 0x10}));
+  EXPECT_EQ(stepper_->bootLoaderExits(), 1u);
+  EXPECT_NE(stepper_->mode(), devsim::AvrMode::BootLoader);
+  ASSERT_TRUE(stepper_->waitForMode(devsim::AvrMode::Application, 10s));
+  expectNameLine();
+  // The flash written stays across the restarts.
+  EXPECT_EQ(stepper_->bootLoader().flash(), flash);
+}
+
+TEST_F(StepperBootLoader, ASilentControllerDoesNotRestart) {
+  stepper_->setSilent(true);
+  client_->write(text("17 82\r"));
+  ASSERT_TRUE(stepper_->waitForRequests(1, 5000ms));
+  EXPECT_EQ(stepper_->bootLoaderStarts(), 0u);
+  stepper_->setSilent(false);
+  expectNameLine();
+}
+
 }  // namespace

@@ -23,23 +23,48 @@ const char* avrModeName(AvrMode mode) {
   return "?";
 }
 
-AvrController::AvrController(AvrControllerConfig config)
-    : config_(config),
-      application_(std::make_shared<BeltController>(config.application)),
-      bootLoader_(std::make_shared<AvrBootLoader>(config.bootLoader)) {}
+BootLoaderSwitch::BootLoaderSwitch(AvrBootLoaderConfig config, std::chrono::milliseconds bootLoaderStart,
+                                   std::chrono::milliseconds applicationStart)
+    : bootLoaderStart_(bootLoaderStart),
+      applicationStart_(applicationStart),
+      bootLoader_(std::make_shared<AvrBootLoader>(config)) {}
 
-AvrMode AvrController::modeAt(Clock::time_point now) const {
+AvrMode BootLoaderSwitch::modeAt(Clock::time_point now) const {
   if (mode_ == AvrMode::StartingBootLoader && now >= restartDone_) return AvrMode::BootLoader;
   if (mode_ == AvrMode::StartingApplication && now >= restartDone_) return AvrMode::Application;
   return mode_;
 }
 
-AvrMode AvrController::mode() const {
+AvrMode BootLoaderSwitch::settle(Clock::time_point now) {
+  std::lock_guard lock(mutex_);
+  return mode_ = modeAt(now);
+}
+
+void BootLoaderSwitch::start(Clock::time_point now) {
+  bootLoader_->reset();
+  std::lock_guard lock(mutex_);
+  mode_ = AvrMode::StartingBootLoader;
+  restartDone_ = now + bootLoaderStart_;
+  ++starts_;
+}
+
+std::vector<uint8_t> BootLoaderSwitch::receiveInBootLoader(std::span<const uint8_t> bytes, Clock::time_point now) {
+  std::vector<uint8_t> answer = bootLoader_->receive(bytes, now);
+  if (bootLoader_->left()) {
+    std::lock_guard lock(mutex_);
+    mode_ = AvrMode::StartingApplication;
+    restartDone_ = now + applicationStart_;
+    ++exits_;
+  }
+  return answer;
+}
+
+AvrMode BootLoaderSwitch::mode() const {
   std::lock_guard lock(mutex_);
   return modeAt(Clock::now());
 }
 
-bool AvrController::waitForMode(AvrMode mode, std::chrono::milliseconds timeout) const {
+bool BootLoaderSwitch::waitForMode(AvrMode mode, std::chrono::milliseconds timeout) const {
   const auto deadline = Clock::now() + timeout;
   while (this->mode() != mode) {
     if (Clock::now() >= deadline) return false;
@@ -48,37 +73,26 @@ bool AvrController::waitForMode(AvrMode mode, std::chrono::milliseconds timeout)
   return true;
 }
 
-unsigned AvrController::bootLoaderStarts() const {
+unsigned BootLoaderSwitch::starts() const {
   std::lock_guard lock(mutex_);
   return starts_;
 }
 
-unsigned AvrController::bootLoaderExits() const {
+unsigned BootLoaderSwitch::exits() const {
   std::lock_guard lock(mutex_);
   return exits_;
 }
 
+AvrController::AvrController(AvrControllerConfig config)
+    : config_(config),
+      application_(std::make_shared<BeltController>(config.application)),
+      switch_(config.bootLoader, config.bootLoaderStart, config.applicationStart) {}
+
 std::vector<uint8_t> AvrController::receive(std::span<const uint8_t> bytes, Clock::time_point now) {
-  AvrMode mode;
-  {
-    std::lock_guard lock(mutex_);
-    mode = mode_ = modeAt(now);
-  }
-  switch (mode) {
+  switch (switch_.settle(now)) {
     case AvrMode::StartingBootLoader:
     case AvrMode::StartingApplication: return {};  // restarting: nothing listens
-
-    case AvrMode::BootLoader: {
-      std::vector<uint8_t> answer = bootLoader_->receive(bytes, now);
-      if (bootLoader_->left()) {
-        std::lock_guard lock(mutex_);
-        mode_ = AvrMode::StartingApplication;
-        restartDone_ = now + config_.applicationStart;
-        ++exits_;
-      }
-      return answer;
-    }
-
+    case AvrMode::BootLoader: return switch_.receiveInBootLoader(bytes, now);
     case AvrMode::Application: break;
   }
 
@@ -88,11 +102,7 @@ std::vector<uint8_t> AvrController::receive(std::span<const uint8_t> bytes, Cloc
     if (request && frame.command == command::kControl && frame.data.size() == 1 && frame.data[0] == kEnterBootLoader) {
       // The controller answers the command, then resets into its boot loader.
       decoder_.reset();
-      bootLoader_->reset();
-      std::lock_guard lock(mutex_);
-      mode_ = AvrMode::StartingBootLoader;
-      restartDone_ = now + config_.bootLoaderStart;
-      ++starts_;
+      switch_.start(now);
       break;
     }
   }

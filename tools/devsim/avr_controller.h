@@ -31,6 +31,41 @@ struct AvrControllerConfig {
 enum class AvrMode { Application, StartingBootLoader, BootLoader, StartingApplication };
 const char* avrModeName(AvrMode mode);
 
+// The boot loader of an AVR-based controller and the two restarts around it, whatever protocol
+// its application speaks: the application asks for the loader (start()), the line is dead for
+// the loader's start time, then the loader has it until leave programming mode is answered;
+// then the line is dead again until the application is back. Thread-safe.
+class BootLoaderSwitch {
+ public:
+  BootLoaderSwitch(AvrBootLoaderConfig config, std::chrono::milliseconds bootLoaderStart,
+                   std::chrono::milliseconds applicationStart);
+
+  // The mode at `now`, a restart that is over taken as done.
+  AvrMode settle(Clock::time_point now);
+  // The application restarts into the boot loader, which starts afresh (its flash kept).
+  void start(Clock::time_point now);
+  // Bytes for the loader (in BootLoader mode); after its leave answer the application restarts.
+  std::vector<uint8_t> receiveInBootLoader(std::span<const uint8_t> bytes, Clock::time_point now);
+
+  AvrBootLoader& bootLoader() { return *bootLoader_; }
+  AvrMode mode() const;
+  bool waitForMode(AvrMode mode, std::chrono::milliseconds timeout) const;
+  unsigned starts() const;
+  unsigned exits() const;
+
+ private:
+  AvrMode modeAt(Clock::time_point now) const;  // with the lock held
+
+  const std::chrono::milliseconds bootLoaderStart_;
+  const std::chrono::milliseconds applicationStart_;
+  std::shared_ptr<AvrBootLoader> bootLoader_;
+  mutable std::mutex mutex_;
+  AvrMode mode_ = AvrMode::Application;
+  Clock::time_point restartDone_{};
+  unsigned starts_ = 0;
+  unsigned exits_ = 0;
+};
+
 class AvrController : public Device {
  public:
   static constexpr uint8_t kEnterBootLoader = 0x82;
@@ -40,27 +75,19 @@ class AvrController : public Device {
   std::vector<uint8_t> receive(std::span<const uint8_t> bytes, Clock::time_point now) override;
 
   BeltController& application() { return *application_; }
-  AvrBootLoader& bootLoader() { return *bootLoader_; }
+  AvrBootLoader& bootLoader() { return switch_.bootLoader(); }
 
-  AvrMode mode() const;
-  bool waitForMode(AvrMode mode, std::chrono::milliseconds timeout) const;
+  AvrMode mode() const { return switch_.mode(); }
+  bool waitForMode(AvrMode mode, std::chrono::milliseconds timeout) const { return switch_.waitForMode(mode, timeout); }
   // How often the boot loader has been started and left.
-  unsigned bootLoaderStarts() const;
-  unsigned bootLoaderExits() const;
+  unsigned bootLoaderStarts() const { return switch_.starts(); }
+  unsigned bootLoaderExits() const { return switch_.exits(); }
 
  private:
-  // The mode at `now`, once the restart in progress is over. Called with the lock held.
-  AvrMode modeAt(Clock::time_point now) const;
-
   const AvrControllerConfig config_;
   std::shared_ptr<BeltController> application_;
-  std::shared_ptr<AvrBootLoader> bootLoader_;
+  BootLoaderSwitch switch_;
   FrameDecoder decoder_;  // only on the line's thread; spots the control command
-  mutable std::mutex mutex_;
-  AvrMode mode_ = AvrMode::Application;
-  Clock::time_point restartDone_{};
-  unsigned starts_ = 0;
-  unsigned exits_ = 0;
 };
 
 }  // namespace devsim

@@ -90,7 +90,10 @@ std::optional<LineFault> lineFaultByName(const std::string& name) {
   return found->second;
 }
 
-StepperController::StepperController(StepperConfig config) : config_(std::move(config)) { addHandlers(); }
+StepperController::StepperController(StepperConfig config)
+    : bootSwitch_(AvrBootLoaderConfig{}, config.bootLoaderStart, config.applicationStart), config_(std::move(config)) {
+  addHandlers();
+}
 
 void StepperController::addHandlers() {
   using Arguments = std::vector<uint32_t>;
@@ -256,6 +259,13 @@ std::optional<std::string> StepperController::wifiAnswer(const std::string& text
 }
 
 std::vector<uint8_t> StepperController::receive(std::span<const uint8_t> bytes, Clock::time_point now) {
+  loaderAnswered_ = false;
+  switch (bootSwitch_.settle(now)) {
+    case AvrMode::StartingBootLoader:
+    case AvrMode::StartingApplication: return {};  // restarting: nothing listens
+    case AvrMode::BootLoader: loaderAnswered_ = true; return bootSwitch_.receiveInBootLoader(bytes, now);
+    case AvrMode::Application: break;
+  }
   std::vector<uint8_t> out;
   for (uint8_t byte : bytes) {
     if (byte == '\r') {
@@ -269,11 +279,18 @@ std::vector<uint8_t> StepperController::receive(std::span<const uint8_t> bytes, 
         ++droppedLines_;
         continue;
       }
-      if (std::optional<std::string> reply = answer(*request, now)) {
+      std::optional<std::string> reply = answer(*request, now);
+      if (!reply) continue;
+      {
         std::lock_guard lock(mutex_);
         const std::string spoilt = spoil(*reply, lineFault_);
         out.insert(out.end(), spoilt.begin(), spoilt.end());
         if (lineFault_ != LineFault::NoLineEnd) out.insert(out.end(), config_.lineEnd.begin(), config_.lineEnd.end());
+      }
+      if (request->command == sc::kRestart) {
+        // Answered, it resets into its boot loader; what follows on the line is lost.
+        bootSwitch_.start(now);
+        break;
       }
     } else if (byte < 0x20 || byte > 0x7E) {
       line_.clear();
@@ -288,9 +305,11 @@ std::vector<uint8_t> StepperController::receive(std::span<const uint8_t> bytes, 
 }
 
 Clock::duration StepperController::takeAnswerDelay() {
+  if (loaderAnswered_) return Clock::duration::zero();
   std::lock_guard lock(mutex_);
   return answerDelay_;
 }
+
 
 std::optional<std::string> StepperController::answer(const LineRequest& request, Clock::time_point now) {
   std::lock_guard lock(mutex_);

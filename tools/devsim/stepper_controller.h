@@ -10,6 +10,10 @@
 // of a request line (everything outside printable ASCII but the carriage return) drop the line
 // collected so far, so a binary frame of the other protocol, which always ends in 0x03, is
 // never taken for a request. Configuration, state and faults may be changed from any thread.
+//
+// Its restart request (17 82) restarts it into its STK500 boot loader, as the AVR controller's
+// control command does (see avr_controller.h): the line is dead while it restarts, the loader
+// takes the flash page by page, and leaving programming mode brings the text lines back.
 
 #include <array>
 #include <chrono>
@@ -25,6 +29,7 @@
 #include <vector>
 
 #include "device/stepper_commands.h"
+#include "devsim/avr_controller.h"
 #include "devsim/device.h"
 
 namespace devsim {
@@ -34,6 +39,10 @@ struct StepperConfig {
   std::string name = "Ducta10stp";
   std::string lineEnd = "\r";
   std::string firmwareVersion = "1.00";
+  // The boot loader's restarts, taken when the controller is made: from the restart request to
+  // the loader's first answer, and from leaving the loader to the first answer line.
+  std::chrono::milliseconds bootLoaderStart{100};
+  std::chrono::milliseconds applicationStart{3000};
 };
 
 // The command numbers are the program's: one table for both ends of the line.
@@ -127,6 +136,15 @@ class StepperController : public Device {
   void setState(const StepperState& state);
   StepperState state() const;
 
+  // The boot loader behind the restart request, with its flash, faults and requests.
+  AvrBootLoader& bootLoader() { return bootSwitch_.bootLoader(); }
+  AvrMode mode() const { return bootSwitch_.mode(); }
+  bool waitForMode(AvrMode mode, std::chrono::milliseconds timeout) const {
+    return bootSwitch_.waitForMode(mode, timeout);
+  }
+  unsigned bootLoaderStarts() const { return bootSwitch_.starts(); }
+  unsigned bootLoaderExits() const { return bootSwitch_.exits(); }
+
   // Faults. Takes requests (they are logged) but answers none.
   void setSilent(bool on);
   // Every answer starts this long after its request.
@@ -154,6 +172,8 @@ class StepperController : public Device {
   // Only on the line's thread.
   std::string line_;
   bool lineTooLong_ = false;
+  bool loaderAnswered_ = false;  // the last answer was the boot loader's: no answer delay
+  BootLoaderSwitch bootSwitch_;
 
   mutable std::mutex mutex_;
   mutable std::condition_variable requestArrived_;
