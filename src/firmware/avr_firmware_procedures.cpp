@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "device/device_info.h"
+#include "device/stepper_commands.h"
 #include "firmware/stk500.h"
 #include "platform/system.h"
 #include "settings/configuration.h"
@@ -54,8 +55,22 @@ const char* avrArchiveName(AvrVariant variant) {
     case AvrVariant::V0500c: return "AP20500c.B10";
     case AvrVariant::V0503cs: return "AP20503cs.B10";
     case AvrVariant::V0500cx: return "AP20500cx.B10";
+    case AvrVariant::StpA: return "AP20004stp.B10";
+    case AvrVariant::StpB: return "AP20004Bstp.B10";
+    case AvrVariant::StpC: return "AP20004Cstp.B10";
+    case AvrVariant::StpD: return "AP20004Dstp.B10";
   }
   return "";
+}
+
+bool isStepperVariant(AvrVariant variant) {
+  switch (variant) {
+    case AvrVariant::StpA:
+    case AvrVariant::StpB:
+    case AvrVariant::StpC:
+    case AvrVariant::StpD: return true;
+    default: return false;
+  }
 }
 
 bool avrVariantAccepted(AvrVariant variant) {
@@ -66,6 +81,10 @@ bool avrVariantAccepted(AvrVariant variant) {
     case AvrVariant::V0500c:
     case AvrVariant::V0500cx: return compact;
     case AvrVariant::V0503cs: return cs;
+    case AvrVariant::StpA:
+    case AvrVariant::StpB:
+    case AvrVariant::StpC:
+    case AvrVariant::StpD: return device::stepper::isDucta10stp();
   }
   return false;
 }
@@ -92,18 +111,26 @@ bool AvrFirmwareProcedures::startBootLoader(const std::string& archivePath, AvrV
   }
   advance();
   view_.setStatus(text(Text::StartLoader));
-  if (!underRetryRule([] { return static_cast<int>(device::devGetStatus(1, 16)); })) {
+  const bool stepper = isStepperVariant(variant);
+  if (!underRetryRule([stepper] {
+        return static_cast<int>(stepper ? device::stepper::devGetStatus() : device::devGetStatus(1, 16));
+      })) {
     fail(Text::SwitchOffAndOn);
     return false;
   }
-  if ((device::DeviceInfo.capabilities & device::kCapNewerFamily) == 0 || !avrVariantAccepted(variant)) {
+  // The stepper-drive controller has no capability bits; its name tells.
+  const bool newerFamily = stepper || (device::DeviceInfo.capabilities & device::kCapNewerFamily) != 0;
+  if (!newerFamily || !avrVariantAccepted(variant)) {
     fail(Text::WrongController);
     return false;
   }
   advance();
   // Whatever it answers, the controller is on its way into the boot loader or not there at
   // all; the signature tells.
-  device::devControl(1, 16, kAvrStartBootLoader);
+  if (stepper)
+    device::stepper::devRestart();
+  else
+    device::devControl(1, 16, kAvrStartBootLoader);
   advance();
   if (!underRetryRule([] { return stkReadSignature(); })) {
     fail(Text::SwitchOffAndOn);

@@ -12,12 +12,16 @@
 
 namespace firmware {
 
-// The four firmware variants of the AVR controllers.
-enum class AvrVariant { V0500, V0500c, V0503cs, V0500cx };
-// The archive of a variant in the HEX folder ("AP20500.B10", ...).
+// The firmware variants: four of the belt and stamp controllers of the AVR family, and four
+// (A to D) of the stepper-drive controller Ducta10stp.
+enum class AvrVariant { V0500, V0500c, V0503cs, V0500cx, StpA, StpB, StpC, StpD };
+// The archive of a variant in the HEX folder ("AP20500.B10", ..., "AP20004stp.B10", ...).
 const char* avrArchiveName(AvrVariant variant);
-// Whether the connected controller, as DeviceInfo holds it, takes the variant: V05.00c and
-// V05.00cx the Ducta10c and Ducta10cx, V05.03cs the Ducta10cs, V05.00 every other one.
+// A variant of the stepper-drive controller: the controller is reached through its text lines.
+bool isStepperVariant(AvrVariant variant);
+// Whether the connected controller takes the variant. As DeviceInfo holds it: V05.00c and
+// V05.00cx the Ducta10c and Ducta10cx, V05.03cs the Ducta10cs, V05.00 every other one; by the
+// name read last, every stepper variant a Ducta10stp.
 bool avrVariantAccepted(AvrVariant variant);
 
 inline constexpr std::size_t kAvrImageSize = 32768;
@@ -25,7 +29,8 @@ inline constexpr std::size_t kAvrImageSize = 32768;
 inline constexpr uint16_t kAvrBootSection = 0x7E00;
 inline constexpr uint16_t kAvrPageSize = 128;
 inline constexpr int kAvrProgressMax = 258;
-// The value of the control command that makes the controller start its boot loader.
+// The value of the control command that makes the controller start its boot loader (the
+// stepper-drive controller takes its restart request instead).
 inline constexpr uint8_t kAvrStartBootLoader = 0x82;
 
 // What the procedures need of their window.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "device/device_info.h"
+#include "device/stepper_commands.h"
 #include "dialogs/handler.h"
 #include "firmware/form_zip_unzip.h"
 #include "shell/program_window.h"
@@ -16,7 +17,12 @@ namespace {
 
 using dialogs::Text;
 
-constexpr AvrVariant kVariants[] = {AvrVariant::V0500, AvrVariant::V0500c, AvrVariant::V0503cs, AvrVariant::V0500cx};
+constexpr int kSlots = 4;
+// The variants of the four buttons, from the left, in each program's window.
+constexpr AvrVariant kTampora10Variants[kSlots] = {AvrVariant::V0500, AvrVariant::V0500c, AvrVariant::V0503cs,
+                                                   AvrVariant::V0500cx};
+constexpr AvrVariant kStepperVariants[kSlots] = {AvrVariant::StpA, AvrVariant::StpB, AvrVariant::StpC,
+                                                 AvrVariant::StpD};
 int indexOf(AvrVariant variant) { return static_cast<int>(variant); }
 
 // The look of the window.
@@ -27,6 +33,7 @@ constexpr int kWidth = 400;
 constexpr int kVariantWidth = 90;
 constexpr int kVariantHeight = 48;
 constexpr int kVariantPitch = 98;
+constexpr int kStepperVariantLefts[kSlots] = {8, 108, 209, 309};
 constexpr int kMemoHeight = 300;
 constexpr int kProgressHeight = 17;
 constexpr int kButtonWidth = 88;
@@ -36,6 +43,8 @@ constexpr int kCheckLeft = 8;
 constexpr int kOkLeft = 156;
 constexpr int kCancelLeft = 304;
 const char* const kVariantCaptions[] = {"V05.00", "V05.00c", "V05.03cs", "V05.00cx"};
+// Only variant A of the stepper-drive controller is released so far.
+const char* const kStepperVariantCaptions[] = {"V00.04", "-", "-", "-"};
 
 // Release notes.
 constexpr int kNotesLines = 21;
@@ -63,6 +72,35 @@ const Notes& notesOf(AvrVariant variant) {
        "30.09.2021 / 14:00"},
   };
   return notes[indexOf(variant)];
+}
+
+// The stepper-drive controller's notes: variant A's features, and for the others the first lines
+// of A and a date still to come.
+std::vector<Text> stepperNotes(AvrVariant variant) {
+  std::vector<Text> lines = {{"Für die Steuerung 'Ducta10stp'.", "For controller 'Ducta10stp'."},
+                             {"", ""},
+                             {"Für den Gerätetyp 'Karvo 1'", "For device typ 'Karvo 1'"},
+                             {"der Serie 'Korvid10 Compact'.", "series 'Korvid10 Compact'."},
+                             {"", ""}};
+  const char* date = "dd.mm.yyyy / hh:mm";
+  if (variant == AvrVariant::StpA) {
+    const Text features[] = {
+        {"- Start Modus, einstellbar.", "- Start Mode, adjustable."},
+        {"- Start Unterdrückung, einstellbar.", "- Start Suppression, adjustable."},
+        {"- Zähler Total, einstellbar.", "- Counter Total, adjustable."},
+        {"- Zähler Benutzer, mit Reset.", "- Counter User, with reset."},
+        {"- Display (OLED), einstellbar.", "- Display (OLED), adjustable."},
+        {"- Signal mit 2 Farben, einstellbar.", "- Signal with 2 colors, adjustable."},
+        {"- Stopp Ausgang, einstellbar.", "- Stop Output, adjustable."},
+        {"- Antrieb, einstellbar.", "- Drive, adjustable."},
+    };
+    lines.insert(lines.end(), std::begin(features), std::end(features));
+    date = "11.03.2025 / 18:00";
+  }
+  lines.resize(19, {"", ""});
+  lines.push_back({"Veltrax AG", "Veltrax AG"});
+  lines.push_back({date, date});
+  return lines;
 }
 
 struct Feature {
@@ -130,7 +168,8 @@ bool compactController() { return device::isDucta10c() || device::isDucta10cx();
 
 }  // namespace
 
-TForm_FirmwareLoaderAVR::TForm_FirmwareLoaderAVR() : procedures(*this, programImageSource()) {
+TForm_FirmwareLoaderAVR::TForm_FirmwareLoaderAVR(dialogs::Variant variant)
+    : DialogFrame(variant), procedures(*this, programImageSource()) {
   layout();
   dialogs::on(onShow, this, &TForm_FirmwareLoaderAVR::FormShow);
   onKeyDown = [this](ui::Component* sender, uint16_t& key, ui::ShiftState shift) { FormKeyDown(sender, key, shift); };
@@ -154,12 +193,14 @@ void TForm_FirmwareLoaderAVR::layout() {
   Label_Typ.setTop(top);
   bilingualCaption(Label_Typ, {"Firmware Auswahl:", "Firmware selection:"});
   top += 16;
-  for (AvrVariant variant : kVariants) {
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const AvrVariant variant = slotVariant(slot);
     ui::Panel& panel = panelOf(variant);
-    placeButtonPanel(panel, buttonOf(variant), kMargin + indexOf(variant) * kVariantPitch, top, kVariantWidth,
-                     kVariantHeight);
-    panel.setColor(ui::clSilver);
-    buttonOf(variant).setCaption(kVariantCaptions[indexOf(variant)]);
+    const int left = forStepper() ? kStepperVariantLefts[slot] : kMargin + slot * kVariantPitch;
+    placeButtonPanel(panel, buttonOf(variant), left, top, kVariantWidth, kVariantHeight);
+    buttonOf(variant).setCaption(forStepper() ? kStepperVariantCaptions[slot] : kVariantCaptions[slot]);
+    buttonOf(variant).setFont(kFont);
+    dialogs::paint(panel, scheme().notChosen);
   }
   top += kVariantHeight + kMargin;
   Label_Information.setLeft(kMargin);
@@ -181,8 +222,7 @@ void TForm_FirmwareLoaderAVR::layout() {
   top += kProgressHeight + kMargin;
   Panel_Mitte.setHeight(top);
   for (ui::Control* control : std::initializer_list<ui::Control*>{
-           &Label_Typ, &Label_Information, &Memo_Info, &Label_Status, &SpeedButton_V0500, &SpeedButton_V0500c,
-           &SpeedButton_V0500cs, &SpeedButton_V0500cx, &Panel_Check, &SpeedButton_Check})
+           &Label_Typ, &Label_Information, &Memo_Info, &Label_Status, &Panel_Check, &SpeedButton_Check})
     control->setFont(kFont);
 
   placeBottom(kWidth, kOkLeft, kCancelLeft, {"Installieren", "Install"});
@@ -199,8 +239,13 @@ void TForm_FirmwareLoaderAVR::layout() {
 void TForm_FirmwareLoaderAVR::FormShow(ui::Component* sender) {
   DialogFrame::FormShow(sender);
   enableVariantsOfController();
-  if (compactController())
-    select(Panel_V0500c.color() == ui::clSkyBlue ? AvrVariant::V0500c : AvrVariant::V0500cx);
+  if (forStepper()) {
+    select(AvrVariant::StpA);
+    enableProceduresOfController();
+    SpeedButton_Abbrechen.setEnabled(true);
+    for (ui::SpeedButton* button : {&SpeedButton_OK, &SpeedButton_Check, &SpeedButton_Abbrechen}) button->repaint();
+  } else if (compactController())
+    select(chosen(Panel_V0500c) ? AvrVariant::V0500c : AvrVariant::V0500cx);
   else if (device::isDucta10cs())
     select(AvrVariant::V0503cs);
   else
@@ -209,12 +254,28 @@ void TForm_FirmwareLoaderAVR::FormShow(ui::Component* sender) {
 }
 
 void TForm_FirmwareLoaderAVR::enableVariantsOfController() {
+  if (forStepper()) {
+    // Only A is released; every stepper-drive controller takes it.
+    for (int slot = 0; slot < kSlots; ++slot) buttonOf(slotVariant(slot)).setEnabled(slot == 0);
+    return;
+  }
   const bool compact = compactController();
   const bool cs = !compact && device::isDucta10cs();
   SpeedButton_V0500.setEnabled(!compact && !cs);
   SpeedButton_V0500c.setEnabled(compact);
   SpeedButton_V0500cs.setEnabled(cs);
   SpeedButton_V0500cx.setEnabled(compact);
+}
+
+void TForm_FirmwareLoaderAVR::enableProceduresOfController() {
+  if (forStepper()) {
+    const bool stepper = device::stepper::isDucta10stp();
+    SpeedButton_OK.setEnabled(stepper);
+    SpeedButton_Check.setEnabled(stepper);
+    return;
+  }
+  SpeedButton_OK.setEnabled(true);
+  SpeedButton_Check.setEnabled(device::isDucta10cs());
 }
 
 void TForm_FirmwareLoaderAVR::FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift) {
@@ -225,21 +286,31 @@ void TForm_FirmwareLoaderAVR::FormKeyDown(ui::Component* sender, uint16_t& key, 
 
 // Variants
 
+AvrVariant TForm_FirmwareLoaderAVR::slotVariant(int slot) const {
+  return forStepper() ? kStepperVariants[slot] : kTampora10Variants[slot];
+}
+
+int TForm_FirmwareLoaderAVR::slotOf(AvrVariant variant) const {
+  for (int slot = 0; slot < kSlots; ++slot)
+    if (slotVariant(slot) == variant) return slot;
+  return 0;  // a variant of the other program: the first button stands for it
+}
+
 ui::Panel& TForm_FirmwareLoaderAVR::panelOf(AvrVariant variant) {
   ui::Panel* panels[] = {&Panel_V0500, &Panel_V0500c, &Panel_V0500cs, &Panel_V0500cx};
-  return *panels[indexOf(variant)];
+  return *panels[slotOf(variant)];
 }
 
 ui::SpeedButton& TForm_FirmwareLoaderAVR::buttonOf(AvrVariant variant) {
   ui::SpeedButton* buttons[] = {&SpeedButton_V0500, &SpeedButton_V0500c, &SpeedButton_V0500cs, &SpeedButton_V0500cx};
-  return *buttons[indexOf(variant)];
+  return *buttons[slotOf(variant)];
 }
 
 AvrVariant TForm_FirmwareLoaderAVR::selectedVariant() const {
   const ui::Panel* panels[] = {&Panel_V0500, &Panel_V0500c, &Panel_V0500cs, &Panel_V0500cx};
-  for (AvrVariant variant : kVariants)
-    if (panels[indexOf(variant)]->color() == ui::clSkyBlue) return variant;
-  return AvrVariant::V0500;
+  for (int slot = 0; slot < kSlots; ++slot)
+    if (chosen(*panels[slot])) return slotVariant(slot);
+  return slotVariant(0);
 }
 
 void TForm_FirmwareLoaderAVR::select(AvrVariant variant) {
@@ -247,13 +318,19 @@ void TForm_FirmwareLoaderAVR::select(AvrVariant variant) {
   showReleaseNotes();
 }
 
-void TForm_FirmwareLoaderAVR::SpeedButton_V0500Click(ui::Component*) { select(AvrVariant::V0500); }
-void TForm_FirmwareLoaderAVR::SpeedButton_V0500cClick(ui::Component*) { select(AvrVariant::V0500c); }
-void TForm_FirmwareLoaderAVR::SpeedButton_V0500csClick(ui::Component*) { select(AvrVariant::V0503cs); }
-void TForm_FirmwareLoaderAVR::SpeedButton_V0500cxClick(ui::Component*) { select(AvrVariant::V0500cx); }
+void TForm_FirmwareLoaderAVR::SpeedButton_V0500Click(ui::Component*) { select(slotVariant(0)); }
+void TForm_FirmwareLoaderAVR::SpeedButton_V0500cClick(ui::Component*) { select(slotVariant(1)); }
+void TForm_FirmwareLoaderAVR::SpeedButton_V0500csClick(ui::Component*) { select(slotVariant(2)); }
+void TForm_FirmwareLoaderAVR::SpeedButton_V0500cxClick(ui::Component*) { select(slotVariant(3)); }
 
 void TForm_FirmwareLoaderAVR::showReleaseNotes() {
   const AvrVariant variant = selectedVariant();
+  if (isStepperVariant(variant)) {
+    std::vector<std::string> lines;
+    for (const Text& line : stepperNotes(variant)) lines.push_back(line.pick());
+    Memo_Info.setLines(lines);
+    return;
+  }
   const Notes& notes = notesOf(variant);
   std::vector<std::string> lines;
   for (const Text& line : notes.controller) lines.push_back(line.pick());
@@ -278,7 +355,7 @@ void TForm_FirmwareLoaderAVR::runLocked(const std::function<int()>& procedure) {
     button->repaint();
   }
   BottomPanel.setEnabled(false);
-  for (AvrVariant variant : kVariants) buttonOf(variant).setEnabled(false);
+  for (int slot = 0; slot < kSlots; ++slot) buttonOf(slotVariant(slot)).setEnabled(false);
   Memo_Info.setColor(ui::clYellow);
   processMessages();
 
@@ -290,17 +367,17 @@ void TForm_FirmwareLoaderAVR::runLocked(const std::function<int()>& procedure) {
   }
 
   enableVariantsOfController();
-  for (AvrVariant variant : kVariants) buttonOf(variant).repaint();
+  for (int slot = 0; slot < kSlots; ++slot) buttonOf(slotVariant(slot)).repaint();
   BottomPanel.setEnabled(true);
-  SpeedButton_OK.setEnabled(true);
+  enableProceduresOfController();
   SpeedButton_Abbrechen.setEnabled(true);
-  SpeedButton_Check.setEnabled(device::isDucta10cs());
   for (ui::SpeedButton* button : {&SpeedButton_OK, &SpeedButton_Check, &SpeedButton_Abbrechen}) button->repaint();
   Memo_Info.setColor(ui::clWhite);
   Memo_Info.repaint();
   processMessages();
   busy_ = false;
-  if (result == 1) setModalResult(ui::mrAbort);
+  // Tampora10stp's window stays open whatever the procedure returned.
+  if (result == 1 && !forStepper()) setModalResult(ui::mrAbort);
 }
 
 void TForm_FirmwareLoaderAVR::SpeedButton_OKClick(ui::Component*) {
@@ -314,9 +391,10 @@ void TForm_FirmwareLoaderAVR::SpeedButton_OKClick(ui::Component*) {
 
 void TForm_FirmwareLoaderAVR::SpeedButton_CheckClick(ui::Component*) {
   runLocked([this] {
-    if (selectedVariant() != AvrVariant::V0503cs) return 0;
+    const AvrVariant variant = selectedVariant();
+    if (!forStepper() && variant != AvrVariant::V0503cs) return 0;
     const std::string hex = shell::programWindow() ? shell::programWindow()->folderHex : std::string();
-    return checkFirmware(hex + avrArchiveName(AvrVariant::V0503cs));
+    return checkFirmware(hex + avrArchiveName(variant));
   });
 }
 

@@ -1,6 +1,10 @@
 #include "tampora10stp/form_main.h"
 
+#include "dialogs/form_enable_ausgang_einstellungen.h"
 #include "dialogs/form_info.h"
+#include "dialogs/form_oled.h"
+#include "dialogs/form_signalleuchte_einstellungen.h"
+#include "firmware/form_firmware_loader_avr.h"
 
 namespace tampora10stp {
 
@@ -9,6 +13,7 @@ TForm_Main* Form_Main = nullptr;
 TForm_Main::TForm_Main() {
   layout();
   Timer_Jorvex.onTimer = [this](ui::Component* sender) { Timer_JorvexTimer(sender); };
+  SpeedButton_Firmware.onClick = [this](ui::Component* sender) { SpeedButton_FirmwareClick(sender); };
   // The board's picture lies on the group's face.
   Image_Ducta10stp.setTransparentColor(ui::clWhite);
 }
@@ -16,7 +21,18 @@ TForm_Main::TForm_Main() {
 TForm_Main::~TForm_Main() = default;
 
 std::vector<printing::ReportPage> TForm_Main::reportPages() {
-  return {framePage(0), framePage(1), framePage(2), framePage(3), {dialogs::Form_Info, {}}};
+  std::vector<printing::ReportPage> pages{framePage(0), framePage(1), framePage(2)};
+  if (SpeedButton_OLED.enabled()) pages.push_back({dialogs::FormOLED, {}});
+  if (SpeedButton_SignalleuchteEinstellungen.enabled()) pages.push_back({dialogs::FormSignalleuchteEinstellungen, {}});
+  if (SpeedButton_EnableAusgangEinstellungen.enabled()) pages.push_back({dialogs::FormEnableAusgangEinstellungen, {}});
+  pages.push_back(framePage(3));
+  pages.push_back({dialogs::Form_Info, {}});
+  return pages;
+}
+
+void TForm_Main::SpeedButton_FirmwareClick(ui::Component*) {
+  SpeedButton_Firmware.repaint();
+  firmware::Form_FirmwareLoaderAVR->showModal();
 }
 
 }  // namespace tampora10stp

@@ -21,9 +21,11 @@ class TForm_Main : public mainwindow::MainWindow {
 
   // Re-captions the frame and the three pages by the program language.
   void setLanguage(ui::Component* sender) override;
-  // The report: the printer, controller, options and PC pages and the info window; the optional
-  // windows come with the options page.
+  // The report: the printer, controller and options pages; the display, signal-light and
+  // stop-output windows while their buttons are enabled; the PC page and the info window.
   std::vector<printing::ReportPage> reportPages() override;
+  // Opens the variant's AVR installer, whatever the controller reported.
+  void SpeedButton_FirmwareClick(ui::Component* sender);
 
   // The printer-page poll: the status read, which starts the device search when the controller
   // stops answering, and the machine-state text.

@@ -50,7 +50,7 @@ void createWindows(ui::Application& application) {
   application.createForm(dialogs::FormServiceKommunikation, kVariant);
   application.createForm(dialogs::FormShift, kVariant);
   application.createForm(dialogs::FormOLED, kVariant);
-  application.createForm(firmware::Form_FirmwareLoaderAVR);
+  application.createForm(firmware::Form_FirmwareLoaderAVR, kVariant);
   application.createForm(firmware::Form_ZipUnzip);
   application.createForm(dialogs::FormTools);
   application.createForm(update::FormBrowser);
