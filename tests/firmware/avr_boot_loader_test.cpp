@@ -16,6 +16,8 @@
 #include "device/comport.h"
 #include "device/device_info.h"
 #include "device/frame.h"
+#include "device/stepper_commands.h"
+#include "device/stepper_records.h"
 #include "devsim/avr_controller.h"
 #include "devsim/simulator.h"
 #include "firmware/stk500.h"
@@ -346,6 +348,32 @@ TEST(AvrSimulatorCommand, PlaysAnAvrControllerWithItsBootLoader) {
   device::comPortClose(device::comPortHandle);
   device::limitedMode = true;
   device::DeviceInfo = {};
+
+  simulator.signal(SIGTERM);
+  EXPECT_EQ(simulator.waitForExit(30s), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StepperSimulatorCommand, PlaysTheStepperControllerWithItsBootLoader) {
+  testsupport::TempFolder folder;
+  const std::string link = folder.path() + "line";
+  testsupport::ChildProcess simulator(TAMPORA_DEVSIM_PROGRAM, {"--stepper", "--link", link}, {}, folder.path());
+  ASSERT_TRUE(simulator.started());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return std::filesystem::exists(link); }, 30s));
+
+  ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(link));
+  std::string name;
+  ASSERT_EQ(device::stepper::devGetName(name), device::kResultOk);
+  EXPECT_EQ(name, "Ducta10stp");
+  ASSERT_EQ(device::stepper::devRestart(), device::kResultOk);
+  int result = -1;
+  testsupport::waitUntil([&] { return (result = firmware::stkReadSignature()) == firmware::kStkOk; }, 10s);
+  EXPECT_EQ(result, firmware::kStkOk);
+  device::comPortClose(device::comPortHandle);
+  device::stepper::StepperInfo = {};
 
   simulator.signal(SIGTERM);
   EXPECT_EQ(simulator.waitForExit(30s), 0);
