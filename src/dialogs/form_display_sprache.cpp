@@ -9,7 +9,7 @@ namespace {
 enum : size_t { kDeutsch, kEnglish, kFrancais, kItaliano };
 
 // The language names read the same in both program languages.
-const ChoiceDialogSpec kSpec{.title = {"Display - Sprache", "Display - Language"},
+const ChoiceDialogTable kSpec{.title = {"Display - Sprache", "Display - Language"},
                              .choices = {{{"Deutsch", "Deutsch"}},
                                          {{"English", "English"}},
                                          {{"Français", "Français"}, false},

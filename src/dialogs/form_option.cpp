@@ -8,7 +8,7 @@ namespace {
 
 enum : size_t { kRSC, kDSP };
 
-const ChoiceDialogSpec kSpec{.title = {"Optionen - Auswahl", "Options - Selection"},
+const ChoiceDialogTable kSpec{.title = {"Optionen - Auswahl", "Options - Selection"},
                              .choices = {{{"Stempelstangen Leser", "Stamping Bar Reader"}}, {{"Display", "Display"}}}};
 
 }  // namespace
