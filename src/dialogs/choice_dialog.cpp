@@ -8,14 +8,14 @@ constexpr int kChoicePitch = 56;
 constexpr int kMargin = 8;
 }  // namespace
 
-ChoiceDialog::ChoiceDialog(const ChoiceDialogSpec& spec) {
-  bilingualCaption(*this, spec.title);
-  placeMiddle(Panel_Mitte, kWidth, kMargin + static_cast<int>(spec.choices.size()) * kChoicePitch);
-  for (size_t i = 0; i < spec.choices.size(); ++i) {
+ChoiceDialog::ChoiceDialog(const ChoiceDialogTable& table) {
+  bilingualCaption(*this, table.title);
+  placeMiddle(Panel_Mitte, kWidth, kMargin + static_cast<int>(table.choices.size()) * kChoicePitch);
+  for (size_t i = 0; i < table.choices.size(); ++i) {
     panels_.push_back(std::make_unique<ui::Panel>(&Panel_Mitte));
     buttons_.push_back(std::make_unique<ui::SpeedButton>(panels_.back().get()));
-    placeChoice(*panels_[i], *buttons_[i], static_cast<int>(i), spec.choices[i].caption);
-    buttons_[i]->setEnabled(spec.choices[i].selectable);
+    placeChoice(*panels_[i], *buttons_[i], static_cast<int>(i), table.choices[i].caption);
+    buttons_[i]->setEnabled(table.choices[i].selectable);
   }
   placeBottom(kWidth, 8, 104);
 }

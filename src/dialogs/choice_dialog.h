@@ -10,7 +10,7 @@
 
 namespace dialogs {
 
-struct ChoiceDialogSpec {
+struct ChoiceDialogTable {
   struct Choice {
     Text caption;
     bool selectable = true;  // false: the button never takes a click
@@ -21,7 +21,7 @@ struct ChoiceDialogSpec {
 
 class ChoiceDialog : public DialogFrame {
  public:
-  explicit ChoiceDialog(const ChoiceDialogSpec& spec);
+  explicit ChoiceDialog(const ChoiceDialogTable& table);
 
   // Marks the choice's panel chosen and every other not chosen.
   void choose(size_t index);

@@ -9,7 +9,7 @@ namespace {
 enum : size_t { kDeutsch, kEnglish, kFrancais, kItaliano };
 
 // The language names read the same in both program languages.
-const ChoiceDialogSpec kSpec{.title = {"Display - Sprache", "Display - Language"},
+const ChoiceDialogTable kTable{.title = {"Display - Sprache", "Display - Language"},
                              .choices = {{{"Deutsch", "Deutsch"}},
                                          {{"English", "English"}},
                                          {{"Français", "Français"}, false},
@@ -18,7 +18,7 @@ const ChoiceDialogSpec kSpec{.title = {"Display - Sprache", "Display - Language"
 }  // namespace
 
 TFormDisplaySprache::TFormDisplaySprache()
-    : ChoiceDialog(kSpec),
+    : ChoiceDialog(kTable),
       Panel_Deutsch(panel(kDeutsch)),
       SpeedButton_Deutsch(button(kDeutsch)),
       Panel_English(panel(kEnglish)),

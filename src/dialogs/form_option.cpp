@@ -8,13 +8,13 @@ namespace {
 
 enum : size_t { kRSC, kDSP };
 
-const ChoiceDialogSpec kSpec{.title = {"Optionen - Auswahl", "Options - Selection"},
+const ChoiceDialogTable kTable{.title = {"Optionen - Auswahl", "Options - Selection"},
                              .choices = {{{"Stempelstangen Leser", "Stamping Bar Reader"}}, {{"Display", "Display"}}}};
 
 }  // namespace
 
 TFormOption::TFormOption()
-    : ChoiceDialog(kSpec),
+    : ChoiceDialog(kTable),
       Panel_RSC(panel(kRSC)),
       SpeedButton_RSC(button(kRSC)),
       Panel_DSP(panel(kDSP)),

@@ -5,9 +5,6 @@
 #include "device/device_info.h"
 #include "device/stepper_commands.h"
 #include "dialogs/handler.h"
-#include "firmware/form_zip_unzip.h"
-#include "shell/program_window.h"
-#include "ui/application.h"
 
 namespace firmware {
 
@@ -25,20 +22,7 @@ constexpr AvrVariant kStepperVariants[kSlots] = {AvrVariant::StpA, AvrVariant::S
                                                  AvrVariant::StpD};
 int indexOf(AvrVariant variant) { return static_cast<int>(variant); }
 
-// The look of the window.
-constexpr ui::TColor kFaceColour = 0xF0F0F0;
-const ui::Font kFont{"Verdana", 8, ui::clBlack, 0};
-constexpr int kMargin = 8;
-constexpr int kWidth = 400;
-constexpr int kVariantWidth = 90;
-constexpr int kVariantHeight = 48;
-constexpr int kVariantPitch = 98;
-constexpr int kStepperVariantLefts[kSlots] = {8, 108, 209, 309};
-constexpr int kMemoHeight = 300;
-constexpr int kProgressHeight = 17;
-constexpr int kButtonWidth = 88;
-constexpr int kButtonHeight = 48;
-constexpr int kButtonTop = 9;
+// The look of the window: where the bottom buttons lie.
 constexpr int kCheckLeft = 8;
 constexpr int kOkLeft = 156;
 constexpr int kCancelLeft = 304;
@@ -76,12 +60,14 @@ const Notes& notesOf(AvrVariant variant) {
 
 // The stepper-drive controller's notes: variant A's features, and for the others the first lines
 // of A and a date still to come.
-std::vector<Text> stepperNotes(AvrVariant variant) {
-  std::vector<Text> lines = {{"Für die Steuerung 'Ducta10stp'.", "For controller 'Ducta10stp'."},
-                             {"", ""},
-                             {"Für den Gerätetyp 'Karvo 1'", "For device typ 'Karvo 1'"},
-                             {"der Serie 'Korvid10 Compact'.", "series 'Korvid10 Compact'."},
-                             {"", ""}};
+std::vector<std::string> stepperNotes(AvrVariant variant) {
+  const Text head[] = {{"Für die Steuerung 'Ducta10stp'.", "For controller 'Ducta10stp'."},
+                       {"", ""},
+                       {"Für den Gerätetyp 'Karvo 1'", "For device typ 'Karvo 1'"},
+                       {"der Serie 'Korvid10 Compact'.", "series 'Korvid10 Compact'."},
+                       {"", ""}};
+  std::vector<std::string> lines;
+  for (const Text& line : head) lines.push_back(line.pick());
   const char* date = "dd.mm.yyyy / hh:mm";
   if (variant == AvrVariant::StpA) {
     const Text features[] = {
@@ -94,21 +80,16 @@ std::vector<Text> stepperNotes(AvrVariant variant) {
         {"- Stopp Ausgang, einstellbar.", "- Stop Output, adjustable."},
         {"- Antrieb, einstellbar.", "- Drive, adjustable."},
     };
-    lines.insert(lines.end(), std::begin(features), std::end(features));
+    for (const Text& line : features) lines.push_back(line.pick());
     date = "11.03.2025 / 18:00";
   }
-  lines.resize(19, {"", ""});
-  lines.push_back({"Veltrax AG", "Veltrax AG"});
-  lines.push_back({date, date});
+  lines.resize(kMakerLine - 1);
+  appendSignature(lines, date);
   return lines;
 }
 
-struct Feature {
-  Text text;
-  bool in[4];  // V05.00, V05.00c, V05.03cs, V05.00cx
-};
-
-const Feature kFeatures[] = {
+// V05.00, V05.00c, V05.03cs, V05.00cx
+const ReleaseFeature kFeatures[] = {
     {{"- Gerät Typ, einstellbar.", "- Device Type, adjustable."}, {true, true, false, true}},
     {{"- Band, einstellbar++.", "- Belt, adjustable++."}, {true, false, false, true}},
     {{"- Start Modus, einstellbar++.", "- Start Mode, adjustable++."}, {true, true, true, true}},
@@ -126,57 +107,14 @@ const Feature kFeatures[] = {
     {{"- Spannungsüberwachung.", "- Voltage monitoring."}, {false, false, true, false}},
 };
 
-// The warning before an installation, line by line; an empty pair is an empty line.
-const Text kWarning[] = {
-    {"Die Installation von Firmware darf nur von Veltrax AG ausgebildeten Fachpersonen durchgeführt werden.",
-     "The installation of firmware may only be performed by professionals trained by Veltrax AG."},
-    {"", ""},
-    {"Durch die Installation von Firmware besteht die Gefahr, dass die Steuerung zerstört wird und ersetzt werden "
-     "muss.",
-     "By installing the firmware there is a risk that the controller gets destroyed and must be replaced."},
-    {"", ""},
-    {"", ""},
-    {"W I C H T I G", "I M P O R T A N T"},
-    {"", ""},
-    {"- Gerät NICHT AUSSCHALTEN wenn die Installation aktiv ist.", "- Do NOT TURN OFF the device during installation."},
-    {"", ""},
-    {"- Installation NICHT UNTERBRECHEN.", "- Do NOT INTERRUPT installation."},
-    {"", ""},
-    {"- Nur starten wenn eine Steuerung als ERSATZ vorhanden ist.",
-     "- Only start if a REPLACEMENT for the controller is available."},
-    {"", ""},
-    {"- Die Installation kann mehrere Minuten dauern.", "- The installation may take several minutes."},
-    {"", ""},
-    {"", ""},
-    {"Wollen Sie die Installation starten?", "Do you want to start the installation?"},
-    {"", ""},
-};
-
-const Text kReady{"Bereit für die Installation...", "Ready for installation..."};
-
-// The programs' image source, looked up when a procedure starts: the archive window is created
-// after this one, and the TMP folder is the main window's.
-AvrFirmwareProcedures::ImageSource programImageSource() {
-  return [](const std::string& archivePath, uint8_t* buffer, int32_t count) {
-    if (!Form_ZipUnzip) return kExtractOpenFailed;
-    const std::string tmp = shell::programWindow() ? shell::programWindow()->folderTmp : std::string();
-    return archiveWindowImageSource(*Form_ZipUnzip, tmp)(archivePath, buffer, count);
-  };
-}
-
 bool compactController() { return device::isDucta10c() || device::isDucta10cx(); }
 
 }  // namespace
 
 TForm_FirmwareLoaderAVR::TForm_FirmwareLoaderAVR(dialogs::Variant variant)
-    : DialogFrame(variant), procedures(*this, programImageSource()) {
+    : InstallerWindow(variant), procedures(*this, programImageSource()) {
   layout();
   dialogs::on(onShow, this, &TForm_FirmwareLoaderAVR::FormShow);
-  onKeyDown = [this](ui::Component* sender, uint16_t& key, ui::ShiftState shift) { FormKeyDown(sender, key, shift); };
-  // No border icons; this keeps a window manager's close away while a procedure runs.
-  onClose = [this](ui::Component*, ui::CloseAction& action) {
-    if (busy_) action = ui::CloseAction::None;
-  };
   dialogs::on(SpeedButton_V0500.onClick, this, &TForm_FirmwareLoaderAVR::SpeedButton_V0500Click);
   dialogs::on(SpeedButton_V0500c.onClick, this, &TForm_FirmwareLoaderAVR::SpeedButton_V0500cClick);
   dialogs::on(SpeedButton_V0500cs.onClick, this, &TForm_FirmwareLoaderAVR::SpeedButton_V0500csClick);
@@ -186,64 +124,26 @@ TForm_FirmwareLoaderAVR::TForm_FirmwareLoaderAVR(dialogs::Variant variant)
 }
 
 void TForm_FirmwareLoaderAVR::layout() {
-  bilingualCaption(*this, {"Device - Firmware Installer", "Device - Firmware Installer"});
-  placeMiddle(Panel_Mitte, kWidth, 0);
-  int top = kMargin;
-  Label_Typ.setLeft(kMargin);
-  Label_Typ.setTop(top);
-  bilingualCaption(Label_Typ, {"Firmware Auswahl:", "Firmware selection:"});
-  top += 16;
-  for (int slot = 0; slot < kSlots; ++slot) {
-    const AvrVariant variant = slotVariant(slot);
-    ui::Panel& panel = panelOf(variant);
-    const int left = forStepper() ? kStepperVariantLefts[slot] : kMargin + slot * kVariantPitch;
-    placeButtonPanel(panel, buttonOf(variant), left, top, kVariantWidth, kVariantHeight);
-    buttonOf(variant).setCaption(forStepper() ? kStepperVariantCaptions[slot] : kVariantCaptions[slot]);
-    buttonOf(variant).setFont(kFont);
-    dialogs::paint(panel, scheme().notChosen);
-  }
-  top += kVariantHeight + kMargin;
-  Label_Information.setLeft(kMargin);
-  Label_Information.setTop(top);
-  bilingualCaption(Label_Information,
-                   {"Informationen über die ausgewählte Firmware:", "Information about the selected firmware:"});
-  top += 16;
-  Memo_Info.setBounds(kMargin, top, kWidth - 2 * kMargin, kMemoHeight);
-  Memo_Info.setReadOnly(true);
-  Memo_Info.setTabStop(false);
-  Memo_Info.setContextMenu(false);
-  Memo_Info.setColor(ui::clWhite);
-  top += kMemoHeight + kMargin;
-  Label_Status.setLeft(kMargin);
-  Label_Status.setTop(top);
-  bilingualCaption(Label_Status, kReady);
-  top += 16;
-  ProgressBar_Status.setBounds(kMargin, top, kWidth - 2 * kMargin, kProgressHeight);
-  top += kProgressHeight + kMargin;
-  Panel_Mitte.setHeight(top);
-  for (ui::Control* control : std::initializer_list<ui::Control*>{
-           &Label_Typ, &Label_Information, &Memo_Info, &Label_Status, &Panel_Check, &SpeedButton_Check})
-    control->setFont(kFont);
-
-  placeBottom(kWidth, kOkLeft, kCancelLeft, {"Installieren", "Install"});
-  placeButtonPanel(Panel_Check, SpeedButton_Check, kCheckLeft, kButtonTop, kButtonWidth, kButtonHeight);
-  Panel_Check.setColor(kFaceColour);
-  bilingualCaption(SpeedButton_Check, {"Prüfen", "Check"});
-
-  Timer_ToDo.setEnabled(false);
-  Timer_ToDo.setInterval(500);
+  const char* const* captions = forStepper() ? kStepperVariantCaptions : kVariantCaptions;
+  std::array<Version, 4> versions{Version{Panel_V0500, SpeedButton_V0500, captions[0]},
+                                  Version{Panel_V0500c, SpeedButton_V0500c, captions[1]},
+                                  Version{Panel_V0500cs, SpeedButton_V0500cs, captions[2]},
+                                  Version{Panel_V0500cx, SpeedButton_V0500cx, captions[3]}};
+  layoutInstaller(versions, kOkLeft, kCancelLeft, {"Installieren", "Install"});
+  placeBottomButton(Panel_Check, SpeedButton_Check, kCheckLeft, {"Prüfen", "Check"});
 }
 
 // Showing
 
 void TForm_FirmwareLoaderAVR::FormShow(ui::Component* sender) {
   DialogFrame::FormShow(sender);
-  enableVariantsOfController();
+  enableVersions();
   if (forStepper()) {
     select(AvrVariant::StpA);
-    enableProceduresOfController();
-    SpeedButton_Abbrechen.setEnabled(true);
-    for (ui::SpeedButton* button : {&SpeedButton_OK, &SpeedButton_Check, &SpeedButton_Abbrechen}) button->repaint();
+    for (ui::SpeedButton* button : {&SpeedButton_OK, &SpeedButton_Check, &SpeedButton_Abbrechen}) {
+      button->setEnabled(enabledAfter(*button));
+      button->repaint();
+    }
   } else if (compactController())
     select(chosen(Panel_V0500c) ? AvrVariant::V0500c : AvrVariant::V0500cx);
   else if (device::isDucta10cs())
@@ -253,7 +153,7 @@ void TForm_FirmwareLoaderAVR::FormShow(ui::Component* sender) {
   ProgressBar_Status.setPosition(0);
 }
 
-void TForm_FirmwareLoaderAVR::enableVariantsOfController() {
+void TForm_FirmwareLoaderAVR::enableVersions() {
   if (forStepper()) {
     // Only A is released; every stepper-drive controller takes it.
     for (int slot = 0; slot < kSlots; ++slot) buttonOf(slotVariant(slot)).setEnabled(slot == 0);
@@ -265,23 +165,6 @@ void TForm_FirmwareLoaderAVR::enableVariantsOfController() {
   SpeedButton_V0500c.setEnabled(compact);
   SpeedButton_V0500cs.setEnabled(cs);
   SpeedButton_V0500cx.setEnabled(compact);
-}
-
-void TForm_FirmwareLoaderAVR::enableProceduresOfController() {
-  if (forStepper()) {
-    const bool stepper = device::stepper::isDucta10stp();
-    SpeedButton_OK.setEnabled(stepper);
-    SpeedButton_Check.setEnabled(stepper);
-    return;
-  }
-  SpeedButton_OK.setEnabled(true);
-  SpeedButton_Check.setEnabled(device::isDucta10cs());
-}
-
-void TForm_FirmwareLoaderAVR::FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift) {
-  if (shift == ui::ssNone && key == ui::VK_RETURN && !SpeedButton_OK.enabled()) return;
-  if (shift == ui::ssNone && key == ui::VK_ESCAPE && !SpeedButton_Abbrechen.enabled()) return;
-  DialogFrame::FormKeyDown(sender, key, shift);
 }
 
 // Variants
@@ -326,9 +209,7 @@ void TForm_FirmwareLoaderAVR::SpeedButton_V0500cxClick(ui::Component*) { select(
 void TForm_FirmwareLoaderAVR::showReleaseNotes() {
   const AvrVariant variant = selectedVariant();
   if (isStepperVariant(variant)) {
-    std::vector<std::string> lines;
-    for (const Text& line : stepperNotes(variant)) lines.push_back(line.pick());
-    Memo_Info.setLines(lines);
+    Memo_Info.setLines(stepperNotes(variant));
     return;
   }
   const Notes& notes = notesOf(variant);
@@ -337,64 +218,34 @@ void TForm_FirmwareLoaderAVR::showReleaseNotes() {
   lines.emplace_back();
   for (const Text& line : notes.deviceTypes) lines.push_back(line.pick());
   lines.emplace_back();
-  for (const Feature& feature : kFeatures)
-    if (feature.in[indexOf(variant)]) lines.push_back(feature.text.pick());
+  appendFeatures(lines, kFeatures, indexOf(variant));
   lines.resize(kMakerLine - 1);
-  lines.emplace_back("Veltrax AG");
-  lines.emplace_back(notes.date);
+  appendSignature(lines, notes.date);
   static_assert(kMakerLine + 1 == kNotesLines);
   Memo_Info.setLines(lines);
 }
 
 // Procedures
 
-void TForm_FirmwareLoaderAVR::runLocked(const std::function<int()>& procedure) {
-  busy_ = true;
-  for (ui::SpeedButton* button : {&SpeedButton_OK, &SpeedButton_Check, &SpeedButton_Abbrechen}) {
-    button->setEnabled(false);
-    button->repaint();
-  }
-  BottomPanel.setEnabled(false);
-  for (int slot = 0; slot < kSlots; ++slot) buttonOf(slotVariant(slot)).setEnabled(false);
-  Memo_Info.setColor(ui::clYellow);
-  processMessages();
-
-  int result = 0;
-  try {
-    result = procedure();
-  } catch (...) {
-    // Dropped without a message; the window is unlocked as after any other end.
-  }
-
-  enableVariantsOfController();
-  for (int slot = 0; slot < kSlots; ++slot) buttonOf(slotVariant(slot)).repaint();
-  BottomPanel.setEnabled(true);
-  enableProceduresOfController();
-  SpeedButton_Abbrechen.setEnabled(true);
-  for (ui::SpeedButton* button : {&SpeedButton_OK, &SpeedButton_Check, &SpeedButton_Abbrechen}) button->repaint();
-  Memo_Info.setColor(ui::clWhite);
-  Memo_Info.repaint();
-  processMessages();
-  busy_ = false;
-  // Tampora10stp's window stays open whatever the procedure returned.
-  if (result == 1 && !forStepper()) setModalResult(ui::mrAbort);
+bool TForm_FirmwareLoaderAVR::enabledAfter(const ui::SpeedButton& button) const {
+  if (&button == &SpeedButton_Abbrechen) return true;
+  if (forStepper()) return device::stepper::isDucta10stp();
+  return &button != &SpeedButton_Check || device::isDucta10cs();
 }
 
 void TForm_FirmwareLoaderAVR::SpeedButton_OKClick(ui::Component*) {
-  runLocked([this] {
+  runLocked({&SpeedButton_OK, &SpeedButton_Check, &SpeedButton_Abbrechen}, [this] {
     const AvrVariant variant = selectedVariant();
     if (!confirmInstall()) return 0;
-    const std::string hex = shell::programWindow() ? shell::programWindow()->folderHex : std::string();
-    return installFirmware(hex + avrArchiveName(variant));
+    return installFirmware(hexFolder() + avrArchiveName(variant));
   });
 }
 
 void TForm_FirmwareLoaderAVR::SpeedButton_CheckClick(ui::Component*) {
-  runLocked([this] {
+  runLocked({&SpeedButton_OK, &SpeedButton_Check, &SpeedButton_Abbrechen}, [this] {
     const AvrVariant variant = selectedVariant();
     if (!forStepper() && variant != AvrVariant::V0503cs) return 0;
-    const std::string hex = shell::programWindow() ? shell::programWindow()->folderHex : std::string();
-    return checkFirmware(hex + avrArchiveName(variant));
+    return checkFirmware(hexFolder() + avrArchiveName(variant));
   });
 }
 
@@ -404,35 +255,6 @@ int TForm_FirmwareLoaderAVR::installFirmware(const std::string& archivePath) {
 
 int TForm_FirmwareLoaderAVR::checkFirmware(const std::string& archivePath) {
   return procedures.checkFirmware(archivePath, selectedVariant());
-}
-
-bool TForm_FirmwareLoaderAVR::confirmInstall() {
-  std::string text;
-  for (const Text& line : kWarning) text += line.pick() + "\n";
-  return ui::Application::instance().messageBox(text, caption(),
-                                                ui::MB_SYSTEMMODAL | ui::MB_ICONWARNING | ui::MB_YESNO) == ui::IDYES;
-}
-
-// The window as the procedures see it
-
-std::string TForm_FirmwareLoaderAVR::textByLanguage(const std::string& german, const std::string& english) const {
-  return language() == 0 ? german : english;
-}
-
-uint8_t TForm_FirmwareLoaderAVR::language() const { return shell::programLanguage(); }
-
-void TForm_FirmwareLoaderAVR::setStatus(const std::string& text) { Label_Status.setCaption(text); }
-void TForm_FirmwareLoaderAVR::setProgressMax(int maximum) { ProgressBar_Status.setMax(maximum); }
-void TForm_FirmwareLoaderAVR::setProgress(int position) { ProgressBar_Status.setPosition(position); }
-int TForm_FirmwareLoaderAVR::progress() const { return ProgressBar_Status.position(); }
-void TForm_FirmwareLoaderAVR::processMessages() { ui::Application::instance().processMessages(); }
-
-void TForm_FirmwareLoaderAVR::infoBox(const std::string& text) {
-  ui::Application::instance().messageBox(text, caption(), ui::MB_SYSTEMMODAL | ui::MB_ICONINFORMATION);
-}
-
-void TForm_FirmwareLoaderAVR::errorBox(const std::string& text) {
-  ui::Application::instance().messageBox(text, caption(), ui::MB_SYSTEMMODAL | ui::MB_ICONERROR);
 }
 
 }  // namespace firmware

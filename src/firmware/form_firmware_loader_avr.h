@@ -11,24 +11,19 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
-#include "dialogs/dialog_frame.h"
 #include "firmware/avr_firmware_procedures.h"
-#include "ui/progress_bar.h"
-#include "ui/edits.h"
+#include "firmware/installer_window.h"
 
 namespace firmware {
 
-class TForm_FirmwareLoaderAVR : public dialogs::DialogFrame, public AvrInstallerView {
+class TForm_FirmwareLoaderAVR : public InstallerWindow {
  public:
   explicit TForm_FirmwareLoaderAVR(dialogs::Variant variant = dialogs::Variant::Tampora10);
 
   // Centres, re-captions, and offers the variants of the controller the last poll found.
   void FormShow(ui::Component* sender);
-  // Enter and Esc only while their buttons are enabled; F1 as every dialog.
-  void FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);
   void SpeedButton_V0500Click(ui::Component* sender);
   void SpeedButton_V0500cClick(ui::Component* sender);
   void SpeedButton_V0500csClick(ui::Component* sender);
@@ -51,19 +46,6 @@ class TForm_FirmwareLoaderAVR : public dialogs::DialogFrame, public AvrInstaller
   void showReleaseNotes();
   void setTimeout(uint32_t ms) { procedures.setTimeout(ms); }
   bool timeoutExpired() const { return procedures.timeoutExpired(); }
-  std::string textByLanguage(const std::string& german, const std::string& english) const;
-  // The general warning before an installation; true for Yes.
-  bool confirmInstall();
-
-  // The window as the procedures see it.
-  uint8_t language() const override;
-  void setStatus(const std::string& text) override;
-  void setProgressMax(int maximum) override;
-  void setProgress(int position) override;
-  int progress() const override;
-  void processMessages() override;
-  void infoBox(const std::string& text) override;
-  void errorBox(const std::string& text) override;
 
   // The variant whose panel is in the chosen colour (the first of them, should there be more).
   AvrVariant selectedVariant() const;
@@ -72,8 +54,6 @@ class TForm_FirmwareLoaderAVR : public dialogs::DialogFrame, public AvrInstaller
   ui::Panel& panelOf(AvrVariant variant);
   ui::SpeedButton& buttonOf(AvrVariant variant);
 
-  ui::Panel Panel_Mitte{this};
-  ui::Label Label_Typ{&Panel_Mitte};
   ui::Panel Panel_V0500{&Panel_Mitte};
   ui::SpeedButton SpeedButton_V0500{&Panel_V0500};
   ui::Panel Panel_V0500c{&Panel_Mitte};
@@ -91,19 +71,22 @@ class TForm_FirmwareLoaderAVR : public dialogs::DialogFrame, public AvrInstaller
   ui::SpeedButton& SpeedButton_C = SpeedButton_V0500cs;
   ui::Panel& Panel_D = Panel_V0500cx;
   ui::SpeedButton& SpeedButton_D = SpeedButton_V0500cx;
-  ui::Label Label_Information{&Panel_Mitte};
-  ui::Memo Memo_Info{&Panel_Mitte};
-  ui::Label Label_Status{&Panel_Mitte};
-  ui::ProgressBar ProgressBar_Status{&Panel_Mitte};
   ui::Panel Panel_Check{&BottomPanel};
   ui::SpeedButton SpeedButton_Check{&Panel_Check};
-  // Part of the window's resource, never enabled and without a handler.
-  ui::Timer Timer_ToDo{this};
 
   AvrFirmwareProcedures procedures;
   // The image of the last procedure, and the end of the current waiting period.
   std::array<uint8_t, kAvrImageSize>& imageBuffer = procedures.imageBuffer;
   int32_t& deadline = procedures.deadline;
+
+ protected:
+  // Enables the variant buttons the connected controller takes.
+  void enableVersions() override;
+  // Tampora10's check button only for a cs controller; Tampora10stp's install and check buttons
+  // only for a stepper-drive controller.
+  bool enabledAfter(const ui::SpeedButton& button) const override;
+  // Tampora10stp's window stays open whatever the procedure returned.
+  bool closesAfterComplete() const override { return !forStepper(); }
 
  private:
   void layout();
@@ -111,15 +94,6 @@ class TForm_FirmwareLoaderAVR : public dialogs::DialogFrame, public AvrInstaller
   AvrVariant slotVariant(int slot) const;
   int slotOf(AvrVariant variant) const;
   void select(AvrVariant variant);
-  // Enables the variant buttons the connected controller takes.
-  void enableVariantsOfController();
-  // Enables the procedure buttons the connected controller allows.
-  void enableProceduresOfController();
-  // The frame of both procedure buttons: everything locked while the procedure runs, unlocked
-  // after it however it ended, and (Tampora10's) closed after a complete one.
-  void runLocked(const std::function<int()>& procedure);
-  // Set while a procedure runs: the window may not be closed then.
-  bool busy_ = false;
 };
 
 extern TForm_FirmwareLoaderAVR* Form_FirmwareLoaderAVR;

@@ -56,6 +56,10 @@ bool InstallerProcedure::retry(uint32_t periodMs, uint32_t pauseMs, const std::f
     if (timeoutExpired()) return false;
     view_.processMessages();
     if (pauseMs > 0) platform::sleepMs(pauseMs);
+    // Clearing the port is not enough: the late answer may still be on its way.
+    uint8_t late = 0;
+    while (!timeoutExpired() && device::comReadByte(device::comPortHandle, late, kLineQuietMs) == 1) {
+    }
     platform::serialPurge(device::comPortHandle);
   }
 }

@@ -4,6 +4,7 @@
 #include "dialogs/form_enable_ausgang_einstellungen.h"
 #include "dialogs/form_info.h"
 #include "dialogs/form_signalleuchte_einstellungen.h"
+#include "firmware/form_dedezivo_divido10.h"
 #include "firmware/form_firmware_loader_avr.h"
 
 namespace tampora10 {
@@ -31,9 +32,12 @@ std::vector<printing::ReportPage> TForm_Main::reportPages() {
 }
 
 void TForm_Main::SpeedButton_FirmwareClick(ui::Component*) {
-  // The newer controllers take their firmware through their boot loader; the older controllers'
-  // installer is not built yet.
-  if (device::DeviceInfo.capabilities & device::kCapNewerFamily) firmware::Form_FirmwareLoaderAVR->showModal();
+  // The newer controllers take their firmware through their boot loader, the older ones through
+  // the command set.
+  if (device::DeviceInfo.capabilities & device::kCapNewerFamily)
+    firmware::Form_FirmwareLoaderAVR->showModal();
+  else
+    firmware::Form_DedezivoDivido10->showModal();
 }
 
 }  // namespace tampora10

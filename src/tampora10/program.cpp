@@ -24,6 +24,7 @@
 #include "dialogs/form_unterdrueckung_shift.h"
 #include "dialogs/form_zaehler.h"
 #include "dialogs/form_zaehler_user.h"
+#include "firmware/form_dedezivo_divido10.h"
 #include "firmware/form_firmware_loader_avr.h"
 #include "firmware/form_zip_unzip.h"
 #include "search/form_service_com_port.h"
@@ -63,6 +64,7 @@ void createWindows(ui::Application& application) {
   application.createForm(dialogs::FormSchrittgroesse);
   application.createForm(dialogs::FormUnterdrueckung);
   application.createForm(dialogs::FormStart);
+  application.createForm(firmware::Form_DedezivoDivido10);
   application.createForm(dialogs::FormBand);
   application.createForm(dialogs::FormFESTO);
 }

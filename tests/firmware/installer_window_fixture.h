@@ -1,7 +1,8 @@
 #pragma once
-// The AVR installer window among the program's windows, in a start folder of its own below a
-// fresh parent folder (so the HEX folder is fresh too), against a simulated AVR controller on a
-// line, with a scripted interaction that also notes how the window looked when a box came up.
+// The installer windows among the program's windows, in a start folder of its own below a fresh
+// parent folder (so the HEX folder is fresh too), with a scripted interaction that also notes
+// how the installer window looked when a box came up; the AVR installer against a simulated AVR
+// controller on a line.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -18,11 +19,14 @@
 #include "device/comport.h"
 #include "device/device_info.h"
 #include "device/frame.h"
+#include "device/stepper_records.h"
 #include "devsim/avr_controller.h"
 #include "devsim/simulator.h"
+#include "firmware/form_dedezivo_divido10.h"
 #include "firmware/form_firmware_loader_avr.h"
 #include "firmware/form_zip_unzip.h"
 #include "settings/configuration.h"
+#include "shell/program_window.h"
 #include "support/child_process.h"
 #include "support/program_port.h"
 #include "tampora10/form_main.h"
@@ -58,15 +62,18 @@ class SnoopingInteraction : public ui::ScriptedInteraction {
       throwAtNextBox = false;
       throw std::runtime_error("the box could not be shown");
     }
-    if (!firmware::Form_FirmwareLoaderAVR) return ScriptedInteraction::messageBox(text, caption, flags);
-    const auto& w = *firmware::Form_FirmwareLoaderAVR;
+    if (!watched) return ScriptedInteraction::messageBox(text, caption, flags);
+    const auto& w = *watched;
     boxes.push_back({text, caption, flags, w.Label_Status.caption(), w.ProgressBar_Status.position(),
                      w.ProgressBar_Status.filledWidth() > 0 &&
                          w.ProgressBar_Status.filledWidth() == w.ProgressBar_Status.width() - 2,
-                     w.Memo_Info.color(), w.SpeedButton_OK.enabled(), w.SpeedButton_Check.enabled(),
+                     w.Memo_Info.color(), w.SpeedButton_OK.enabled(), check && check->enabled(),
                      w.SpeedButton_Abbrechen.enabled()});
     return ScriptedInteraction::messageBox(text, caption, flags);
   }
+  // The installer window whose look is noted, and its check button if it has one.
+  const firmware::InstallerWindow* watched = nullptr;
+  const ui::SpeedButton* check = nullptr;
   std::vector<Box> boxes;
   bool throwAtNextBox = false;
 };
@@ -85,8 +92,12 @@ inline devsim::AvrControllerConfig controllerNamed(const std::string& name, uint
 }
 inline devsim::AvrControllerConfig csController() { return controllerNamed("Ducta10cs V5.03", 0xCD); }
 
-class InstallerWindow : public testing::Test {
+// The program's windows in their folders (Tampora10's unless a fixture creates another
+// program's); the archive password of these tests is their own.
+class ProgramWindows : public testing::Test {
  protected:
+  virtual void createProgramWindows() { tampora10::createWindows(ui::Application::instance()); }
+
   void SetUp() override {
     // The archives of these tests are made with a password of their own.
     setenv(settings::settingVariable(settings::Setting::ArchivePassword), "test-archives", 1);
@@ -96,25 +107,71 @@ class InstallerWindow : public testing::Test {
     auto snooping = std::make_unique<SnoopingInteraction>();
     interaction_ = snooping.get();
     ui::Application::instance().setInteraction(std::move(snooping));
-    tampora10::createWindows(ui::Application::instance());
+    createProgramWindows();
     ASSERT_NE(firmware::Form_FirmwareLoaderAVR, nullptr);
     ASSERT_NE(firmware::Form_ZipUnzip, nullptr);
-    tampora10::Form_Main->language = 1;
-    // The installer waits 5 s for the new firmware; the simulated one is up sooner.
-    window().procedures.timing.firmwareStart = 400;
+    ASSERT_NE(shell::programWindow(), nullptr);
+    shell::programWindow()->language = 1;
   }
 
   void TearDown() override {
     device::comPortClose(device::comPortHandle);
     device::limitedMode = true;
     device::DeviceInfo = {};
+    device::stepper::StepperInfo = {};
     ui::Application::instance().setModalHook(nullptr);
-    platform::namedMutexClose(tampora10::Form_Main->instanceMutex);
+    if (shell::programWindow()) platform::namedMutexClose(shell::programWindow()->instanceMutex);
     ui::Application::instance().destroyForms();
     // Nothing in this program may ever wait for a person.
     ui::Application::instance().setInteraction(std::make_unique<ui::ScriptedInteraction>());
     fs::current_path(previous_folder_);
     unsetenv(settings::settingVariable(settings::Setting::ArchivePassword));
+  }
+
+  struct Showing {
+    int result = 0;
+    bool leftOpen = false;  // the script ended with the window still open
+  };
+  // Shows the window modally and lets the script act on it once it is up. A window the script
+  // leaves open is closed by its cancel button (or, were that locked, by force, so that a
+  // failing test cannot hang).
+  Showing showOn(firmware::InstallerWindow& window, const std::function<void()>& act) {
+    Showing showing;
+    ui::Application::instance().setModalHook([&](ui::Form&) {
+      act();
+      if (window.modalResult() != ui::mrNone) return;
+      showing.leftOpen = true;
+      if (window.SpeedButton_Abbrechen.enabled())
+        window.SpeedButton_Abbrechen.click();
+      else
+        window.setModalResult(ui::mrAbort);
+    });
+    showing.result = window.showModal();
+    return showing;
+  }
+
+  std::vector<Box>& boxes() { return interaction_->boxes; }
+  std::vector<std::string> boxTexts() const {
+    std::vector<std::string> texts;
+    for (const Box& box : interaction_->boxes) texts.push_back(box.text);
+    return texts;
+  }
+
+  testsupport::TempFolder parent_;
+  fs::path previous_folder_;
+  SnoopingInteraction* interaction_ = nullptr;
+  devsim::Simulator sim_;
+};
+
+// The AVR installer against a simulated AVR controller.
+class InstallerWindow : public ProgramWindows {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ProgramWindows::SetUp());
+    interaction_->watched = firmware::Form_FirmwareLoaderAVR;
+    interaction_->check = &firmware::Form_FirmwareLoaderAVR->SpeedButton_Check;
+    // The installer waits 5 s for the new firmware; the simulated one is up sooner.
+    window().procedures.timing.firmwareStart = 400;
   }
 
   static firmware::TForm_FirmwareLoaderAVR& window() { return *firmware::Form_FirmwareLoaderAVR; }
@@ -160,34 +217,7 @@ class InstallerWindow : public testing::Test {
     return static_cast<std::size_t>(std::count(requests.begin(), requests.end(), command));
   }
 
-  struct Showing {
-    int result = 0;
-    bool leftOpen = false;  // the script ended with the window still open
-  };
-  // Shows the window modally and lets the script act on it once it is up. A window the script
-  // leaves open is closed by its cancel button (or, were that locked, by force, so that a
-  // failing test cannot hang).
-  Showing show(const std::function<void()>& act) {
-    Showing showing;
-    ui::Application::instance().setModalHook([&](ui::Form&) {
-      act();
-      if (window().modalResult() != ui::mrNone) return;
-      showing.leftOpen = true;
-      if (window().SpeedButton_Abbrechen.enabled())
-        window().SpeedButton_Abbrechen.click();
-      else
-        window().setModalResult(ui::mrAbort);
-    });
-    showing.result = window().showModal();
-    return showing;
-  }
-
-  std::vector<Box>& boxes() { return interaction_->boxes; }
-  std::vector<std::string> boxTexts() const {
-    std::vector<std::string> texts;
-    for (const Box& box : interaction_->boxes) texts.push_back(box.text);
-    return texts;
-  }
+  Showing show(const std::function<void()>& act) { return showOn(window(), act); }
 
   // After every end of a procedure: ready again, everything the controller allows unlocked.
   void expectUnlocked(bool csController) const {
@@ -200,10 +230,6 @@ class InstallerWindow : public testing::Test {
     EXPECT_EQ(window().Memo_Info.color(), ui::clWhite);
   }
 
-  testsupport::TempFolder parent_;
-  fs::path previous_folder_;
-  SnoopingInteraction* interaction_ = nullptr;
-  devsim::Simulator sim_;
   std::shared_ptr<devsim::AvrController> avr_;
 };
 

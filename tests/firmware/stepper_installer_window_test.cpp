@@ -29,33 +29,17 @@ devsim::StepperConfig quickController() {
   return config;
 }
 
-class StepperInstaller : public testing::Test {
+class StepperInstaller : public ProgramWindows {
  protected:
+  void createProgramWindows() override { tampora10stp::createWindows(ui::Application::instance()); }
+
   void SetUp() override {
-    setenv(settings::settingVariable(settings::Setting::ArchivePassword), "stepper-test-archives", 1);
     StepperInfo = {};
-    fs::create_directories(parent_.path() + "Tampora10");
-    previous_folder_ = fs::current_path();
-    fs::current_path(parent_.path() + "Tampora10");
-    auto snooping = std::make_unique<SnoopingInteraction>();
-    interaction_ = snooping.get();
-    ui::Application::instance().setInteraction(std::move(snooping));
-    tampora10stp::createWindows(ui::Application::instance());
-    ASSERT_NE(firmware::Form_FirmwareLoaderAVR, nullptr);
-    tampora10stp::Form_Main->language = 1;
+    ASSERT_NO_FATAL_FAILURE(ProgramWindows::SetUp());
+    interaction_->watched = firmware::Form_FirmwareLoaderAVR;
+    interaction_->check = &firmware::Form_FirmwareLoaderAVR->SpeedButton_Check;
     // The installer waits 5 s for the new firmware; the simulated one is up sooner.
     window().procedures.timing.firmwareStart = 400;
-  }
-
-  void TearDown() override {
-    device::comPortClose(device::comPortHandle);
-    StepperInfo = {};
-    ui::Application::instance().setModalHook(nullptr);
-    platform::namedMutexClose(tampora10stp::Form_Main->instanceMutex);
-    ui::Application::instance().destroyForms();
-    ui::Application::instance().setInteraction(std::make_unique<ui::ScriptedInteraction>());
-    fs::current_path(previous_folder_);
-    unsetenv(settings::settingVariable(settings::Setting::ArchivePassword));
   }
 
   static firmware::TForm_FirmwareLoaderAVR& window() { return *firmware::Form_FirmwareLoaderAVR; }
@@ -84,26 +68,8 @@ class StepperInstaller : public testing::Test {
                            ziptest::Method::Deflate);
   }
 
-  struct Showing {
-    int result = 0;
-    bool leftOpen = false;
-  };
-  Showing show(const std::function<void()>& act) {
-    Showing showing;
-    ui::Application::instance().setModalHook([&](ui::Form&) {
-      act();
-      if (window().modalResult() != ui::mrNone) return;
-      showing.leftOpen = true;
-      if (window().SpeedButton_Abbrechen.enabled())
-        window().SpeedButton_Abbrechen.click();
-      else
-        window().setModalResult(ui::mrAbort);
-    });
-    showing.result = window().showModal();
-    return showing;
-  }
+  Showing show(const std::function<void()>& act) { return showOn(window(), act); }
 
-  std::vector<Box>& boxes() { return interaction_->boxes; }
   std::size_t lineRequests(uint8_t command) const {
     std::size_t count = 0;
     for (const devsim::LineRequest& request : stepper_->requests()) count += request.command == command;
@@ -126,10 +92,6 @@ class StepperInstaller : public testing::Test {
     EXPECT_EQ(w.modalResult(), ui::mrNone) << "the window stays open";
   }
 
-  testsupport::TempFolder parent_;
-  fs::path previous_folder_;
-  SnoopingInteraction* interaction_ = nullptr;
-  devsim::Simulator sim_;
   std::shared_ptr<devsim::StepperController> stepper_;
 };
 

@@ -7,6 +7,7 @@
 #include "devsim/simulator.h"
 #include "dialogs/form_service_kommunikation.h"
 #include "dialogs/form_service_sprache.h"
+#include "firmware/form_dedezivo_divido10.h"
 #include "firmware/form_firmware_loader_avr.h"
 #include "platform/net.h"
 #include "search/form_service_com_port.h"
@@ -134,9 +135,10 @@ TEST_F(PcPage, NewLinkKindsDuringASearchAreLeftToTheSearchThread) {
   search::FormServiceComPort->Timer_DruckerSuchen.setEnabled(false);
 }
 
-TEST_F(PcPage, FirmwareButtonOpensTheBootLoaderInstallerForTheNewerControllers) {
+TEST_F(PcPage, FirmwareButtonOpensTheInstallerOfTheControllersFamily) {
   ui::Form* shown = nullptr;
-  for (uint8_t capabilities : {0x8D, 0x0D}) {
+  for (uint8_t capabilities : {0x8D, 0x80, 0x0D, 0x00, 0x7F}) {
+    SCOPED_TRACE(int(capabilities));
     shown = nullptr;
     device::DeviceInfo.capabilities = capabilities;
     ui::Application::instance().setModalHook([&shown](ui::Form& form) {
@@ -144,7 +146,8 @@ TEST_F(PcPage, FirmwareButtonOpensTheBootLoaderInstallerForTheNewerControllers) 
       form.setModalResult(ui::mrAbort);
     });
     Form_Main->SpeedButton_FirmwareClick(nullptr);
-    EXPECT_EQ(shown, capabilities & 0x80 ? static_cast<ui::Form*>(firmware::Form_FirmwareLoaderAVR) : nullptr);
+    EXPECT_EQ(shown, capabilities & 0x80 ? static_cast<ui::Form*>(firmware::Form_FirmwareLoaderAVR)
+                                         : static_cast<ui::Form*>(firmware::Form_DedezivoDivido10));
   }
   ui::Application::instance().setModalHook(nullptr);
 }
