@@ -9,6 +9,7 @@ TForm_Main* Form_Main = nullptr;
 TForm_Main::TForm_Main() {
   layout();
   Timer_Jorvex.onTimer = [this](ui::Component* sender) { Timer_JorvexTimer(sender); };
+  connectHandlers();
   // The board's picture lies on the group's face.
   Image_Ducta10stp.setTransparentColor(ui::clWhite);
 }

@@ -86,7 +86,7 @@ TEST_F(PrinterPoll, ErrorStateReadsTheFaultAndShowsIt) {
   state.faultNumber = 7;
   stepper_->setState(state);
   main().language = 1;
-  tick();  // the step counter went on: back to the status
+  main().Timer_Jorvex.setTag(0);
   tick();
   EXPECT_EQ(main().Panel_MaschineStatus.caption(), "Error 47 (Stamping - Driver FW - 2000)");
 }
