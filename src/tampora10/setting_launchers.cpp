@@ -65,15 +65,7 @@ int TForm_Main::checkController() {
 
 void TForm_Main::SpeedButton_StartClick(ui::Component*) {
   auto& dialog = *dialogs::FormStart;
-  launch(
-      dialog,
-      [&] {
-        if (SettingCache.startEdge == 1)
-          dialog.SpeedButton_PositivClick(this);
-        else
-          dialog.SpeedButton_NegativClick(this);
-      },
-      &TForm_Main::applyStartMode);
+  launch(dialog, [&] { dialog.preset(SettingCache.startEdge); }, &TForm_Main::applyStartMode);
 }
 
 void TForm_Main::applyStartMode() {
@@ -95,16 +87,7 @@ void TForm_Main::applyShift() {
 
 void TForm_Main::SpeedButton_UnterdrueckungClick(ui::Component*) {
   auto& dialog = *dialogs::FormUnterdrueckung;
-  launch(
-      dialog,
-      [&] {
-        switch (SettingCache.suppressionMode) {
-          case 1: dialog.SpeedButton_NegativClick(this); break;
-          case 2: dialog.SpeedButton_PositivClick(this); break;
-          default: dialog.SpeedButton_OffClick(this); break;
-        }
-      },
-      &TForm_Main::applySuppression);
+  launch(dialog, [&] { dialog.preset(SettingCache.suppressionMode); }, &TForm_Main::applySuppression);
 }
 
 void TForm_Main::applySuppression() {
@@ -119,15 +102,7 @@ void TForm_Main::applySuppression() {
 
 void TForm_Main::SpeedButton_UnterdrueckungShiftClick(ui::Component*) {
   auto& dialog = *dialogs::FormUnterdrueckungShift;
-  launch(
-      dialog,
-      [&] {
-        if (SettingCache.suppressionShift == 1)
-          dialog.SpeedButton_OnClick(this);
-        else
-          dialog.SpeedButton_OffClick(this);
-      },
-      &TForm_Main::applySuppressionShift);
+  launch(dialog, [&] { dialog.preset(SettingCache.suppressionShift); }, &TForm_Main::applySuppressionShift);
 }
 
 void TForm_Main::applySuppressionShift() {

@@ -61,15 +61,7 @@ int TForm_Main::checkController() {
 void TForm_Main::SpeedButton_StartClick(ui::Component*) {
   SpeedButton_Start.repaint();
   auto& dialog = *dialogs::FormStart;
-  launch(
-      dialog,
-      [&] {
-        if (DeviceSettings.startEdge == 1)
-          dialog.SpeedButton_PositivClick(this);
-        else
-          dialog.SpeedButton_NegativClick(this);
-      },
-      &TForm_Main::applyStartMode);
+  launch(dialog, [&] { dialog.preset(DeviceSettings.startEdge); }, &TForm_Main::applyStartMode);
 }
 
 void TForm_Main::applyStartMode() {
@@ -92,16 +84,7 @@ void TForm_Main::applyShift() {
 void TForm_Main::SpeedButton_UnterdrueckungClick(ui::Component*) {
   SpeedButton_Unterdrueckung.repaint();
   auto& dialog = *dialogs::FormUnterdrueckung;
-  launch(
-      dialog,
-      [&] {
-        switch (DeviceSettings.suppressionMode) {
-          case 1: dialog.SpeedButton_NegativClick(this); break;
-          case 2: dialog.SpeedButton_PositivClick(this); break;
-          default: dialog.SpeedButton_OffClick(this); break;
-        }
-      },
-      &TForm_Main::applySuppression);
+  launch(dialog, [&] { dialog.preset(DeviceSettings.suppressionMode); }, &TForm_Main::applySuppression);
 }
 
 void TForm_Main::applySuppression() {
@@ -113,15 +96,7 @@ void TForm_Main::applySuppression() {
 void TForm_Main::SpeedButton_UnterdrueckungShiftClick(ui::Component*) {
   SpeedButton_UnterdrueckungShift.repaint();
   auto& dialog = *dialogs::FormUnterdrueckungShift;
-  launch(
-      dialog,
-      [&] {
-        if (DeviceSettings.suppressionShift == 1)
-          dialog.SpeedButton_OnClick(this);
-        else
-          dialog.SpeedButton_OffClick(this);
-      },
-      &TForm_Main::applySuppressionShift);
+  launch(dialog, [&] { dialog.preset(DeviceSettings.suppressionShift); }, &TForm_Main::applySuppressionShift);
 }
 
 void TForm_Main::applySuppressionShift() {
