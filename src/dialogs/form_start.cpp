@@ -21,6 +21,13 @@ void TFormStart::layout() {
 void TFormStart::SpeedButton_NegativClick(ui::Component*) { choose(Panel_Negativ, {&Panel_Negativ, &Panel_Positiv}); }
 uint8_t TFormStart::edge() const { return !chosen(Panel_Negativ) && chosen(Panel_Positiv) ? 1 : 0; }
 
+void TFormStart::preset(uint8_t edge) {
+  if (edge == 1)
+    SpeedButton_PositivClick(this);
+  else
+    SpeedButton_NegativClick(this);
+}
+
 void TFormStart::SpeedButton_PositivClick(ui::Component*) { choose(Panel_Positiv, {&Panel_Negativ, &Panel_Positiv}); }
 
 }  // namespace dialogs

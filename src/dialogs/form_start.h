@@ -14,6 +14,8 @@ class TFormStart : public DialogFrame {
   void SpeedButton_PositivClick(ui::Component* sender);
   // The edge to send: 1 positive only while the positive panel alone is chosen, else 0.
   uint8_t edge() const;
+  // Opens on the edge read from the controller: 1 positive, any other value negative.
+  void preset(uint8_t edge);
 
   ui::Panel Panel_Mitte{this};
   ui::Panel Panel_Negativ{&Panel_Mitte};

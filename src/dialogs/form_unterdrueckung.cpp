@@ -27,6 +27,14 @@ uint8_t TFormUnterdrueckung::mode() const {
   return 0;
 }
 
+void TFormUnterdrueckung::preset(uint8_t mode) {
+  switch (mode) {
+    case 1: SpeedButton_NegativClick(this); break;
+    case 2: SpeedButton_PositivClick(this); break;
+    default: SpeedButton_OffClick(this); break;
+  }
+}
+
 void TFormUnterdrueckung::SpeedButton_OffClick(ui::Component*) { choose(Panel_Off); }
 void TFormUnterdrueckung::SpeedButton_NegativClick(ui::Component*) { choose(Panel_Negativ); }
 void TFormUnterdrueckung::SpeedButton_PositivClick(ui::Component*) { choose(Panel_Positiv); }

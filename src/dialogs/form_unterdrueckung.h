@@ -15,6 +15,8 @@ class TFormUnterdrueckung : public DialogFrame {
   void SpeedButton_PositivClick(ui::Component* sender);
   // The mode to send: 0 off, 1 low level, 2 high level, by the first chosen panel; 0 for none.
   uint8_t mode() const;
+  // Opens on the mode read from the controller: 1 low, 2 high, any other value off.
+  void preset(uint8_t mode);
 
   ui::Panel Panel_Mitte{this};
   ui::Panel Panel_Off{&Panel_Mitte};

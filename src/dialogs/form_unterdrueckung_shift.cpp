@@ -20,6 +20,13 @@ void TFormUnterdrueckungShift::layout() {
 
 uint8_t TFormUnterdrueckungShift::shifted() const { return !chosen(Panel_Off) && chosen(Panel_On) ? 1 : 0; }
 
+void TFormUnterdrueckungShift::preset(uint8_t shifted) {
+  if (shifted == 1)
+    SpeedButton_OnClick(this);
+  else
+    SpeedButton_OffClick(this);
+}
+
 void TFormUnterdrueckungShift::SpeedButton_OffClick(ui::Component*) { choose(Panel_Off, {&Panel_Off, &Panel_On}); }
 void TFormUnterdrueckungShift::SpeedButton_OnClick(ui::Component*) { choose(Panel_On, {&Panel_Off, &Panel_On}); }
 

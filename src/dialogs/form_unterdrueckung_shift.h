@@ -14,6 +14,8 @@ class TFormUnterdrueckungShift : public DialogFrame {
   void SpeedButton_OnClick(ui::Component* sender);
   // The flag to send: 1 only while "On" alone is chosen, else 0.
   uint8_t shifted() const;
+  // Opens on the flag read from the controller: 1 on, any other value off.
+  void preset(uint8_t shifted);
 
   ui::Panel Panel_Mitte{this};
   ui::Panel Panel_Off{&Panel_Mitte};

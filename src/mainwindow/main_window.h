@@ -4,7 +4,9 @@
 // services, the three poll timers with their re-arming and gate, and the life cycle. Each
 // program derives its `TForm_Main` and adds its printer, controller and options pages.
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "printing/print_host.h"
@@ -58,6 +60,11 @@ class MainWindow : public ui::Form, public shell::ProgramWindow, public printing
   void setTimer(ui::Component* sender);
   // The test every poll tick passes before it touches the port.
   bool pollGateOpen() const;
+  // 1 when the program's controller answers its name, else 0 after a box saying why.
+  virtual int checkController() = 0;
+
+  // Failed status reads in a row.
+  int32_t statusFailures = 0;
 
   // What the shared windows see of the program.
   ui::Form& window() override { return *this; }
@@ -134,6 +141,43 @@ class MainWindow : public ui::Form, public shell::ProgramWindow, public printing
   void captionFrame();
   // A report page of the main window: the page selected without re-arming the polls.
   printing::ReportPage framePage(int page);
+
+  // The device pages (device_pages.cpp).
+  // A failed status read: the sixth in a row re-arms the pages and hands the port to the search.
+  void statusReadFailed();
+  // Value panels in the polls' vocabulary: not applicable, read failed, read.
+  void showUnavailable(ui::Panel& panel, ui::SpeedButton& button, const char* text = " -");
+  void showFailed(ui::Panel& panel, ui::SpeedButton& button);
+  void showRead(ui::Panel& panel, ui::SpeedButton& button, const std::string& text);
+  // The texts of the printer page's values by the program language.
+  std::string startEdgeText(uint8_t edge) const;
+  std::string suppressionText(uint8_t mode) const;
+  std::string offText() const { return textByLanguage(" Aus", " Off"); }
+  // The last total-counter reset (year - 2000, month, day, hour, minute, second): when, and the
+  // identifier it gives the device.
+  std::string counterStartText(const std::array<uint8_t, 6>& stamp) const;
+  static std::string counterStampId(const std::array<uint8_t, 6>& stamp);
+  // The device box: the name as its panel shows it and the identifier of the counter reads.
+  void showDeviceBox(const std::string& devicePanelText, const std::string& deviceId);
+  // The presence check: up to ten name reads 100 ms apart; the first answer decides.
+  int checkControllerName(const std::function<uint8_t(std::string&)>& readName,
+                          const std::function<bool(const std::string&)>& accepted, const char* wrongGerman,
+                          const char* wrongEnglish);
+  // One hand-over of a setting: preset the dialog, show it, and on OK run the sender.
+  template <typename Window>
+  void launch(ui::Form& dialog, const std::function<void()>& preset, void (Window::*sender)()) {
+    if (preset) preset();
+    if (dialog.showModal() != ui::mrOk) return;
+    (static_cast<Window*>(this)->*sender)();
+  }
+  // The presence check, the command, and the box under the setting's title when it fails (a
+  // reset's text with resetText).
+  void sendSetting(const char* germanTitle, const char* englishTitle, const std::function<uint8_t()>& command,
+                   bool resetText = false);
+  // The box under the setting's title when a command failed; true when it went through.
+  bool transferred(uint8_t result, const char* germanTitle, const char* englishTitle);
+  // The box under the setting's title when a reset failed.
+  void resetFailed(const char* germanTitle, const char* englishTitle);
 
  private:
   void layoutFrame();

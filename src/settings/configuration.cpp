@@ -1,5 +1,6 @@
 #include "settings/configuration.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -16,6 +17,7 @@ constexpr uint8_t kArchivePasswordMasked[] = {0x24, 0x3C, 0x37, 0x21, 0x3A, 0x38
 constexpr uint8_t kCounterResetPasswordMasked[] = {0x67, 0x6B, 0x64, 0x63, 0x65, 0x65, 0x64, 0x60, 0x6B, 0x67};
 constexpr uint8_t kUpdateFtpUserMasked[] = {0x26, 0x23, 0x37, 0x32, 0x27, 0x36, 0x13, 0x25, 0x36, 0x3F, 0x27, 0x21, 0x32, 0x2B, 0x7D, 0x30, 0x3B};
 constexpr uint8_t kBrowserFtpUserMasked[] = {0x31, 0x21, 0x3C, 0x24, 0x20, 0x36, 0x21, 0x13, 0x25, 0x36, 0x3F, 0x27, 0x21, 0x32, 0x2B, 0x7D, 0x30, 0x3B};
+constexpr uint8_t kServiceCodeMasked[] = {0x05, 0x2B};
 constexpr uint8_t kSecretMask = 0x53;
 
 std::string unmask(const uint8_t* masked, std::size_t size) {
@@ -35,6 +37,7 @@ SettingEntry entry(Setting which) {
     case Setting::FtpHost: return {"TAMPORA_FTP_HOST", "ftp.veltrax.ch"};
     case Setting::UpdateFtpUser: return {"TAMPORA_UPDATE_FTP_USER", nullptr};
     case Setting::BrowserFtpUser: return {"TAMPORA_BROWSER_FTP_USER", nullptr};
+    case Setting::ServiceCode: return {"TAMPORA_SERVICE_CODE", nullptr};
   }
   return {"", ""};
 }
@@ -50,7 +53,22 @@ std::string setting(Setting which) {
     return unmask(kCounterResetPasswordMasked, sizeof kCounterResetPasswordMasked);
   if (which == Setting::UpdateFtpUser) return unmask(kUpdateFtpUserMasked, sizeof kUpdateFtpUserMasked);
   if (which == Setting::BrowserFtpUser) return unmask(kBrowserFtpUserMasked, sizeof kBrowserFtpUserMasked);
+  if (which == Setting::ServiceCode) return unmask(kServiceCodeMasked, sizeof kServiceCodeMasked);
   return e.fallback ? e.fallback : "";
+}
+
+bool matchesSecret(Setting which, const std::string& given) {
+  const std::string expected = setting(which);
+  if (expected.empty()) return false;
+  // Every byte of both is looked at, whatever the lengths.
+  unsigned char difference = given.size() == expected.size() ? 0 : 1;
+  const std::size_t longest = std::max(given.size(), expected.size());
+  for (std::size_t i = 0; i < longest; ++i) {
+    const auto a = static_cast<unsigned char>(i < given.size() ? given[i] : 0);
+    const auto b = static_cast<unsigned char>(i < expected.size() ? expected[i] : 0);
+    difference |= static_cast<unsigned char>(a ^ b);
+  }
+  return difference == 0;
 }
 
 const char* settingVariable(Setting which) { return entry(which).variable; }

@@ -15,10 +15,15 @@ enum class Setting {
   FtpHost,  // the maker's FTP server: host, or host:port (21 when no port is given)
   UpdateFtpUser,  // secret: the update thread's login name (its password is empty)
   BrowserFtpUser,  // secret: the browser thread's login name (its password is empty)
+  ServiceCode,  // secret: what opens Tampora10stp's stepper settings behind the service prompt
 };
 
 // The value of a setting: its environment variable when set and not empty, else its default.
 std::string setting(Setting which);
+// Whether a text given by a person is the secret setting's value. The whole text is compared,
+// without stopping at the first difference, so the time taken tells nothing; an empty value
+// matches nothing.
+bool matchesSecret(Setting which, const std::string& given);
 // The environment variable that replaces a setting.
 const char* settingVariable(Setting which);
 

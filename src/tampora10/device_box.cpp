@@ -10,9 +10,7 @@
 namespace tampora10 {
 
 void TForm_Main::SpeedButton_DeviceClick(ui::Component*) {
-  ui::Application::instance().messageBox(deviceBoxText(Panel_Device.caption(), deviceId),
-                                         textByLanguage("Device - Typ", "Device - Type"),
-                                         ui::MB_SYSTEMMODAL | ui::MB_ICONINFORMATION);
+  showDeviceBox(Panel_Device.caption(), deviceId);
 }
 
 void TForm_Main::SpeedButton_RodscanClick(ui::Component*) {

@@ -32,7 +32,7 @@ class TForm_Main : public mainwindow::MainWindow {
 
   // Setting launchers and senders (setting_launchers.cpp).
   // 1 when a supported controller answers its name, else 0 after a box saying why.
-  int checkController();
+  int checkController() override;
   void SpeedButton_StartClick(ui::Component* sender);
   void SpeedButton_ShiftClick(ui::Component* sender);
   void SpeedButton_UnterdrueckungClick(ui::Component* sender);
@@ -80,8 +80,6 @@ class TForm_Main : public mainwindow::MainWindow {
   SettingCacheRecord SettingCache;
   std::string deviceId;
   ReaderInfoRecord readerInfo;
-  // Failed status reads in a row.
-  int32_t statusFailures = 0;
 
   // Printer page.
   ui::GroupBox GroupBox_GeraetTyp{&TabSheet_Jorvex};
@@ -179,17 +177,6 @@ class TForm_Main : public mainwindow::MainWindow {
  private:
   void layout();
   void resetValuePanels() override;
-  // Value panels in the poll's vocabulary.
-  void showUnavailable(ui::Panel& panel, ui::SpeedButton& button, const char* text = " -");
-  void showFailed(ui::Panel& panel, ui::SpeedButton& button);
-  void showRead(ui::Panel& panel, ui::SpeedButton& button, const std::string& text);
-  // One hand-over: preset the dialog, show it, and send on OK.
-  void launch(ui::Form& dialog, const std::function<void()>& preset, void (TForm_Main::*sender)());
-  // The presence check, the command, and the box under the setting's title when it fails.
-  void sendSetting(const char* germanTitle, const char* englishTitle, const std::function<uint8_t()>& command,
-                   bool resetText = false);
-  // The box under the setting's title when a command failed; true when it went through.
-  bool transferred(uint8_t result, const char* germanTitle, const char* englishTitle);
   // The printer poll's steps; each returns false when the step counter must stay.
   bool printerStatusStep();
   void printerDeviceTypeStep();

@@ -7,7 +7,6 @@
 #include "device/setting_commands.h"
 #include "dialogs/form_zaehler.h"
 #include "dialogs/form_zaehler_user.h"
-#include "search/form_service_com_port.h"
 #include "tampora10/form_main.h"
 
 namespace tampora10 {
@@ -17,18 +16,7 @@ using device::DeviceInfo;
 using device::kResultOk;
 
 constexpr int kLastPrinterStep = 8;
-// The sixth failed status read in a row hands the port to the device search.
-constexpr int32_t kStatusFailuresBeforeSearch = 5;
-constexpr unsigned kSearchTimerInterval = 100;
 constexpr uint8_t kDeviceTypeQlm = 1;
-
-std::string twoDigits(unsigned value) { return (value < 10 ? "0" : "") + std::to_string(value); }
-
-std::string hexByte(uint8_t value) {
-  char text[3];
-  std::snprintf(text, sizeof text, "%02X", value);
-  return text;
-}
 
 // The belt's forward power in percent, raised to the next multiple of five.
 unsigned beltPowerPercent(uint8_t power) {
@@ -66,13 +54,7 @@ void TForm_Main::Timer_JorvexTimer(ui::Component*) {
 
 bool TForm_Main::printerStatusStep() {
   if (device::devGetStatus(1, 16) != kResultOk) {
-    if (++statusFailures > kStatusFailuresBeforeSearch) {
-      setTimer(this);
-      auto& search = search::FormServiceComPort->Timer_DruckerSuchen;
-      search.setInterval(kSearchTimerInterval);
-      search.setEnabled(true);
-      statusFailures = 0;
-    }
+    statusReadFailed();
     return false;
   }
   statusFailures = 0;
@@ -127,8 +109,7 @@ void TForm_Main::printerStartEdgeStep() {
   if (device::devGetStartMode(1, 16, SettingCache.startEdge) != kResultOk)
     return showFailed(Panel_Start, SpeedButton_Start);
   showRead(Panel_Start, SpeedButton_Start,
-           SettingCache.startEdge == 1 ? textByLanguage(" Positive Flanke", " Positive edge")
-                                       : textByLanguage(" Negative Flanke", " Negative edge"));
+           startEdgeText(SettingCache.startEdge));
 }
 
 void TForm_Main::printerShiftStep() {
@@ -152,17 +133,11 @@ void TForm_Main::printerSuppressionStep() {
     if (qlm) Panel_UnterdrueckungShift.setColor(ui::clSilver);
     return;
   }
-  std::string mode;
-  switch (SettingCache.suppressionMode) {
-    case 1: mode = textByLanguage(" Low Pegel", " Low level"); break;
-    case 2: mode = textByLanguage(" High Pegel", " High level"); break;
-    default: mode = textByLanguage(" Aus", " Off"); break;
-  }
-  showRead(Panel_Unterdrueckung, SpeedButton_Unterdrueckung, mode);
+  showRead(Panel_Unterdrueckung, SpeedButton_Unterdrueckung, suppressionText(SettingCache.suppressionMode));
   if (!qlm && SettingCache.suppressionMode != 0) {
     showRead(Panel_UnterdrueckungShift, SpeedButton_UnterdrueckungShift,
              SettingCache.suppressionShift == 1 ? " " + std::to_string(SettingCache.startShift) + " ms"
-                                                : textByLanguage(" Aus", " Off"));
+                                                : offText());
   } else {
     showUnavailable(Panel_UnterdrueckungShift, SpeedButton_UnterdrueckungShift);
   }
@@ -207,11 +182,9 @@ void TForm_Main::printerCountersStep() {
       SpeedButton_ZaehlerUser.setEnabled(true);
       Panel_ZaehlerUser.setColor(ui::clSkyBlue);
     }
-    Panel_ZaehlerStart.setCaption(textByLanguage("Start ", "Started ") + twoDigits(day) + "." + twoDigits(month) +
-                                  ".20" + twoDigits(year) + " - " + twoDigits(hour) + ":" + twoDigits(minute) + ":" +
-                                  twoDigits(second));
-    deviceId = hexByte(year) + hexByte(month) + "-" + hexByte(day) + hexByte(hour) + "-" + hexByte(minute) +
-               hexByte(second);
+    const std::array<uint8_t, 6> stamp{year, month, day, hour, minute, second};
+    Panel_ZaehlerStart.setCaption(counterStartText(stamp));
+    deviceId = counterStampId(stamp);
   }
   Panel_Zaehler.setColor(ui::clSkyBlue);
 }

@@ -66,8 +66,4 @@ Report readerReport(const ReaderInfoRecord& r, bool german) {
   return {text, kInformation};
 }
 
-std::string deviceBoxText(const std::string& devicePanelText, const std::string& deviceId) {
-  return "-" + devicePanelText + "\n" + std::string(68, ' ') + "\n" + "- ID " + deviceId + "\n" + "\n";
-}
-
 }  // namespace tampora10

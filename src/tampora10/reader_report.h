@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "mainwindow/device_box.h"
 #include "tampora10/setting_cache.h"
 
 namespace tampora10 {
@@ -16,8 +17,6 @@ struct Report {
 // The reader report in German or English, by the reader's firmware bytes, state and error.
 Report readerReport(const ReaderInfoRecord& reader, bool german);
 
-// The device box: the name as the controller panel shows it (it starts with a blank) and the
-// identifier of the counter reads.
-std::string deviceBoxText(const std::string& devicePanelText, const std::string& deviceId);
+using mainwindow::deviceBoxText;
 
 }  // namespace tampora10

@@ -34,8 +34,6 @@ namespace tampora10 {
 namespace {
 
 constexpr unsigned kErrorBox = ui::MB_SYSTEMMODAL | ui::MB_ICONERROR;
-constexpr int kNameReadsBeforeGivingUp = 10;
-constexpr uint32_t kNameReadPauseMs = 100;
 const char* const kAcceptedNamePrefixes[] = {"Ducta ", "Ducta10 ", "Ducta10c ", "Ducta10cs ", "Ducta10cx "};
 
 // The device display's status texts in German, at their offsets in the controller's text area.
@@ -52,75 +50,22 @@ constexpr size_t kLanguageNameSize = 20;
 
 bool chosen(const ui::Panel& panel) { return panel.color() == ui::clSkyBlue; }
 
-// Compares without stopping at the first difference, so the time taken tells nothing.
-bool samePassword(const std::string& given, const std::string& expected) {
-  if (expected.empty() || given.size() != expected.size()) return false;
-  unsigned char difference = 0;
-  for (size_t i = 0; i < given.size(); ++i) difference |= static_cast<unsigned char>(given[i] ^ expected[i]);
-  return difference == 0;
-}
-
 }  // namespace
 
 int TForm_Main::checkController() {
-  for (int read = 0; read < kNameReadsBeforeGivingUp; ++read) {
-    std::string name;
-    if (device::devGetName(1, 16, name) != device::kResultOk) {
-      platform::sleepMs(kNameReadPauseMs);
-      continue;
-    }
-    for (const char* prefix : kAcceptedNamePrefixes)
-      if (name.compare(0, std::strlen(prefix), prefix) == 0) return 1;
-    ui::Application::instance().messageBox(
-        textByLanguage("Keine 'Ducta', 'Ducta10', 'Ducta10c' oder 'Ducta10cx' erkannt.",
-                       "No 'Ducta', 'Ducta10', 'Ducta10c' or 'Ducta10cx' detecded."),
-        shell::kProgramTitle, kErrorBox);
-    return 0;
-  }
-  ui::Application::instance().messageBox(textByLanguage("Kein Drucker vorhanden.", "Printer not found."), shell::kProgramTitle,
-                                         kErrorBox);
-  return 0;
-}
-
-void TForm_Main::launch(ui::Form& dialog, const std::function<void()>& preset, void (TForm_Main::*sender)()) {
-  if (preset) preset();
-  if (dialog.showModal() != ui::mrOk) return;
-  (this->*sender)();
-}
-
-void TForm_Main::sendSetting(const char* germanTitle, const char* englishTitle, const std::function<uint8_t()>& command,
-                             bool resetText) {
-  if (!checkController()) return;
-  const uint8_t result = command();
-  if (!resetText) {
-    transferred(result, germanTitle, englishTitle);
-    return;
-  }
-  if (result != device::kResultOk)
-    ui::Application::instance().messageBox(
-        textByLanguage("Reset wurde nicht erfolgreich ausgeführt.", "Reset was not completed successfully."),
-        textByLanguage(germanTitle, englishTitle), kErrorBox);
-}
-
-bool TForm_Main::transferred(uint8_t result, const char* germanTitle, const char* englishTitle) {
-  if (result == device::kResultOk) return true;
-  ui::Application::instance().messageBox(
-      textByLanguage("Konfiguration wurde nicht übertragen.", "Configuration has not been transferred."),
-      textByLanguage(germanTitle, englishTitle), kErrorBox);
-  return false;
+  return checkControllerName([](std::string& name) { return device::devGetName(1, 16, name); },
+                             [](const std::string& name) {
+                               for (const char* prefix : kAcceptedNamePrefixes)
+                                 if (name.compare(0, std::strlen(prefix), prefix) == 0) return true;
+                               return false;
+                             },
+                             "Keine 'Ducta', 'Ducta10', 'Ducta10c' oder 'Ducta10cx' erkannt.",
+                             "No 'Ducta', 'Ducta10', 'Ducta10c' or 'Ducta10cx' detecded.");
 }
 
 void TForm_Main::SpeedButton_StartClick(ui::Component*) {
   auto& dialog = *dialogs::FormStart;
-  launch(
-      dialog,
-      [&] {
-        if (SettingCache.startEdge == 1)
-          dialog.SpeedButton_PositivClick(this);
-        else
-          dialog.SpeedButton_NegativClick(this);
-      },
-      &TForm_Main::applyStartMode);
+  launch(dialog, [&] { dialog.preset(SettingCache.startEdge); }, &TForm_Main::applyStartMode);
 }
 
 void TForm_Main::applyStartMode() {
@@ -142,16 +87,7 @@ void TForm_Main::applyShift() {
 
 void TForm_Main::SpeedButton_UnterdrueckungClick(ui::Component*) {
   auto& dialog = *dialogs::FormUnterdrueckung;
-  launch(
-      dialog,
-      [&] {
-        switch (SettingCache.suppressionMode) {
-          case 1: dialog.SpeedButton_NegativClick(this); break;
-          case 2: dialog.SpeedButton_PositivClick(this); break;
-          default: dialog.SpeedButton_OffClick(this); break;
-        }
-      },
-      &TForm_Main::applySuppression);
+  launch(dialog, [&] { dialog.preset(SettingCache.suppressionMode); }, &TForm_Main::applySuppression);
 }
 
 void TForm_Main::applySuppression() {
@@ -166,15 +102,7 @@ void TForm_Main::applySuppression() {
 
 void TForm_Main::SpeedButton_UnterdrueckungShiftClick(ui::Component*) {
   auto& dialog = *dialogs::FormUnterdrueckungShift;
-  launch(
-      dialog,
-      [&] {
-        if (SettingCache.suppressionShift == 1)
-          dialog.SpeedButton_OnClick(this);
-        else
-          dialog.SpeedButton_OffClick(this);
-      },
-      &TForm_Main::applySuppressionShift);
+  launch(dialog, [&] { dialog.preset(SettingCache.suppressionShift); }, &TForm_Main::applySuppressionShift);
 }
 
 void TForm_Main::applySuppressionShift() {
@@ -205,7 +133,7 @@ void TForm_Main::SpeedButton_ZaehlerClick(ui::Component*) {
 
 void TForm_Main::resetTotalCounter() {
   if (!checkController()) return;
-  if (!samePassword(dialogs::FormZaehler->Edit_Passwort.text(), settings::setting(settings::Setting::CounterResetPassword))) {
+  if (!settings::matchesSecret(settings::Setting::CounterResetPassword, dialogs::FormZaehler->Edit_Passwort.text())) {
     ui::Application::instance().messageBox(
         textByLanguage("Passwort nicht gültig für Reset.", "Password not valid for Reset."),
         textByLanguage("Druckzähler - Total", "Print Counter - Total"), kErrorBox);
@@ -218,10 +146,7 @@ void TForm_Main::resetTotalCounter() {
   const uint8_t result =
       device::devResetTotalCounter(1, 16, byte(local.tm_year + 1900 - 2000), byte(local.tm_mon + 1), byte(local.tm_mday),
                                    byte(local.tm_hour), byte(local.tm_min), byte(local.tm_sec));
-  if (result != device::kResultOk)
-    ui::Application::instance().messageBox(
-        textByLanguage("Reset wurde nicht erfolgreich ausgeführt.", "Reset was not completed successfully."),
-        textByLanguage("Druckzähler - Total", "Print Counter - Total"), kErrorBox);
+  if (result != device::kResultOk) resetFailed("Druckzähler - Total", "Print Counter - Total");
 }
 
 void TForm_Main::SpeedButton_ZaehlerUserClick(ui::Component*) {

@@ -46,22 +46,4 @@ void TForm_Main::resetValuePanels() {
   unread(Panel_EnableAusgangEinstellungen, &SpeedButton_EnableAusgangEinstellungen);
 }
 
-void TForm_Main::showUnavailable(ui::Panel& panel, ui::SpeedButton& button, const char* text) {
-  panel.setCaption(text);
-  panel.setColor(ui::clSilver);
-  button.setEnabled(false);
-}
-
-void TForm_Main::showFailed(ui::Panel& panel, ui::SpeedButton& button) {
-  panel.setCaption(" -");
-  panel.setColor(ui::clSkyBlue);
-  button.setEnabled(false);
-}
-
-void TForm_Main::showRead(ui::Panel& panel, ui::SpeedButton& button, const std::string& text) {
-  panel.setCaption(text);
-  panel.setColor(ui::clSkyBlue);
-  button.setEnabled(true);
-}
-
 }  // namespace tampora10

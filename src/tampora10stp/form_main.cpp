@@ -13,6 +13,7 @@ TForm_Main* Form_Main = nullptr;
 TForm_Main::TForm_Main() {
   layout();
   Timer_Jorvex.onTimer = [this](ui::Component* sender) { Timer_JorvexTimer(sender); };
+  connectHandlers();
   SpeedButton_Firmware.onClick = [this](ui::Component* sender) { SpeedButton_FirmwareClick(sender); };
   // The board's picture lies on the group's face.
   Image_Ducta10stp.setTransparentColor(ui::clWhite);

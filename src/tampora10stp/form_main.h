@@ -4,10 +4,11 @@
 // the value panels' reset in value_panels.cpp, the printer-page poll in printer_poll.cpp.
 
 #include <cstdint>
+#include <optional>
 #include <string>
-
 #include <vector>
 
+#include "device/trigger.h"
 #include "mainwindow/main_window.h"
 #include "ui/components.h"
 #include "ui/image.h"
@@ -28,14 +29,49 @@ class TForm_Main : public mainwindow::MainWindow {
   void SpeedButton_FirmwareClick(ui::Component* sender);
 
   // The printer-page poll: the status read, which starts the device search when the controller
-  // stops answering, and the machine-state text.
+  // stops answering, the machine-state text and the printer page's settings.
   void Timer_JorvexTimer(ui::Component* sender);
   void showMachineState();
   // The text of showMachineState for a state (and, for the error state, the fault fields).
   std::string machineStateText() const;
+  // The controller page's poll (controller_poll.cpp) and the device box.
+  void Timer_DuctaTimer(ui::Component* sender);
+  void SpeedButton_DeviceClick(ui::Component* sender);
+  // The options page's poll (options_poll.cpp).
+  void Timer_OptionenTimer(ui::Component* sender);
 
-  // Failed status reads in a row.
-  int32_t statusFailures = 0;
+  // Setting launchers and senders (setting_launchers.cpp).
+  // 1 when the controller Ducta10stp answers its name, else 0 after a box saying why.
+  int checkController() override;
+  void SpeedButton_StartClick(ui::Component* sender);
+  void SpeedButton_ShiftClick(ui::Component* sender);
+  void SpeedButton_UnterdrueckungClick(ui::Component* sender);
+  void SpeedButton_UnterdrueckungShiftClick(ui::Component* sender);
+  void SpeedButton_ZaehlerStepClick(ui::Component* sender);
+  void SpeedButton_ZaehlerClick(ui::Component* sender);
+  void SpeedButton_ZaehlerUserClick(ui::Component* sender);
+  void SpeedButton_SignalleuchteEinstellungenClick(ui::Component* sender);
+  void SpeedButton_EnableAusgangEinstellungenClick(ui::Component* sender);
+  void SpeedButton_OLEDClick(ui::Component* sender);
+  void SpeedButton_StempelungClick(ui::Component* sender);
+  void applyStartMode();
+  void applyShift();
+  void applySuppression();
+  void applySuppressionShift();
+  void applyCounterIncrement();
+  void resetTotalCounter();
+  void resetUserCounter();
+  void applySignalLight();
+  void applyControlOutput();
+  void applyDisplay();
+  void applyDrive();
+
+  // Service functions (service_functions.cpp): the diagnostic box of the board picture, the
+  // WiFi button and the service prompt behind the "Driver Busy" lamp.
+  void Image_Ducta10stpClick(ui::Component* sender);
+  void SpeedButton_NetzwerkWiFiClick(ui::Component* sender);
+  void applyWifi();
+  void Panel_InBusySyncDblClick(ui::Component* sender);
 
   // Printer page.
   ui::GroupBox GroupBox_GeraetTyp{&TabSheet_Jorvex};
@@ -127,8 +163,33 @@ class TForm_Main : public mainwindow::MainWindow {
   void layout();
   void layoutInputView();
   void resetValuePanels() override;
+  // The click handlers of the pages' buttons and of the board view (setting_launchers.cpp).
+  void connectHandlers();
   // The printer poll's steps; each returns false when the step counter must stay.
   bool printerStatusStep();
+  void printerStampingStep();
+  void printerStartEdgeStep();
+  void printerShiftStep();
+  void printerSuppressionStep();
+  void printerIncrementStep();
+  void printerCountersStep();
+  // The controller poll's steps.
+  void controllerNameStep();
+  void controllerFirmwareStep();
+  void controllerInputsOutputsStep();
+  void controllerPositionVoltageStep();
+  // The options poll's steps.
+  void optionsDisplayStep();
+  void optionsSignalLightStep();
+  void optionsStopOutputStep();
+  void optionsWifiStep();
+  // The diagnostic box's text, read fresh from the controller.
+  std::string diagnosticText();
+
+  // Name and version, and the WiFi module, are read again every 15 s; each runs from its
+  // poll's first tick.
+  std::optional<device::Trigger> controllerTrigger_;
+  std::optional<device::Trigger> optionsTrigger_;
 };
 
 // The program's main window, created first.

@@ -1,21 +1,22 @@
-// The printer-page poll: the status read (the program's watchdog, which starts the device search
-// when the controller stops answering) and the machine-state text.
+// The printer-page poll: one of seven steps per tick, from the status read (the program's
+// watchdog, which starts the device search when the controller stops answering) to the
+// counters, and the machine-state text.
 #include <cstdio>
 
 #include "device/stepper_commands.h"
-#include "search/form_service_com_port.h"
+#include "dialogs/form_zaehler.h"
+#include "dialogs/form_zaehler_user.h"
 #include "tampora10stp/form_main.h"
 
 namespace tampora10stp {
 namespace {
 
 using device::kResultOk;
-using device::stepper::DeviceSettings;
 using device::stepper::StepperInfo;
 
-// The sixth failed status read in a row hands the port to the device search.
-constexpr int32_t kStatusFailuresBeforeSearch = 5;
-constexpr unsigned kSearchTimerInterval = 100;
+using device::stepper::DeviceSettings;
+
+constexpr int kLastPrinterStep = 6;
 
 std::string format(const char* pattern, unsigned value) {
   char text[64];
@@ -27,26 +28,25 @@ std::string format(const char* pattern, unsigned value) {
 
 void TForm_Main::Timer_JorvexTimer(ui::Component*) {
   if (!pollGateOpen()) return;
-  switch (Timer_Jorvex.tag()) {
+  const long step = Timer_Jorvex.tag();
+  switch (step) {
     case 0:
-      if (printerStatusStep()) Timer_Jorvex.setTag(1);
-      return;
-    default:
-      // The settings steps of this page are not read yet: back to the status.
-      Timer_Jorvex.setTag(0);
-      return;
+      if (!printerStatusStep()) return;
+      break;
+    case 1: printerStampingStep(); break;
+    case 2: printerStartEdgeStep(); break;
+    case 3: printerShiftStep(); break;
+    case 4: printerSuppressionStep(); break;
+    case 5: printerIncrementStep(); break;
+    case kLastPrinterStep: printerCountersStep(); [[fallthrough]];
+    default: Timer_Jorvex.setTag(0); return;
   }
+  Timer_Jorvex.setTag(step + 1);
 }
 
 bool TForm_Main::printerStatusStep() {
   if (device::stepper::devGetStatus() != kResultOk) {
-    if (++statusFailures > kStatusFailuresBeforeSearch) {
-      setTimer(this);
-      auto& search = search::FormServiceComPort->Timer_DruckerSuchen;
-      search.setInterval(kSearchTimerInterval);
-      search.setEnabled(true);
-      statusFailures = 0;
-    }
+    statusReadFailed();
     return false;
   }
   statusFailures = 0;
@@ -66,6 +66,64 @@ bool TForm_Main::printerStatusStep() {
   Panel_Band.setCaption(" -");
   Panel_Band.setColor(ui::clSilver);
   return true;
+}
+
+void TForm_Main::printerStampingStep() {
+  if (device::stepper::devGetDrive() != kResultOk) return showFailed(Panel_Stempelung, SpeedButton_Stempelung);
+  std::string text = " " + std::to_string(DeviceSettings.stroke) + " mm";
+  if (DeviceSettings.pause > 0) text += " + " + std::to_string(DeviceSettings.pause) + " ms";
+  showRead(Panel_Stempelung, SpeedButton_Stempelung, text);
+}
+
+void TForm_Main::printerStartEdgeStep() {
+  if (device::stepper::devGetStartMode(DeviceSettings.startEdge) != kResultOk)
+    return showFailed(Panel_Start, SpeedButton_Start);
+  showRead(Panel_Start, SpeedButton_Start, startEdgeText(DeviceSettings.startEdge));
+}
+
+void TForm_Main::printerShiftStep() {
+  if (device::stepper::devGetShift(DeviceSettings.startShift) != kResultOk)
+    return showFailed(Panel_Shift, SpeedButton_Shift);
+  showRead(Panel_Shift, SpeedButton_Shift, " " + std::to_string(DeviceSettings.startShift) + " ms");
+}
+
+void TForm_Main::printerSuppressionStep() {
+  if (device::stepper::devGetSuppression(DeviceSettings.suppressionMode, DeviceSettings.suppressionShift) !=
+      kResultOk) {
+    showFailed(Panel_Unterdrueckung, SpeedButton_Unterdrueckung);
+    showFailed(Panel_UnterdrueckungShift, SpeedButton_UnterdrueckungShift);
+    return;
+  }
+  showRead(Panel_Unterdrueckung, SpeedButton_Unterdrueckung, suppressionText(DeviceSettings.suppressionMode));
+  // Without suppression there is nothing to shift.
+  if (DeviceSettings.suppressionMode == 0) return showUnavailable(Panel_UnterdrueckungShift, SpeedButton_UnterdrueckungShift);
+  showRead(Panel_UnterdrueckungShift, SpeedButton_UnterdrueckungShift,
+           DeviceSettings.suppressionShift == 1 ? " " + std::to_string(DeviceSettings.startShift) + " ms" : offText());
+}
+
+void TForm_Main::printerIncrementStep() {
+  if (device::stepper::devGetCounterIncrement(DeviceSettings.counterIncrement) != kResultOk)
+    return showFailed(Panel_ZaehlerStep, SpeedButton_ZaehlerStep);
+  showRead(Panel_ZaehlerStep, SpeedButton_ZaehlerStep, " " + std::to_string(DeviceSettings.counterIncrement));
+}
+
+void TForm_Main::printerCountersStep() {
+  uint32_t total = 0, base = 0;
+  device::stepper::ResetStamp stamp{};
+  if (device::stepper::devGetCounters(total, stamp, base) != kResultOk) {
+    // The counter dialogs keep the last counts read.
+    showFailed(Panel_Zaehler, SpeedButton_Zaehler);
+    showFailed(Panel_ZaehlerUser, SpeedButton_ZaehlerUser);
+    Panel_ZaehlerStart.setCaption("");
+    StepperInfo.deviceId = "0000-0000-0000";
+    return;
+  }
+  showRead(Panel_Zaehler, SpeedButton_Zaehler, " " + std::to_string(static_cast<int32_t>(total)));
+  dialogs::FormZaehler->Edit_Stand.setText(Panel_Zaehler.caption());
+  showRead(Panel_ZaehlerUser, SpeedButton_ZaehlerUser, " " + std::to_string(static_cast<int32_t>(total - base)));
+  dialogs::FormZaehlerUser->Edit_Stand.setText(Panel_ZaehlerUser.caption());
+  Panel_ZaehlerStart.setCaption(counterStartText(stamp));
+  StepperInfo.deviceId = counterStampId(stamp);
 }
 
 void TForm_Main::showMachineState() { Panel_MaschineStatus.setCaption(machineStateText()); }

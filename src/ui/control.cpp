@@ -164,6 +164,10 @@ void Control::click() {
   if (enabled_ && visible_ && onClick) detail::guarded([&] { onClick(this); });
 }
 
+void Control::dblClick() {
+  if (enabled_ && visible_ && onDblClick) detail::guarded([&] { onDblClick(this); });
+}
+
 void Control::propertiesChanged() {
   if (widget_) widget_->update();
 }

@@ -94,6 +94,10 @@ class Control : public Component {
   NotifyEvent onClick;
   // Runs onClick as a click of the person would (when enabled and visible).
   virtual void click();
+  // A double click of the left button (boxes: panels, labels, pages); after the click of its
+  // first press.
+  NotifyEvent onDblClick;
+  void dblClick();
 
   QWidget* widget() const { return widget_; }
 

@@ -139,6 +139,8 @@ class StepperBootLoader : public StepperLine {
     devsim::StepperConfig config;
     config.bootLoaderStart = 50ms;
     config.applicationStart = 200ms;
+    // The loader waits for its programmer however slow the test runs.
+    config.bootLoaderIdleExit = 0ms;
     return config;
   }
   // The loader answers once it has started; until then the line is dead.
@@ -193,6 +195,18 @@ TEST_F(StepperBootLoader, TheRestartRequestLeadsIntoTheLoaderAndLeavingItBackToT
   expectNameLine();
   // The flash written stays across the restarts.
   EXPECT_EQ(stepper_->bootLoader().flash(), flash);
+}
+
+TEST_F(StepperBootLoader, ARestartNoProgrammerFollowsEndsInTheApplication) {
+  devsim::StepperConfig config = quickRestarts();
+  config.bootLoaderIdleExit = 300ms;
+  stepper_ = std::make_shared<devsim::StepperController>(config);
+  sim_.attach(stepper_);
+  EXPECT_EQ(client_->exchange(text("17 82\r"), 2, 300ms), text("0\r"));
+  EXPECT_EQ(stepper_->bootLoaderStarts(), 1u);
+  ASSERT_TRUE(stepper_->waitForMode(devsim::AvrMode::Application, 10s));
+  EXPECT_EQ(stepper_->bootLoaderExits(), 0u);
+  expectNameLine();
 }
 
 TEST_F(StepperBootLoader, ASilentControllerDoesNotRestart) {

@@ -26,6 +26,8 @@ devsim::StepperConfig quickController() {
   devsim::StepperConfig config;
   config.bootLoaderStart = 50ms;
   config.applicationStart = 300ms;
+  // The loader waits for the installer however slowly the test machine runs.
+  config.bootLoaderIdleExit = 0ms;
   return config;
 }
 

@@ -22,6 +22,7 @@ TEST(SecretSettings, KeepTheirBuiltInValuesUnlessTheEnvironmentReplacesThem) {
   } cases[] = {
       {Setting::ArchivePassword, 0x8A0798368C16D0A5ull},
       {Setting::CounterResetPassword, 0x92B96B784D01E710ull},
+      {Setting::ServiceCode, 0x093B4407B5CC10E3ull},
   };
   for (const auto& c : cases) {
     const char* variable = settings::settingVariable(c.setting);
@@ -33,6 +34,17 @@ TEST(SecretSettings, KeepTheirBuiltInValuesUnlessTheEnvironmentReplacesThem) {
     testsupport::ScopedEnv replaced(variable, "the test's own");
     EXPECT_EQ(settings::setting(c.setting), "the test's own");
   }
+}
+
+TEST(SecretSettings, MatchOnlyTheWholeText) {
+  testsupport::ScopedEnv code(settings::settingVariable(Setting::ServiceCode), "q7");
+  const struct {
+    const char* given;
+    bool matches;
+  } cases[] = {
+      {"q7", true}, {"q7 ", false}, {"Q7", false}, {"q", false}, {"", false}, {"q7q7", false}, {"x7", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(settings::matchesSecret(Setting::ServiceCode, c.given), c.matches) << c.given;
 }
 
 }  // namespace

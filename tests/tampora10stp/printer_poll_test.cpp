@@ -1,39 +1,17 @@
 // The printer-page poll's status read against the simulated stepper-drive controller: the
 // machine-state text, the device panels, and the failures in a row that start the search.
-#include <initializer_list>
-#include <memory>
-
 #include "device/stepper_commands.h"
-#include "devsim/simulator.h"
-#include "devsim/stepper_controller.h"
-#include "search/form_service_com_port.h"
-#include "support/program_port.h"
-#include "windows_fixture.h"
+#include "dialogs/form_zaehler.h"
+#include "dialogs/form_zaehler_user.h"
+#include "polled_window.h"
 
 namespace {
 
 using device::stepper::StepperInfo;
 
-// The main window shown with its polls stopped, so that the test runs the steps itself, and
-// the port open on the simulated controller as the device search leaves it.
-class PrinterPoll : public StepperWindows {
+class PrinterPoll : public PolledWindow {
  protected:
-  void SetUp() override {
-    StepperWindows::SetUp();
-    main().show();
-    stopPolls();
-    sim_.attach(stepper_);
-    ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim_.start()));
-  }
-  void stopPolls() {
-    for (ui::Timer* timer : {&main().Timer_Jorvex, &main().Timer_Ducta, &main().Timer_Optionen})
-      timer->setEnabled(false);
-  }
-  bool searching() const { return search::FormServiceComPort->Timer_DruckerSuchen.enabled(); }
   void tick() { main().Timer_JorvexTimer(nullptr); }
-
-  std::shared_ptr<devsim::StepperController> stepper_ = std::make_shared<devsim::StepperController>();
-  devsim::Simulator sim_;
 };
 
 TEST_F(PrinterPoll, StatusReadShowsTheStateAndTheDevicePanels) {
@@ -86,7 +64,7 @@ TEST_F(PrinterPoll, ErrorStateReadsTheFaultAndShowsIt) {
   state.faultNumber = 7;
   stepper_->setState(state);
   main().language = 1;
-  tick();  // the step counter went on: back to the status
+  main().Timer_Jorvex.setTag(0);
   tick();
   EXPECT_EQ(main().Panel_MaschineStatus.caption(), "Error 47 (Stamping - Driver FW - 2000)");
 }
@@ -163,14 +141,119 @@ TEST_F(PrinterPoll, ASuccessBetweenFailuresStartsTheCountAgain) {
   EXPECT_FALSE(searching());
 }
 
-TEST_F(PrinterPoll, ShownTimersPollTheStatusOnTheirOwn) {
-  stepper_->clearRequests();
-  main().SpeedButton_Drucker.click();
-  ASSERT_TRUE(serveUntil([&] { return main().Panel_MaschineStatus.caption() == "Nicht bereit..."; }));
-  // The status is read again and again while the page stays.
-  ASSERT_TRUE(serveUntil([&] { return stepper_->requestCount() >= 4; }));
-  for (const auto& request : stepper_->requests()) EXPECT_EQ(request.command, devsim::stepper_command::kStatus);
-  stopPolls();
+TEST_F(PrinterPoll, SevenStepsFillThePageAndTheCounterDialogs) {
+  change([](devsim::StepperState& s) {
+    s.totalCounter = 1234;
+    s.userBase = 1000;
+    // Reset on 11 March 2025 at 09:07:05.
+    s.resetStamp = {25 << 8 | 3, 11 << 8 | 9, 7 << 8 | 5};
+    s.startShift = 40;
+  });
+  main().language = 1;
+  const long expected_next[] = {1, 2, 3, 4, 5, 6, 0};
+  for (long next : expected_next) {
+    tick();
+    EXPECT_EQ(main().Timer_Jorvex.tag(), next);
+  }
+  struct Shown {
+    ui::Panel& panel;
+    ui::SpeedButton& button;
+    const char* caption;
+  };
+  const Shown shown[] = {
+      {main().Panel_Stempelung, main().SpeedButton_Stempelung, " 45 mm + 16 ms"},
+      {main().Panel_Start, main().SpeedButton_Start, " Positive edge"},
+      {main().Panel_Shift, main().SpeedButton_Shift, " 40 ms"},
+      {main().Panel_Unterdrueckung, main().SpeedButton_Unterdrueckung, " Off"},
+      {main().Panel_ZaehlerStep, main().SpeedButton_ZaehlerStep, " 1"},
+      {main().Panel_Zaehler, main().SpeedButton_Zaehler, " 1234"},
+      {main().Panel_ZaehlerUser, main().SpeedButton_ZaehlerUser, " 234"},
+  };
+  for (const Shown& s : shown) {
+    EXPECT_EQ(s.panel.caption(), s.caption);
+    EXPECT_EQ(s.panel.color(), ui::clSkyBlue) << s.caption;
+    EXPECT_TRUE(s.button.enabled()) << s.caption;
+  }
+  // Without suppression its shift does not apply.
+  EXPECT_EQ(main().Panel_UnterdrueckungShift.caption(), " -");
+  EXPECT_EQ(main().Panel_UnterdrueckungShift.color(), ui::clSilver);
+  EXPECT_FALSE(main().SpeedButton_UnterdrueckungShift.enabled());
+  EXPECT_EQ(main().Panel_ZaehlerStart.caption(), "Started 11.03.2025 - 09:07:05");
+  EXPECT_EQ(StepperInfo.deviceId, "1903-0B09-0705");
+  EXPECT_EQ(dialogs::FormZaehler->Edit_Stand.text(), " 1234");
+  EXPECT_EQ(dialogs::FormZaehlerUser->Edit_Stand.text(), " 234");
+
+  main().language = 0;
+  tickAt(main().Timer_Jorvex, 2);
+  EXPECT_EQ(main().Panel_Start.caption(), " Positive Flanke");
+  tickAt(main().Timer_Jorvex, 6);
+  EXPECT_EQ(main().Panel_ZaehlerStart.caption(), "Start 11.03.2025 - 09:07:05");
+}
+
+TEST_F(PrinterPoll, StampingAndSuppressionTexts) {
+  struct Case {
+    uint8_t pause, mode, shiftFlag, edge, language;
+    const char* stamping;
+    const char* suppression;
+    const char* suppressionShift;
+    ui::TColor shiftColour;
+    const char* start;
+  };
+  const Case cases[] = {
+      {0, 1, 1, 0, 1, " 45 mm", " Low level", " 40 ms", ui::clSkyBlue, " Negative edge"},
+      {20, 2, 0, 1, 1, " 45 mm + 20 ms", " High level", " Off", ui::clSkyBlue, " Positive edge"},
+      {20, 2, 0, 2, 0, " 45 mm + 20 ms", " High Pegel", " Aus", ui::clSkyBlue, " Negative Flanke"},
+      {1, 1, 1, 1, 0, " 45 mm + 1 ms", " Low Pegel", " 40 ms", ui::clSkyBlue, " Positive Flanke"},
+      {0, 7, 1, 0, 0, " 45 mm", " Aus", " 40 ms", ui::clSkyBlue, " Negative Flanke"},
+      {0, 0, 1, 0, 1, " 45 mm", " Off", " -", ui::clSilver, " Negative edge"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.suppression);
+    change([&](devsim::StepperState& s) {
+      s.pause = c.pause;
+      s.suppressionMode = c.mode;
+      s.suppressionShift = c.shiftFlag;
+      s.startEdge = c.edge;
+      s.startShift = 40;
+    });
+    main().language = c.language;
+    for (long step = 1; step <= 4; ++step) tickAt(main().Timer_Jorvex, step);
+    EXPECT_EQ(main().Panel_Stempelung.caption(), c.stamping);
+    EXPECT_EQ(main().Panel_Start.caption(), c.start);
+    EXPECT_EQ(main().Panel_Unterdrueckung.caption(), c.suppression);
+    EXPECT_EQ(main().Panel_UnterdrueckungShift.caption(), c.suppressionShift);
+    EXPECT_EQ(main().Panel_UnterdrueckungShift.color(), c.shiftColour);
+    EXPECT_EQ(main().SpeedButton_UnterdrueckungShift.enabled(), c.shiftColour == ui::clSkyBlue);
+  }
+}
+
+TEST_F(PrinterPoll, FailedReadsShowADashAndLockTheirButtons) {
+  // A first pass fills everything, so that the failures have something to undo.
+  for (int i = 0; i < 7; ++i) tick();
+  ASSERT_TRUE(main().SpeedButton_Zaehler.enabled());
+  stepper_->setSilent(true);
+  for (long step = 1; step <= 6; ++step) {
+    tickAt(main().Timer_Jorvex, step);
+    // Every settings step goes on whatever its result; the counters go back to the status.
+    EXPECT_EQ(main().Timer_Jorvex.tag(), step == 6 ? 0 : step + 1);
+  }
+  for (ui::Panel* panel : {&main().Panel_Stempelung, &main().Panel_Start, &main().Panel_Shift,
+                           &main().Panel_Unterdrueckung, &main().Panel_UnterdrueckungShift,
+                           &main().Panel_ZaehlerStep, &main().Panel_Zaehler, &main().Panel_ZaehlerUser}) {
+    EXPECT_EQ(panel->caption(), " -");
+    EXPECT_EQ(panel->color(), ui::clSkyBlue);
+  }
+  for (ui::SpeedButton* button : {&main().SpeedButton_Stempelung, &main().SpeedButton_Start, &main().SpeedButton_Shift,
+                                  &main().SpeedButton_Unterdrueckung, &main().SpeedButton_UnterdrueckungShift,
+                                  &main().SpeedButton_ZaehlerStep, &main().SpeedButton_Zaehler,
+                                  &main().SpeedButton_ZaehlerUser})
+    EXPECT_FALSE(button->enabled());
+  EXPECT_EQ(main().Panel_ZaehlerStart.caption(), "");
+  EXPECT_EQ(StepperInfo.deviceId, "0000-0000-0000");
+  // The dialogs keep the counts last read.
+  EXPECT_EQ(dialogs::FormZaehler->Edit_Stand.text(), " 0");
+  // Failures of the settings steps never count towards the search.
+  EXPECT_EQ(main().statusFailures, 0);
 }
 
 }  // namespace

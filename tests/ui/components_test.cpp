@@ -110,6 +110,25 @@ TEST_F(UiComponents, ASpeedButtonClicksOnlyWhenEnabledAndVisible) {
   EXPECT_EQ(f.clicks, std::vector<int>{0});
 }
 
+TEST_F(UiComponents, APanelTellsADoubleClickFromItsClicks) {
+  ui::Form f;
+  f.setBounds(0, 0, 200, 100);
+  ui::Panel panel{&f};
+  panel.setBounds(10, 10, 50, 20);
+  std::vector<std::string> events;
+  panel.onClick = [&](ui::Component*) { events.push_back("click"); };
+  panel.onDblClick = [&](ui::Component*) { events.push_back("double"); };
+  f.show();
+  QTest::mouseDClick(panel.widget(), Qt::LeftButton);
+  EXPECT_EQ(events, std::vector<std::string>{"double"});
+  // Not while disabled, nor with the other button.
+  panel.setEnabled(false);
+  QTest::mouseDClick(panel.widget(), Qt::LeftButton);
+  panel.setEnabled(true);
+  QTest::mouseDClick(panel.widget(), Qt::RightButton);
+  EXPECT_EQ(events, std::vector<std::string>{"double"});
+}
+
 class PagesForm : public ui::Form {
  public:
   PagesForm() {

@@ -1,5 +1,6 @@
 #include "devsim/avr_controller.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace devsim {
@@ -24,13 +25,17 @@ const char* avrModeName(AvrMode mode) {
 }
 
 BootLoaderSwitch::BootLoaderSwitch(AvrBootLoaderConfig config, std::chrono::milliseconds bootLoaderStart,
-                                   std::chrono::milliseconds applicationStart)
+                                   std::chrono::milliseconds applicationStart, std::chrono::milliseconds idleExit)
     : bootLoaderStart_(bootLoaderStart),
       applicationStart_(applicationStart),
+      idleExit_(idleExit),
       bootLoader_(std::make_shared<AvrBootLoader>(config)) {}
 
 AvrMode BootLoaderSwitch::modeAt(Clock::time_point now) const {
-  if (mode_ == AvrMode::StartingBootLoader && now >= restartDone_) return AvrMode::BootLoader;
+  const bool inLoader = mode_ == AvrMode::BootLoader || (mode_ == AvrMode::StartingBootLoader && now >= restartDone_);
+  if (inLoader && idleExit_ > std::chrono::milliseconds::zero() && now >= std::max(restartDone_, lastAnswer_) + idleExit_)
+    return AvrMode::Application;
+  if (inLoader) return AvrMode::BootLoader;
   if (mode_ == AvrMode::StartingApplication && now >= restartDone_) return AvrMode::Application;
   return mode_;
 }
@@ -45,13 +50,15 @@ void BootLoaderSwitch::start(Clock::time_point now) {
   std::lock_guard lock(mutex_);
   mode_ = AvrMode::StartingBootLoader;
   restartDone_ = now + bootLoaderStart_;
+  lastAnswer_ = restartDone_;
   ++starts_;
 }
 
 std::vector<uint8_t> BootLoaderSwitch::receiveInBootLoader(std::span<const uint8_t> bytes, Clock::time_point now) {
   std::vector<uint8_t> answer = bootLoader_->receive(bytes, now);
+  std::lock_guard lock(mutex_);
+  if (!answer.empty()) lastAnswer_ = now;
   if (bootLoader_->left()) {
-    std::lock_guard lock(mutex_);
     mode_ = AvrMode::StartingApplication;
     restartDone_ = now + applicationStart_;
     ++exits_;

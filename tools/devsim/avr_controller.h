@@ -37,8 +37,11 @@ const char* avrModeName(AvrMode mode);
 // then the line is dead again until the application is back. Thread-safe.
 class BootLoaderSwitch {
  public:
+  // A loader that answers nothing for idleExit (zero: never) starts the application itself, as a
+  // real one's watchdog does when no programmer talks to it after a plain restart.
   BootLoaderSwitch(AvrBootLoaderConfig config, std::chrono::milliseconds bootLoaderStart,
-                   std::chrono::milliseconds applicationStart);
+                   std::chrono::milliseconds applicationStart,
+                   std::chrono::milliseconds idleExit = std::chrono::milliseconds::zero());
 
   // The mode at `now`, a restart that is over taken as done.
   AvrMode settle(Clock::time_point now);
@@ -58,10 +61,13 @@ class BootLoaderSwitch {
 
   const std::chrono::milliseconds bootLoaderStart_;
   const std::chrono::milliseconds applicationStart_;
+  const std::chrono::milliseconds idleExit_;
   std::shared_ptr<AvrBootLoader> bootLoader_;
   mutable std::mutex mutex_;
   AvrMode mode_ = AvrMode::Application;
   Clock::time_point restartDone_{};
+  // The loader's last answer (or its start): the idle exit counts from there.
+  Clock::time_point lastAnswer_{};
   unsigned starts_ = 0;
   unsigned exits_ = 0;
 };

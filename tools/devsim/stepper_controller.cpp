@@ -91,7 +91,7 @@ std::optional<LineFault> lineFaultByName(const std::string& name) {
 }
 
 StepperController::StepperController(StepperConfig config)
-    : bootSwitch_(AvrBootLoaderConfig{}, config.bootLoaderStart, config.applicationStart), config_(std::move(config)) {
+    : bootSwitch_(AvrBootLoaderConfig{}, config.bootLoaderStart, config.applicationStart, config.bootLoaderIdleExit), config_(std::move(config)) {
   addHandlers();
 }
 

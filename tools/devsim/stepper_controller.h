@@ -43,6 +43,8 @@ struct StepperConfig {
   // the loader's first answer, and from leaving the loader to the first answer line.
   std::chrono::milliseconds bootLoaderStart{100};
   std::chrono::milliseconds applicationStart{3000};
+  // After a restart that no programmer follows, the loader gives up and starts the application.
+  std::chrono::milliseconds bootLoaderIdleExit{1000};
 };
 
 // The command numbers are the program's: one table for both ends of the line.

@@ -77,6 +77,11 @@ void BoxWidget::mouseReleaseEvent(QMouseEvent* event) {
   QWidget::mouseReleaseEvent(event);
 }
 
+void BoxWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (owner_ && event->button() == Qt::LeftButton) owner_->dblClick();
+  QWidget::mouseDoubleClickEvent(event);
+}
+
 void BoxWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (auto* container = dynamic_cast<ui::WinControl*>(owner_)) container->realign();

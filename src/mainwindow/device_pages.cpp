@@ -1,0 +1,133 @@
+// What both programs' device pages share: the status watchdog that starts the device search,
+// the value panels' vocabulary, the device box, and the hand-over of a setting from its dialog
+// to the controller.
+#include <cstdio>
+
+#include "device/result.h"
+#include "mainwindow/device_box.h"
+#include "mainwindow/main_window.h"
+#include "platform/system.h"
+#include "search/form_service_com_port.h"
+#include "ui/application.h"
+
+namespace mainwindow {
+namespace {
+
+// The sixth failed status read in a row hands the port to the device search.
+constexpr int32_t kStatusFailuresBeforeSearch = 5;
+constexpr unsigned kSearchTimerInterval = 100;
+constexpr int kNameReadsBeforeGivingUp = 10;
+constexpr uint32_t kNameReadPauseMs = 100;
+constexpr unsigned kErrorBox = ui::MB_SYSTEMMODAL | ui::MB_ICONERROR;
+
+std::string twoDigits(unsigned value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+
+}  // namespace
+
+std::string deviceBoxText(const std::string& devicePanelText, const std::string& deviceId) {
+  return "-" + devicePanelText + "\n" + std::string(68, ' ') + "\n" + "- ID " + deviceId + "\n" + "\n";
+}
+
+void MainWindow::statusReadFailed() {
+  if (++statusFailures <= kStatusFailuresBeforeSearch) return;
+  setTimer(this);
+  auto& search = search::FormServiceComPort->Timer_DruckerSuchen;
+  search.setInterval(kSearchTimerInterval);
+  search.setEnabled(true);
+  statusFailures = 0;
+}
+
+void MainWindow::showUnavailable(ui::Panel& panel, ui::SpeedButton& button, const char* text) {
+  panel.setCaption(text);
+  panel.setColor(ui::clSilver);
+  button.setEnabled(false);
+}
+
+void MainWindow::showFailed(ui::Panel& panel, ui::SpeedButton& button) {
+  panel.setCaption(" -");
+  panel.setColor(ui::clSkyBlue);
+  button.setEnabled(false);
+}
+
+void MainWindow::showRead(ui::Panel& panel, ui::SpeedButton& button, const std::string& text) {
+  panel.setCaption(text);
+  panel.setColor(ui::clSkyBlue);
+  button.setEnabled(true);
+}
+
+std::string MainWindow::startEdgeText(uint8_t edge) const {
+  return edge == 1 ? textByLanguage(" Positive Flanke", " Positive edge")
+                   : textByLanguage(" Negative Flanke", " Negative edge");
+}
+
+std::string MainWindow::suppressionText(uint8_t mode) const {
+  switch (mode) {
+    case 1: return textByLanguage(" Low Pegel", " Low level");
+    case 2: return textByLanguage(" High Pegel", " High level");
+    default: return offText();
+  }
+}
+
+std::string MainWindow::counterStartText(const std::array<uint8_t, 6>& stamp) const {
+  const auto [year, month, day, hour, minute, second] = stamp;
+  return textByLanguage("Start ", "Started ") + twoDigits(day) + "." + twoDigits(month) + ".20" + twoDigits(year) +
+         " - " + twoDigits(hour) + ":" + twoDigits(minute) + ":" + twoDigits(second);
+}
+
+std::string MainWindow::counterStampId(const std::array<uint8_t, 6>& stamp) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02X%02X-%02X%02X-%02X%02X", stamp[0], stamp[1], stamp[2], stamp[3], stamp[4],
+                stamp[5]);
+  return text;
+}
+
+void MainWindow::showDeviceBox(const std::string& devicePanelText, const std::string& deviceId) {
+  ui::Application::instance().messageBox(deviceBoxText(devicePanelText, deviceId),
+                                         textByLanguage("Device - Typ", "Device - Type"),
+                                         ui::MB_SYSTEMMODAL | ui::MB_ICONINFORMATION);
+}
+
+int MainWindow::checkControllerName(const std::function<uint8_t(std::string&)>& readName,
+                                    const std::function<bool(const std::string&)>& accepted, const char* wrongGerman,
+                                    const char* wrongEnglish) {
+  for (int read = 0; read < kNameReadsBeforeGivingUp; ++read) {
+    std::string name;
+    if (readName(name) != device::kResultOk) {
+      platform::sleepMs(kNameReadPauseMs);
+      continue;
+    }
+    if (accepted(name)) return 1;
+    ui::Application::instance().messageBox(textByLanguage(wrongGerman, wrongEnglish), kProgramTitle, kErrorBox);
+    return 0;
+  }
+  ui::Application::instance().messageBox(textByLanguage("Kein Drucker vorhanden.", "Printer not found."),
+                                         kProgramTitle, kErrorBox);
+  return 0;
+}
+
+void MainWindow::sendSetting(const char* germanTitle, const char* englishTitle, const std::function<uint8_t()>& command,
+                             bool resetText) {
+  if (!checkController()) return;
+  const uint8_t result = command();
+  if (!resetText) {
+    transferred(result, germanTitle, englishTitle);
+    return;
+  }
+  if (result != device::kResultOk) resetFailed(germanTitle, englishTitle);
+}
+
+bool MainWindow::transferred(uint8_t result, const char* germanTitle, const char* englishTitle) {
+  if (result == device::kResultOk) return true;
+  ui::Application::instance().messageBox(
+      textByLanguage("Konfiguration wurde nicht übertragen.", "Configuration has not been transferred."),
+      textByLanguage(germanTitle, englishTitle), kErrorBox);
+  return false;
+}
+
+void MainWindow::resetFailed(const char* germanTitle, const char* englishTitle) {
+  ui::Application::instance().messageBox(
+      textByLanguage("Reset wurde nicht erfolgreich ausgeführt.", "Reset was not completed successfully."),
+      textByLanguage(germanTitle, englishTitle), kErrorBox);
+}
+
+}  // namespace mainwindow

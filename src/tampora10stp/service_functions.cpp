@@ -1,0 +1,210 @@
+// The service functions of the controller and options pages: the diagnostic box behind the
+// board picture, the WiFi module's station settings, and the stepper-drive parameters behind a
+// service code asked for on a double click of the "Driver Busy" lamp.
+#include <cstdarg>
+#include <cstdio>
+
+#include "device/stepper_commands.h"
+#include "device/text_line.h"
+#include "dialogs/form_stepper.h"
+#include "dialogs/form_tdsp.h"
+#include "platform/system.h"
+#include "settings/configuration.h"
+#include "tampora10stp/form_main.h"
+#include "ui/application.h"
+
+namespace tampora10stp {
+namespace {
+
+namespace stepper = device::stepper;
+using device::kResultOk;
+
+constexpr unsigned kInformationBox = ui::MB_SYSTEMMODAL | ui::MB_ICONINFORMATION;
+constexpr unsigned kErrorBox = ui::MB_SYSTEMMODAL | ui::MB_ICONERROR;
+// The controller takes the restart request only after the box has gone and a moment passed.
+constexpr uint32_t kRestartDelayMs = 1000;
+constexpr const char* kFailedBlock = "...\n";
+constexpr const char* kPromptCaption = "Tampora10";
+
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* pattern, ...) {
+  char text[128];
+  va_list arguments;
+  va_start(arguments, pattern);
+  std::vsnprintf(text, sizeof text, pattern, arguments);
+  va_end(arguments);
+  return text;
+}
+
+}  // namespace
+
+std::string TForm_Main::diagnosticText() {
+  std::string text;
+
+  text += textByLanguage("Geschwindigkeit:\n", "Speed:\n");
+  uint32_t down = 0, up = 0, minimum = 0;
+  uint8_t mode = 0;
+  if (stepper::devGetSpeeds(down, up, minimum, mode) == kResultOk) {
+    text += format("- Down\t= %3u mm/s\n", stepper::speedMmPerSecond(down));
+    text += format("- Up  \t= %3u mm/s\n", stepper::speedMmPerSecond(up));
+    text += format("- Min \t= %u mm/s\n", stepper::speedMmPerSecond(minimum));
+    const std::string steps = textByLanguage("Schritte", "Steps");
+    switch (mode) {
+      case 0: text += format("- Mode\t= %s\n", textByLanguage("Vollschritte", "Full Steps").c_str()); break;
+      case 1: text += format("- Mode\t= 1/2 %s\n", steps.c_str()); break;
+      case 2: text += format("- Mode\t= 1/4 %s\n", steps.c_str()); break;
+      case 3: text += format("- Mode\t= 1/8 %s\n", steps.c_str()); break;
+      case 4: text += format("- Mode\t= 1/16 %s\n", steps.c_str()); break;
+      default: text += format("- Mode\t= 1/? %s\n", steps.c_str()); break;
+    }
+  } else {
+    text += kFailedBlock;
+  }
+  text += "\n";
+
+  text += textByLanguage("Beschleunigung:\n", "Acceleration:\n");
+  uint32_t top = 0, bottom = 0;
+  if (stepper::devGetAccelerations(top, bottom) == kResultOk) {
+    // Accelerations convert like speeds.
+    text += format("- Top   \t= %5u mm/s/s\n", stepper::speedMmPerSecond(top));
+    text += format("- Bottom\t= %5u mm/s/s\n", stepper::speedMmPerSecond(bottom));
+  } else {
+    text += kFailedBlock;
+  }
+  text += "\n";
+
+  text += textByLanguage("Strom:\n", "Current:\n");
+  uint8_t init = 0, hold = 0, currentDown = 0, currentUp = 0;
+  if (stepper::devGetCurrents(init, hold, currentDown, currentUp) == kResultOk) {
+    text += format("- Init\t= %3.1f %%\n", stepper::currentPercent(init));
+    text += format("- Hold\t= %3.1f %%\n", stepper::currentPercent(hold));
+    text += format("- Down\t= %3.1f %%\n", stepper::currentPercent(currentDown));
+    text += format("- Up  \t= %3.1f %%\n", stepper::currentPercent(currentUp));
+  } else {
+    text += kFailedBlock;
+  }
+  text += "\n";
+
+  text += "Encoder:\n";
+  uint8_t flags = 0;
+  if (stepper::devGetEncoder(&flags) == kResultOk) {
+    const char* resolution = flags & 0x02 ? "500" : "1000";
+    text += format("- Resolution A\t= %s ppr\n", resolution);
+    text += format("- Resolution B\t= %s ppr\n", resolution);
+    text += flags & 0x01 ? "- Direction\t= INVERS (-)\n" : "- Direction\t= NORMAL (+)\n";
+  } else {
+    text += kFailedBlock;
+  }
+  text += "\n";
+
+  text += textByLanguage("Zykluszeit:\n", "Cycle Time:\n");
+  uint16_t last = 0, shortest = 0, longest = 0;
+  if (stepper::devGetCycleTime(&last, &shortest, &longest) == kResultOk) {
+    text += format("- Min\t= %4u ms\n", unsigned{shortest});
+    text += format("- Last\t= %4u ms\n", unsigned{last});
+    text += format("- Max\t= %4u ms\n", unsigned{longest});
+  } else {
+    text += kFailedBlock;
+  }
+  text += "\n";
+
+  text += "Status:\n";
+  uint8_t group = 0, number = 0;
+  uint16_t driver = 0;
+  if (stepper::devGetFault(&group, &number, &driver) == kResultOk) {
+    // Numbers below 3 of no phase are the controller's notes, not faults.
+    if (group == 0 && number < 3)
+      text += "- Error\t= OK\n";
+    else
+      text += format("- Error\t= %02u\n", unsigned{group} + number);
+    if (driver == 0)
+      text += "- Driver\t= OK\n";
+    else
+      text += format("- Driver\t= %04X\n", unsigned{driver});
+  } else {
+    text += kFailedBlock;
+  }
+  text += "\n";
+  return text;
+}
+
+void TForm_Main::Image_Ducta10stpClick(ui::Component*) {
+  // Read first: the caption is the name as last read, which the reads do not change.
+  const std::string text = diagnosticText();
+  ui::Application::instance().messageBox(text, stepper::StepperInfo.deviceName, kInformationBox);
+}
+
+void TForm_Main::SpeedButton_NetzwerkWiFiClick(ui::Component*) {
+  SpeedButton_NetzwerkWiFi.repaint();
+  // A failed read shows what was read before.
+  std::string answer;
+  if (stepper::wifiQuery("ST.SSID0", answer) == kResultOk) stepper::ESP.wifiSsid = answer;
+  if (stepper::wifiQuery("ST.KEY0", answer) == kResultOk) stepper::ESP.wifiKey = answer;
+  answer.clear();
+  auto& dialog = *dialogs::FormTDSP;
+  dialog.Edit_SSID0.setText(stepper::ESP.wifiSsid);
+  dialog.Edit_Key0.setText(stepper::ESP.wifiKey);
+  if (dialog.showModal() == ui::mrOk) applyWifi();
+}
+
+void TForm_Main::applyWifi() {
+  const auto& dialog = *dialogs::FormTDSP;
+  const std::string name = dialog.Edit_SSID0.text().substr(0, dialogs::TFormTDSP::kTextMax);
+  const std::string key = dialog.Edit_Key0.text().substr(0, dialogs::TFormTDSP::kTextMax);
+  const auto failed = [&] {
+    ui::Application::instance().messageBox(
+        textByLanguage("Konfiguration wurde nicht übertragen.", "Configuration has not been transferred."),
+        textByLanguage("Netzwerk - WiFi", "Network - WiFi"), kErrorBox);
+  };
+  // A text that could end the request line early would send its rest as a command of its own:
+  // neither text goes when one of them could.
+  if (!device::isSendableText(name) || !device::isSendableText(key)) return failed();
+  if (!checkController()) return;
+  const std::string keywords[] = {"ST.SSID0 " + name, "ST.KEY0 " + key, "ST.SAVE", "ST.RES"};
+  std::string answer;
+  for (const std::string& keyword : keywords)
+    if (stepper::wifiQuery(keyword, answer) != kResultOk) return failed();
+}
+
+void TForm_Main::Panel_InBusySyncDblClick(ui::Component*) {
+  std::string code;
+  if (!ui::Application::instance().interaction().inputQuery(kPromptCaption, "CMD", code)) return;
+  const bool granted = settings::matchesSecret(settings::Setting::ServiceCode, code);
+  code.assign(code.size(), '\0');
+  if (!granted) return;
+
+  dialogs::StepperParameters read;
+  if (stepper::devGetCurrents(read.currentInit, read.currentHold, read.currentDown, read.currentUp) != kResultOk)
+    return;
+  if (stepper::devGetSpeeds(read.speedDown, read.speedUp, read.speedMin, read.mode) != kResultOk) return;
+  if (stepper::devGetAccelerations(read.accelerationTop, read.accelerationBottom) != kResultOk) return;
+  auto& dialog = *dialogs::FormStepper;
+  dialog.preset(read);
+  if (dialog.showModal() != ui::mrOk) return;
+  if (!checkController()) return;
+
+  const dialogs::StepperParameters chosen = dialog.parameters();
+  // All three groups go, whatever the one before returned.
+  const uint8_t currents =
+      stepper::devSetCurrents(chosen.currentInit, chosen.currentHold, chosen.currentDown, chosen.currentUp);
+  const uint8_t speeds = stepper::devSetSpeeds(chosen.speedDown, chosen.speedUp, chosen.speedMin, chosen.mode);
+  const uint8_t accelerations = stepper::devSetAccelerations(chosen.accelerationTop, chosen.accelerationBottom);
+  if (currents != kResultOk || speeds != kResultOk || accelerations != kResultOk) {
+    ui::Application::instance().messageBox(
+        textByLanguage("Konfiguration wurde nicht übertragen.", "Configuration has not been transferred."),
+        dialog.caption(), kErrorBox);
+    return;
+  }
+  // The drive takes these only from its start: the step mode, the init and hold currents, the
+  // minimum speed, and a speed below the minimum.
+  const bool restart = chosen.mode != read.mode || chosen.currentInit != read.currentInit ||
+                       chosen.currentHold != read.currentHold || chosen.speedMin != read.speedMin ||
+                       chosen.speedDown < chosen.speedMin || chosen.speedUp < chosen.speedMin;
+  if (!restart) return;
+  ui::Application::instance().messageBox(textByLanguage("Das Gerät wird neu gestartet.", "The device is restarting."),
+                                         dialog.caption(), kInformationBox);
+  platform::sleepMs(kRestartDelayMs);
+  stepper::devRestart();
+}
+
+}  // namespace tampora10stp

@@ -1,0 +1,210 @@
+// The launchers and senders of the settings: preset a dialog from the polled values, show it,
+// and on OK check the controller, convert and send, with a box under the setting's title when
+// the transfer fails. Nothing is read back; the next poll shows the new value.
+#include <ctime>
+
+#include "device/stepper_commands.h"
+#include "dialogs/form_enable_ausgang_einstellungen.h"
+#include "dialogs/form_festo.h"
+#include "dialogs/form_oled.h"
+#include "dialogs/form_schrittgroesse.h"
+#include "dialogs/form_shift.h"
+#include "dialogs/form_signalleuchte_einstellungen.h"
+#include "dialogs/form_start.h"
+#include "dialogs/form_unterdrueckung.h"
+#include "dialogs/form_unterdrueckung_shift.h"
+#include "dialogs/form_zaehler.h"
+#include "dialogs/form_zaehler_user.h"
+#include "settings/configuration.h"
+#include "tampora10stp/form_main.h"
+#include "ui/application.h"
+
+namespace tampora10stp {
+
+using device::stepper::DeviceSettings;
+namespace stepper = device::stepper;
+
+void TForm_Main::connectHandlers() {
+  Timer_Ducta.onTimer = [this](ui::Component* sender) { Timer_DuctaTimer(sender); };
+  Timer_Optionen.onTimer = [this](ui::Component* sender) { Timer_OptionenTimer(sender); };
+  struct Handler {
+    ui::Control& control;
+    void (TForm_Main::*handler)(ui::Component*);
+  };
+  const Handler clicks[] = {
+      {SpeedButton_Stempelung, &TForm_Main::SpeedButton_StempelungClick},
+      {SpeedButton_Start, &TForm_Main::SpeedButton_StartClick},
+      {SpeedButton_Shift, &TForm_Main::SpeedButton_ShiftClick},
+      {SpeedButton_Unterdrueckung, &TForm_Main::SpeedButton_UnterdrueckungClick},
+      {SpeedButton_UnterdrueckungShift, &TForm_Main::SpeedButton_UnterdrueckungShiftClick},
+      {SpeedButton_Zaehler, &TForm_Main::SpeedButton_ZaehlerClick},
+      {SpeedButton_ZaehlerStep, &TForm_Main::SpeedButton_ZaehlerStepClick},
+      {SpeedButton_ZaehlerUser, &TForm_Main::SpeedButton_ZaehlerUserClick},
+      {SpeedButton_Device, &TForm_Main::SpeedButton_DeviceClick},
+      {Image_Ducta10stp, &TForm_Main::Image_Ducta10stpClick},
+      {SpeedButton_OLED, &TForm_Main::SpeedButton_OLEDClick},
+      {SpeedButton_SignalleuchteEinstellungen, &TForm_Main::SpeedButton_SignalleuchteEinstellungenClick},
+      {SpeedButton_EnableAusgangEinstellungen, &TForm_Main::SpeedButton_EnableAusgangEinstellungenClick},
+      {SpeedButton_NetzwerkWiFi, &TForm_Main::SpeedButton_NetzwerkWiFiClick},
+  };
+  for (const Handler& click : clicks)
+    click.control.onClick = [this, handler = click.handler](ui::Component* sender) { (this->*handler)(sender); };
+  Panel_InBusySync.onDblClick = [this](ui::Component* sender) { Panel_InBusySyncDblClick(sender); };
+}
+
+int TForm_Main::checkController() {
+  return checkControllerName([](std::string& name) { return stepper::devGetName(name); },
+                             [](const std::string& name) { return name == stepper::kControllerName; },
+                             "Keine 'Ducta10stp' erkannt.", "No 'Ducta10stp' detecded.");
+}
+
+void TForm_Main::SpeedButton_StartClick(ui::Component*) {
+  SpeedButton_Start.repaint();
+  auto& dialog = *dialogs::FormStart;
+  launch(dialog, [&] { dialog.preset(DeviceSettings.startEdge); }, &TForm_Main::applyStartMode);
+}
+
+void TForm_Main::applyStartMode() {
+  const uint8_t edge = dialogs::FormStart->edge();
+  sendSetting("Start - Modus", "Start - Mode", [&] { return stepper::devSetStartMode(edge); });
+}
+
+void TForm_Main::SpeedButton_ShiftClick(ui::Component*) {
+  SpeedButton_Shift.repaint();
+  launch(
+      *dialogs::FormShift, [&] { dialogs::FormShift->Panel_Signalverschiebung.setTag(DeviceSettings.startShift); },
+      &TForm_Main::applyShift);
+}
+
+void TForm_Main::applyShift() {
+  const uint16_t shift = dialogs::FormShift->shift();
+  sendSetting("Start - Verschieben", "Start - Shift", [&] { return stepper::devSetShift(shift); });
+}
+
+void TForm_Main::SpeedButton_UnterdrueckungClick(ui::Component*) {
+  SpeedButton_Unterdrueckung.repaint();
+  auto& dialog = *dialogs::FormUnterdrueckung;
+  launch(dialog, [&] { dialog.preset(DeviceSettings.suppressionMode); }, &TForm_Main::applySuppression);
+}
+
+void TForm_Main::applySuppression() {
+  const uint8_t mode = dialogs::FormUnterdrueckung->mode();
+  sendSetting("Start - Unterdrückung", "Start - Suppression",
+              [&] { return stepper::devSetSuppression(mode, DeviceSettings.suppressionShift); });
+}
+
+void TForm_Main::SpeedButton_UnterdrueckungShiftClick(ui::Component*) {
+  SpeedButton_UnterdrueckungShift.repaint();
+  auto& dialog = *dialogs::FormUnterdrueckungShift;
+  launch(dialog, [&] { dialog.preset(DeviceSettings.suppressionShift); }, &TForm_Main::applySuppressionShift);
+}
+
+void TForm_Main::applySuppressionShift() {
+  const uint8_t shifted = dialogs::FormUnterdrueckungShift->shifted();
+  sendSetting("Start - Unterdrückung Verschieben", "Start - Suppression Shift",
+              [&] { return stepper::devSetSuppression(DeviceSettings.suppressionMode, shifted); });
+}
+
+void TForm_Main::SpeedButton_ZaehlerStepClick(ui::Component*) {
+  SpeedButton_ZaehlerStep.repaint();
+  launch(
+      *dialogs::FormSchrittgroesse,
+      [&] { dialogs::FormSchrittgroesse->Panel_Schrittgroesse.setTag(DeviceSettings.counterIncrement); },
+      &TForm_Main::applyCounterIncrement);
+}
+
+void TForm_Main::applyCounterIncrement() {
+  const uint8_t increment = dialogs::FormSchrittgroesse->increment();
+  sendSetting("Druckzähler - Inkrement", "Print Counter - Increment",
+              [&] { return stepper::devSetCounterIncrement(increment); });
+}
+
+void TForm_Main::SpeedButton_ZaehlerClick(ui::Component*) {
+  SpeedButton_Zaehler.repaint();
+  launch(*dialogs::FormZaehler, nullptr, &TForm_Main::resetTotalCounter);
+}
+
+void TForm_Main::resetTotalCounter() {
+  if (!checkController()) return;
+  if (!settings::matchesSecret(settings::Setting::CounterResetPassword, dialogs::FormZaehler->Edit_Passwort.text())) {
+    ui::Application::instance().messageBox(
+        textByLanguage("Passwort nicht gültig für Reset.", "Password not valid for Reset."),
+        textByLanguage("Druckzähler - Total", "Print Counter - Total"), ui::MB_SYSTEMMODAL | ui::MB_ICONERROR);
+    return;
+  }
+  // The controller keeps the moment of the reset as the new stamp.
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const auto byte = [](int value) { return static_cast<uint8_t>(value & 0xFF); };
+  const stepper::ResetStamp stamp{byte(local.tm_year + 1900 - 2000), byte(local.tm_mon + 1), byte(local.tm_mday),
+                                  byte(local.tm_hour),                byte(local.tm_min),     byte(local.tm_sec)};
+  if (stepper::devResetTotalCounter(stamp) != device::kResultOk)
+    resetFailed("Druckzähler - Total", "Print Counter - Total");
+}
+
+void TForm_Main::SpeedButton_ZaehlerUserClick(ui::Component*) {
+  SpeedButton_ZaehlerUser.repaint();
+  launch(*dialogs::FormZaehlerUser, nullptr, &TForm_Main::resetUserCounter);
+}
+
+void TForm_Main::resetUserCounter() {
+  sendSetting("Druckzähler - Benutzer", "Print Counter - User", [] { return stepper::devResetUserCounter(); }, true);
+}
+
+void TForm_Main::SpeedButton_SignalleuchteEinstellungenClick(ui::Component*) {
+  SpeedButton_SignalleuchteEinstellungen.repaint();
+  // The options poll keeps the dialog's masks current: nothing to preset.
+  launch(*dialogs::FormSignalleuchteEinstellungen, nullptr, &TForm_Main::applySignalLight);
+}
+
+void TForm_Main::applySignalLight() {
+  const auto& dialog = *dialogs::FormSignalleuchteEinstellungen;
+  const uint8_t red = dialog.SignalleuchteRot;
+  const uint8_t green = dialog.SignalleuchteGruen;
+  sendSetting("Signal - Einstellungen", "Signal - Settings", [&] { return stepper::devSetSignalLight(red, green); });
+}
+
+void TForm_Main::SpeedButton_EnableAusgangEinstellungenClick(ui::Component*) {
+  SpeedButton_EnableAusgangEinstellungen.repaint();
+  launch(*dialogs::FormEnableAusgangEinstellungen, nullptr, &TForm_Main::applyControlOutput);
+}
+
+void TForm_Main::applyControlOutput() {
+  const uint8_t mask = dialogs::FormEnableAusgangEinstellungen->EnableAusgang;
+  sendSetting("Stopp Ausgang - Einstellungen", "Stop Output - Settingss",
+              [&] { return stepper::devSetEnableOutput(mask); });
+}
+
+void TForm_Main::SpeedButton_OLEDClick(ui::Component*) {
+  SpeedButton_OLED.repaint();
+  // The dialog presets itself from the polled display settings.
+  launch(*dialogs::FormOLED, nullptr, &TForm_Main::applyDisplay);
+}
+
+void TForm_Main::applyDisplay() {
+  const auto& dialog = *dialogs::FormOLED;
+  const auto contrast = static_cast<uint8_t>(static_cast<int32_t>(dialog.contrastPercent()) * 255 / 100);
+  const uint8_t separator = dialog.separator();
+  const uint8_t information = dialog.information();
+  sendSetting("Display - Einstellungen", "Display - Settings",
+              [&] { return stepper::devSetDisplay(contrast, separator, information); });
+}
+
+void TForm_Main::SpeedButton_StempelungClick(ui::Component*) {
+  SpeedButton_Stempelung.repaint();
+  launch(
+      *dialogs::FormFESTO, [&] { dialogs::FormFESTO->presetStamping(DeviceSettings.stroke, DeviceSettings.pause); },
+      &TForm_Main::applyDrive);
+}
+
+void TForm_Main::applyDrive() {
+  if (!checkController()) return;
+  const auto& dialog = *dialogs::FormFESTO;
+  transferred(stepper::devSetDrive(dialog.stroke(), dialog.stampingPause()), "Gerät - Stempelung",
+              "Device - Stamping");
+  // Every accepted stamping starts the cycle-time statistics afresh, even when the write failed.
+  stepper::devResetCycleTime();
+}
+
+}  // namespace tampora10stp

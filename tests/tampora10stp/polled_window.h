@@ -1,0 +1,64 @@
+#pragma once
+// The main window shown with its polls stopped, so that a test runs the steps itself, and the
+// port open on the simulated stepper controller as the device search leaves it.
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "devsim/simulator.h"
+#include "devsim/stepper_controller.h"
+#include "search/form_service_com_port.h"
+#include "support/program_port.h"
+#include "windows_fixture.h"
+
+namespace {
+
+class PolledWindow : public StepperWindows {
+ protected:
+  void SetUp() override {
+    StepperWindows::SetUp();
+    main().show();
+    stopPolls();
+    sim_.attach(stepper_);
+    ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim_.start()));
+  }
+  void TearDown() override {
+    ui::Application::instance().setModalHook(nullptr);
+    StepperWindows::TearDown();
+  }
+  void stopPolls() {
+    for (ui::Timer* timer : {&main().Timer_Jorvex, &main().Timer_Ducta, &main().Timer_Optionen})
+      timer->setEnabled(false);
+  }
+  bool searching() const { return search::FormServiceComPort->Timer_DruckerSuchen.enabled(); }
+  // Runs one tick of a poll from the step given.
+  void tickAt(ui::Timer& timer, long step) {
+    timer.setTag(step);
+    timer.onTimer(nullptr);
+  }
+  // The next modal window is answered by these steps.
+  void answer(std::function<void()> steps) {
+    ui::Application::instance().setModalHook([steps](ui::Form&) { steps(); });
+  }
+  std::vector<ui::ScriptedInteraction::Call> boxes() const { return interaction_->callsOf(Kind::MessageBox); }
+  devsim::StepperState state() const { return stepper_->state(); }
+  // Changes the simulated controller's state.
+  void change(const std::function<void(devsim::StepperState&)>& edit) {
+    devsim::StepperState s = stepper_->state();
+    edit(s);
+    stepper_->setState(s);
+  }
+  std::vector<devsim::LineRequest> requestsOf(uint8_t command) const {
+    std::vector<devsim::LineRequest> found;
+    for (const auto& request : stepper_->requests())
+      if (request.command == command) found.push_back(request);
+    return found;
+  }
+
+  std::shared_ptr<devsim::StepperController> stepper_ = std::make_shared<devsim::StepperController>();
+  devsim::Simulator sim_;
+};
+
+}  // namespace

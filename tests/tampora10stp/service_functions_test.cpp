@@ -1,0 +1,247 @@
+// The diagnostic box, the WiFi button and the service prompt against the simulated
+// stepper-drive controller and its WiFi module.
+#include <string>
+
+#include "device/stepper_commands.h"
+#include "dialogs/form_stepper.h"
+#include "dialogs/form_tdsp.h"
+#include "polled_window.h"
+#include "settings/configuration.h"
+#include "support/pty_pair.h"
+
+namespace {
+
+namespace command = devsim::stepper_command;
+using device::stepper::StepperInfo;
+
+class ServiceFunctions : public PolledWindow {
+ protected:
+  std::vector<std::string> wifiTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& request : requestsOf(command::kWifiSend)) texts.push_back(request.text);
+    return texts;
+  }
+  std::string diagnosticBox(uint8_t language) {
+    main().language = language;
+    interaction_->clear();
+    main().Image_Ducta10stp.click();
+    const auto shown = boxes();
+    EXPECT_EQ(shown.size(), 1u);
+    if (shown.empty()) return {};
+    EXPECT_EQ(shown[0].flags, 0x1040u);
+    caption_ = shown[0].caption;
+    return shown[0].text;
+  }
+  std::string caption_;
+};
+
+TEST_F(ServiceFunctions, DiagnosticBoxReadsEverythingFresh) {
+  change([](devsim::StepperState& s) {
+    s.speeds = {20, 20, 1};  // 1000, 1000, 50
+    s.stepMode = 2;
+    s.accelerations = {29, 1};
+    s.currents = {51, 255, 0, 35};
+    s.encoderFlags = 0;
+    s.cycleTimes = {300, 280, 350};
+    s.faultGroup = 0;
+    s.faultNumber = 2;
+    s.driverFault = 0;
+  });
+  std::string name;
+  ASSERT_EQ(device::stepper::devGetName(name), 0);
+  EXPECT_EQ(diagnosticBox(1),
+            "Speed:\n- Down\t= 375 mm/s\n- Up  \t= 375 mm/s\n- Min \t= 18 mm/s\n- Mode\t= 1/4 Steps\n\n"
+            "Acceleration:\n- Top   \t= 10875 mm/s/s\n- Bottom\t=   375 mm/s/s\n\n"
+            "Current:\n- Init\t= 20.0 %\n- Hold\t= 100.0 %\n- Down\t= 0.0 %\n- Up  \t= 13.7 %\n\n"
+            "Encoder:\n- Resolution A\t= 1000 ppr\n- Resolution B\t= 1000 ppr\n- Direction\t= NORMAL (+)\n\n"
+            "Cycle Time:\n- Min\t=  280 ms\n- Last\t=  300 ms\n- Max\t=  350 ms\n\n"
+            "Status:\n- Error\t= OK\n- Driver\t= OK\n\n");
+  EXPECT_EQ(caption_, "Ducta10stp");
+
+  change([](devsim::StepperState& s) {
+    s.stepMode = 0;
+    s.encoderFlags = 3;
+    s.faultNumber = 3;
+    s.driverFault = 0x2A00;
+  });
+  const std::string german = diagnosticBox(0);
+  for (const char* line : {"Geschwindigkeit:\n", "- Mode\t= Vollschritte\n", "Beschleunigung:\n", "Strom:\n",
+                           "- Resolution A\t= 500 ppr\n", "- Direction\t= INVERS (-)\n", "Zykluszeit:\n",
+                           "- Error\t= 03\n", "- Driver\t= 2A00\n"})
+    EXPECT_NE(german.find(line), std::string::npos) << line;
+
+  const struct {
+    uint8_t mode;
+    const char* line;
+  } modes[] = {{1, "- Mode\t= 1/2 Steps\n"}, {3, "- Mode\t= 1/8 Steps\n"}, {4, "- Mode\t= 1/16 Steps\n"},
+               {5, "- Mode\t= 1/? Steps\n"}};
+  for (const auto& m : modes) {
+    change([&](devsim::StepperState& s) { s.stepMode = m.mode; });
+    EXPECT_NE(diagnosticBox(1).find(m.line), std::string::npos) << m.line;
+  }
+
+  // Unplugged: six blocks of dots under the name last read.
+  stepper_->setSilent(true);
+  EXPECT_EQ(diagnosticBox(1), "Speed:\n...\n\nAcceleration:\n...\n\nCurrent:\n...\n\nEncoder:\n...\n\n"
+                              "Cycle Time:\n...\n\nStatus:\n...\n\n");
+  EXPECT_EQ(caption_, "Ducta10stp");
+}
+
+TEST_F(ServiceFunctions, WifiButtonReadsAndWritesStationSlotZero) {
+  change([](devsim::StepperState& s) { s.wifiKey = "old-key"; });
+  answer([] {
+    auto& dialog = *dialogs::FormTDSP;
+    EXPECT_EQ(dialog.Edit_SSID0.text(), "Workshop");
+    EXPECT_EQ(dialog.Edit_Key0.text(), "old-key");
+    dialog.Edit_SSID0.setText("Hall 2");
+    dialog.Edit_Key0.setText("s3cret key");
+    dialog.SpeedButton_OK.click();
+  });
+  main().SpeedButton_NetzwerkWiFiClick(nullptr);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(wifiTexts(), (std::vector<std::string>{"ST.SSID0", "ST.KEY0", "ST.SSID0 Hall 2", "ST.KEY0 s3cret key",
+                                                   "ST.SAVE", "ST.RES"}));
+  EXPECT_EQ(state().wifiSsid, "Hall 2");
+  EXPECT_EQ(state().wifiKey, "s3cret key");
+  EXPECT_TRUE(state().wifiSaved);
+  EXPECT_EQ(state().wifiName, "Hall 2");
+
+  // A silent module: the dialog shows what was last read (not what was written), and the first
+  // write ends it all.
+  stepper_->setWifiSilent(true);
+  stepper_->clearRequests();
+  main().language = 1;
+  answer([] {
+    EXPECT_EQ(dialogs::FormTDSP->Edit_SSID0.text(), "Workshop");
+    EXPECT_EQ(dialogs::FormTDSP->Edit_Key0.text(), "old-key");
+    dialogs::FormTDSP->SpeedButton_OK.click();
+  });
+  main().SpeedButton_NetzwerkWiFiClick(nullptr);
+  EXPECT_EQ(wifiTexts(), (std::vector<std::string>{"ST.SSID0", "ST.KEY0", "ST.SSID0 Workshop"}));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].caption, "Network - WiFi");
+  EXPECT_EQ(boxes()[0].text, "Configuration has not been transferred.");
+  EXPECT_EQ(boxes()[0].flags, 0x1010u);
+}
+
+TEST_F(ServiceFunctions, WifiTextsThatCouldBreakTheLineAreNeverSent) {
+  for (const char* name : {"Hall\r30 0", "Hall\n", "Hall\x7f"}) {
+    interaction_->clear();
+    stepper_->clearRequests();
+    dialogs::FormTDSP->Edit_SSID0.setText(name);
+    dialogs::FormTDSP->Edit_Key0.setText("key");
+    main().applyWifi();
+    EXPECT_EQ(stepper_->requestCount(), 0u);
+    EXPECT_EQ(boxes().size(), 1u);
+  }
+  dialogs::FormTDSP->Edit_SSID0.setText("Hall");
+  dialogs::FormTDSP->Edit_Key0.setText("key\r17 82");
+  main().applyWifi();
+  EXPECT_EQ(stepper_->requestCount(), 0u);
+  EXPECT_EQ(state().restarts, 0u);
+}
+
+class ServicePrompt : public ServiceFunctions {
+ protected:
+  void SetUp() override {
+    ServiceFunctions::SetUp();
+    main().language = 1;
+  }
+  testsupport::ScopedEnv code_{settings::settingVariable(settings::Setting::ServiceCode), "t5"};
+};
+
+TEST_F(ServicePrompt, AnythingButTheCodeDoesNothing) {
+  for (const char* wrong : {"t5 ", "T5", "t", "", " t5", "t5t5"}) {
+    interaction_->queueInput(wrong);
+    main().Panel_InBusySync.dblClick();
+  }
+  interaction_->queueInput("t5", false);  // cancelled
+  main().Panel_InBusySync.dblClick();
+  const auto queries = interaction_->callsOf(Kind::InputQuery);
+  ASSERT_EQ(queries.size(), 7u);
+  EXPECT_EQ(queries[0].caption, "Tampora10");
+  EXPECT_EQ(queries[0].text, "CMD");
+  EXPECT_EQ(stepper_->requestCount(), 0u);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_FALSE(dialogs::FormStepper->visible());
+}
+
+TEST_F(ServicePrompt, WritesTheParametersAndRestartsWhenAChangeNeedsIt) {
+  using dialogs::TFormStepper;
+  struct Case {
+    const char* what;
+    uint8_t modeRead;
+    std::function<void(TFormStepper&)> edit;
+    bool restart;
+  };
+  const Case cases[] = {
+      {"no change", 2, [](TFormStepper&) {}, false},
+      {"down current", 2, [](TFormStepper& d) { d.UpDownStromDown.setPosition(40); }, false},
+      {"up speed", 2, [](TFormStepper& d) { d.UpDownGeschwindigkeitUp.setPosition(2000); }, false},
+      {"acceleration", 2, [](TFormStepper& d) { d.UpDownBeschleunigungTop.setPosition(5000); }, false},
+      {"hold current", 2, [](TFormStepper& d) { d.UpDownStromHold.setPosition(6); }, true},
+      {"init current", 2, [](TFormStepper& d) { d.UpDownStromInit.setPosition(30); }, true},
+      {"minimum speed", 2, [](TFormStepper& d) { d.UpDownGeschwindigkeitMin.setPosition(150); }, true},
+      {"step mode", 2, [](TFormStepper& d) { d.RadioButtonModus1_8.setChecked(true); }, true},
+      {"down below minimum", 2, [](TFormStepper& d) { d.UpDownGeschwindigkeitDown.setPosition(50); }, true},
+      {"mode read as 5", 5, [](TFormStepper&) {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A restarted controller runs its boot loader a while, then its application again.
+    ASSERT_TRUE(stepper_->waitForMode(devsim::AvrMode::Application, std::chrono::seconds(20)));
+    change([&](devsim::StepperState& s) {
+      s.currents = {20, 5, 35, 35};
+      s.speeds = {20, 20, 2};  // 1000, 1000, 100
+      s.stepMode = c.modeRead;
+      s.accelerations = {29, 29};
+      s.restarts = 0;
+    });
+    interaction_->clear();
+    stepper_->clearRequests();
+    dialogs::StepperParameters sent;
+    answer([&] {
+      auto& dialog = *dialogs::FormStepper;
+      // The dialog opens on what the controller holds.
+      EXPECT_EQ(dialog.UpDownStromInit.position(), 20);
+      EXPECT_EQ(dialog.UpDownGeschwindigkeitMin.position(), 100);
+      EXPECT_EQ(dialog.UpDownBeschleunigungTop.position(), 29000);
+      // Mode 2, and any mode it does not know, opens on quarter steps.
+      EXPECT_TRUE(dialog.RadioButtonModus1_4.checked());
+      c.edit(dialog);
+      sent = dialog.parameters();
+      dialog.SpeedButton_OK.click();
+    });
+    interaction_->queueInput("t5");
+    main().Panel_InBusySync.dblClick();
+    // All three groups arrived.
+    const devsim::StepperState after = state();
+    EXPECT_EQ(after.currents, (std::array<uint8_t, 4>{sent.currentInit, sent.currentHold, sent.currentDown,
+                                                      sent.currentUp}));
+    EXPECT_EQ(after.speeds[0] * 50u, sent.speedDown);
+    EXPECT_EQ(after.speeds[2] * 50u, sent.speedMin);
+    EXPECT_EQ(after.stepMode, sent.mode);
+    EXPECT_EQ(after.accelerations[0] * 1000u, sent.accelerationTop);
+    EXPECT_EQ(after.restarts, c.restart ? 1u : 0u);
+    if (c.restart) {
+      ASSERT_EQ(boxes().size(), 1u);
+      EXPECT_EQ(boxes()[0].text, "The device is restarting.");
+      EXPECT_EQ(boxes()[0].caption, dialogs::FormStepper->caption());
+      EXPECT_EQ(boxes()[0].flags, 0x1040u);
+    } else {
+      EXPECT_TRUE(boxes().empty());
+    }
+  }
+}
+
+TEST_F(ServicePrompt, CancelledSettingsWriteNothing) {
+  answer([] { dialogs::FormStepper->dispatchKeyDown(ui::VK_ESCAPE, ui::ssNone); });
+  interaction_->queueInput("t5");
+  main().Panel_InBusySync.dblClick();
+  // Only the three reads went out.
+  EXPECT_EQ(stepper_->requestCount(), 3u);
+  for (const auto& request : stepper_->requests()) EXPECT_TRUE(request.arguments.empty());
+  EXPECT_EQ(state().restarts, 0u);
+}
+
+}  // namespace

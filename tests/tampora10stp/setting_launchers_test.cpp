@@ -1,0 +1,262 @@
+// Settings changed through their dialogs, end to end against the simulated stepper-drive
+// controller: each arrives on the wire and shows after the next poll.
+#include <ctime>
+#include <string>
+
+#include "device/stepper_commands.h"
+#include "dialogs/form_enable_ausgang_einstellungen.h"
+#include "dialogs/form_festo.h"
+#include "dialogs/form_oled.h"
+#include "dialogs/form_schrittgroesse.h"
+#include "dialogs/form_shift.h"
+#include "dialogs/form_signalleuchte_einstellungen.h"
+#include "dialogs/form_start.h"
+#include "dialogs/form_unterdrueckung.h"
+#include "dialogs/form_unterdrueckung_shift.h"
+#include "dialogs/form_zaehler.h"
+#include "dialogs/form_zaehler_user.h"
+#include "polled_window.h"
+#include "settings/configuration.h"
+#include "support/pty_pair.h"
+
+namespace {
+
+namespace command = devsim::stepper_command;
+
+class Launchers : public PolledWindow {
+ protected:
+  void SetUp() override {
+    PolledWindow::SetUp();
+    main().language = 1;
+    // A first pass over every page, as the polls leave it before a button can be pressed.
+    for (long step = 0; step <= 6; ++step) tickAt(main().Timer_Jorvex, step);
+    for (long step = 0; step <= 3; ++step) tickAt(main().Timer_Optionen, step);
+    stepper_->clearRequests();
+  }
+  // Presses the button, lets the dialog be answered by the steps, then polls the step.
+  void launch(ui::SpeedButton& button, std::function<void()> steps, ui::Timer& timer, long step) {
+    ASSERT_TRUE(button.enabled());
+    answer(std::move(steps));
+    button.click();
+    tickAt(timer, step);
+  }
+  ui::Timer& printer() { return main().Timer_Jorvex; }
+  ui::Timer& options() { return main().Timer_Optionen; }
+};
+
+TEST_F(Launchers, EverySettingArrivesAndShowsAfterTheNextPoll) {
+  // Start edge: the dialog opens on the edge read.
+  launch(main().SpeedButton_Start, [] {
+    EXPECT_EQ(dialogs::FormStart->edge(), 1);
+    dialogs::FormStart->SpeedButton_Negativ.click();
+    dialogs::FormStart->SpeedButton_OK.click();
+  }, printer(), 2);
+  EXPECT_EQ(state().startEdge, 0);
+  EXPECT_EQ(main().Panel_Start.caption(), " Negative edge");
+
+  uint16_t shift = 0;
+  launch(main().SpeedButton_Shift, [&] {
+    dialogs::FormShift->SpeedButton_SignalverschiebungUP.click();
+    shift = dialogs::FormShift->shift();
+    dialogs::FormShift->SpeedButton_OK.click();
+  }, printer(), 3);
+  ASSERT_GT(shift, 0);
+  EXPECT_EQ(state().startShift, shift);
+  // The shift travels with the edge the poll read.
+  EXPECT_EQ(state().startEdge, 0);
+  EXPECT_EQ(main().Panel_Shift.caption(), " " + std::to_string(shift) + " ms");
+
+  launch(main().SpeedButton_Unterdrueckung, [] {
+    EXPECT_EQ(dialogs::FormUnterdrueckung->mode(), 0);
+    dialogs::FormUnterdrueckung->SpeedButton_Positiv.click();
+    dialogs::FormUnterdrueckung->SpeedButton_OK.click();
+  }, printer(), 4);
+  EXPECT_EQ(state().suppressionMode, 2);
+  EXPECT_EQ(main().Panel_Unterdrueckung.caption(), " High level");
+  EXPECT_EQ(main().Panel_UnterdrueckungShift.caption(), " Off");
+
+  launch(main().SpeedButton_UnterdrueckungShift, [] {
+    EXPECT_EQ(dialogs::FormUnterdrueckungShift->shifted(), 0);
+    dialogs::FormUnterdrueckungShift->SpeedButton_On.click();
+    dialogs::FormUnterdrueckungShift->SpeedButton_OK.click();
+  }, printer(), 4);
+  EXPECT_EQ(state().suppressionMode, 2);
+  EXPECT_EQ(state().suppressionShift, 1);
+  EXPECT_EQ(main().Panel_UnterdrueckungShift.caption(), " " + std::to_string(shift) + " ms");
+
+  launch(main().SpeedButton_ZaehlerStep, [] {
+    EXPECT_EQ(dialogs::FormSchrittgroesse->increment(), 1);
+    dialogs::FormSchrittgroesse->SpeedButton_SchrittgroesseUP.click();
+    dialogs::FormSchrittgroesse->SpeedButton_OK.click();
+  }, printer(), 5);
+  EXPECT_EQ(state().counterIncrement, 2);
+  EXPECT_EQ(main().Panel_ZaehlerStep.caption(), " 2");
+
+  // Stamping: the pause back to its default; the cycle times start afresh.
+  change([](devsim::StepperState& s) { s.cycleTimes = {300, 280, 350}; });
+  launch(main().SpeedButton_Stempelung, [] {
+    EXPECT_EQ(dialogs::FormFESTO->stroke(), 45);
+    EXPECT_EQ(dialogs::FormFESTO->stampingPause(), 16);
+    dialogs::FormFESTO->Panel_Pause.click();
+    dialogs::FormFESTO->SpeedButton_OK.click();
+  }, printer(), 1);
+  EXPECT_EQ(state().pause, 0);
+  EXPECT_EQ(state().stroke, 120);
+  EXPECT_EQ(state().cycleTimes, (std::array<uint16_t, 3>{}));
+  EXPECT_EQ(main().Panel_Stempelung.caption(), " 45 mm");
+
+  // Signal light and stop output: the masks as the dialog holds them, unchanged.
+  uint8_t red = 0, green = 0;
+  launch(main().SpeedButton_SignalleuchteEinstellungen, [&] {
+    auto& dialog = *dialogs::FormSignalleuchteEinstellungen;
+    EXPECT_EQ(dialog.SignalleuchteRot, 35);
+    EXPECT_EQ(dialog.SignalleuchteGruen, 8);
+    dialog.SpeedButton_GeraetBereitRot.click();
+    red = dialog.SignalleuchteRot;
+    green = dialog.SignalleuchteGruen;
+    dialog.SpeedButton_OK.click();
+  }, options(), 1);
+  EXPECT_NE(std::make_pair(red, green), std::make_pair(uint8_t{35}, uint8_t{8}));
+  EXPECT_EQ(state().signalRed, red);
+  EXPECT_EQ(state().signalGreen, green);
+  EXPECT_EQ(main().Panel_SignalleuchteEinstellungen.caption(), " Customized");
+
+  uint8_t stop = 0;
+  launch(main().SpeedButton_EnableAusgangEinstellungen, [&] {
+    auto& dialog = *dialogs::FormEnableAusgangEinstellungen;
+    EXPECT_EQ(dialog.EnableAusgang, 28);
+    dialog.SpeedButton_GeraetEinschaltenEin.click();
+    stop = dialog.EnableAusgang;
+    dialog.SpeedButton_OK.click();
+  }, options(), 2);
+  EXPECT_NE(stop, 28);
+  EXPECT_EQ(state().enableOutput, stop);
+  EXPECT_EQ(main().Panel_EnableAusgangEinstellungen.caption(), " Customized");
+
+  // Display: the dialog presets itself from what the poll read (128 is 50 %, raised to 55).
+  long percent = 0;
+  launch(main().SpeedButton_OLED, [&] {
+    dialogs::FormOLED->SpeedButton_KontrastUP.click();
+    percent = dialogs::FormOLED->contrastPercent();
+    dialogs::FormOLED->SpeedButton_OK.click();
+  }, options(), 0);
+  EXPECT_EQ(state().display[0], percent * 255 / 100);
+  EXPECT_EQ(state().display[1], 1);
+  EXPECT_EQ(state().display[2], 0);
+  EXPECT_EQ(main().Panel_OLED.caption(), " Contrast " + std::to_string(percent) + " %   Thousands separator '");
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(Launchers, DisplayContrastBytes) {
+  const struct {
+    long percent;
+    uint8_t sent;  // on the wire
+  } cases[] = {{100, 254}, {25, 63}, {0, 1}, {50, 127}};
+  for (const auto& c : cases) {
+    stepper_->clearRequests();
+    answer([&] {
+      dialogs::FormOLED->preset(c.percent, 0, 0);
+      dialogs::FormOLED->SpeedButton_OK.click();
+    });
+    main().SpeedButton_OLEDClick(nullptr);
+    const auto sent = requestsOf(command::kDisplay);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].arguments, (std::vector<uint32_t>{c.sent, 0, 0})) << c.percent;
+  }
+}
+
+TEST_F(Launchers, ACancelledDialogSendsNothing) {
+  for (ui::SpeedButton* button : {&main().SpeedButton_Start, &main().SpeedButton_Stempelung, &main().SpeedButton_OLED,
+                                  &main().SpeedButton_Zaehler, &main().SpeedButton_ZaehlerUser}) {
+    answer([] {
+      ui::Form* dialog = ui::Application::instance().activeForm();
+      ASSERT_NE(dialog, nullptr);
+      dialog->dispatchKeyDown(ui::VK_ESCAPE, ui::ssNone);
+    });
+    button->click();
+  }
+  EXPECT_EQ(stepper_->requestCount(), 0u);
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(Launchers, PresenceCheckNamesWhatItFound) {
+  const struct {
+    const char* name;
+    bool silent;
+    const char* text;
+    size_t nameReads;
+  } cases[] = {
+      {"Ducta10stp ", false, "No 'Ducta10stp' detecded.", 1},
+      {"Ducta10", false, "No 'Ducta10stp' detecded.", 1},
+      {"ducta10stp", false, "No 'Ducta10stp' detecded.", 1},
+      {"Ducta10stp", true, "Printer not found.", 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    stepper_->setConfig({.name = c.name});
+    stepper_->setSilent(c.silent);
+    stepper_->clearRequests();
+    interaction_->clear();
+    main().applyStartMode();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, c.text);
+    EXPECT_EQ(boxes()[0].caption, "Tampora10 - Veltrax AG");
+    EXPECT_EQ(boxes()[0].flags, 0x1010u);
+    // Nothing but name reads went out.
+    EXPECT_EQ(requestsOf(command::kName).size(), c.nameReads);
+    EXPECT_EQ(stepper_->requestCount(), c.nameReads);
+  }
+}
+
+TEST_F(Launchers, TotalCounterResetTakesThePasswordAndStampsTheReset) {
+  testsupport::ScopedEnv password(settings::settingVariable(settings::Setting::CounterResetPassword), "test-reset");
+  change([](devsim::StepperState& s) {
+    s.totalCounter = 900;
+    s.userBase = 100;
+  });
+  for (const char* wrong : {"", "test-rese", "test-reset "}) {
+    interaction_->clear();
+    stepper_->clearRequests();
+    answer([&] {
+      dialogs::FormZaehler->Edit_Passwort.setText(wrong);
+      dialogs::FormZaehler->SpeedButton_OK.click();
+    });
+    main().SpeedButton_Zaehler.click();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "Password not valid for Reset.");
+    EXPECT_EQ(boxes()[0].caption, "Print Counter - Total");
+    // The presence check is paid all the same; nothing is reset.
+    EXPECT_EQ(requestsOf(command::kName).size(), 1u);
+    EXPECT_TRUE(requestsOf(command::kResetCounter).empty());
+  }
+  EXPECT_EQ(state().totalCounter, 900u);
+
+  interaction_->clear();
+  answer([] {
+    dialogs::FormZaehler->Edit_Passwort.setText("test-reset");
+    dialogs::FormZaehler->SpeedButton_OK.click();
+  });
+  const std::time_t before = std::time(nullptr);
+  main().SpeedButton_Zaehler.click();
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(state().totalCounter, 0u);
+  tickAt(printer(), 6);
+  EXPECT_EQ(main().Panel_Zaehler.caption(), " 0");
+  // The reset's moment (the test may cross midnight: either side of it will do).
+  std::tm local{};
+  localtime_r(&before, &local);
+  char date[32];
+  std::strftime(date, sizeof date, "Started %d.%m.%Y - ", &local);
+  EXPECT_EQ(main().Panel_ZaehlerStart.caption().substr(0, std::string(date).size()), date);
+
+  // The user counter follows the total.
+  change([](devsim::StepperState& s) { s.totalCounter = 40; });
+  answer([] { dialogs::FormZaehlerUser->SpeedButton_OK.click(); });
+  main().SpeedButton_ZaehlerUser.click();
+  tickAt(printer(), 6);
+  EXPECT_EQ(state().userBase, 40u);
+  EXPECT_EQ(main().Panel_ZaehlerUser.caption(), " 0");
+  EXPECT_TRUE(boxes().empty());
+}
+
+}  // namespace
