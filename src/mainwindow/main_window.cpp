@@ -322,6 +322,15 @@ void MainWindow::restorePage(int page) {
   repaint();
 }
 
+std::vector<printing::ReportPage> MainWindow::reportPagesWith(std::initializer_list<OptionalReportPage> optional) {
+  std::vector<printing::ReportPage> pages{framePage(kPrinterPage), framePage(kControllerPage), framePage(kOptionsPage)};
+  for (const OptionalReportPage& page : optional)
+    if (page.button.enabled()) pages.push_back({page.window, {}});
+  pages.push_back(framePage(kPcPage));
+  pages.push_back({dialogs::Form_Info, {}});
+  return pages;
+}
+
 printing::ReportPage MainWindow::framePage(int page) {
   return {this, [this, page] {
             switch (page) {

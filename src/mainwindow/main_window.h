@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "printing/print_host.h"
 #include "shell/program_window.h"
@@ -141,6 +143,14 @@ class MainWindow : public ui::Form, public shell::ProgramWindow, public printing
   void captionFrame();
   // A report page of the main window: the page selected without re-arming the polls.
   printing::ReportPage framePage(int page);
+  // A settings window the report holds while its button on the options page is enabled.
+  struct OptionalReportPage {
+    const ui::SpeedButton& button;
+    ui::Form* window;
+  };
+  // The report of both programs: the three device pages, the optional settings windows, the PC
+  // page and the info window.
+  std::vector<printing::ReportPage> reportPagesWith(std::initializer_list<OptionalReportPage> optional);
 
   // The device pages (device_pages.cpp).
   // A failed status read: the sixth in a row re-arms the pages and hands the port to the search.

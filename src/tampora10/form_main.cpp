@@ -23,12 +23,8 @@ TForm_Main::TForm_Main() {
 TForm_Main::~TForm_Main() = default;
 
 std::vector<printing::ReportPage> TForm_Main::reportPages() {
-  std::vector<printing::ReportPage> pages{framePage(0), framePage(1), framePage(2)};
-  if (SpeedButton_SignalleuchteEinstellungen.enabled()) pages.push_back({dialogs::FormSignalleuchteEinstellungen, {}});
-  if (SpeedButton_EnableAusgangEinstellungen.enabled()) pages.push_back({dialogs::FormEnableAusgangEinstellungen, {}});
-  pages.push_back(framePage(3));
-  pages.push_back({dialogs::Form_Info, {}});
-  return pages;
+  return reportPagesWith({{SpeedButton_SignalleuchteEinstellungen, dialogs::FormSignalleuchteEinstellungen},
+                          {SpeedButton_EnableAusgangEinstellungen, dialogs::FormEnableAusgangEinstellungen}});
 }
 
 void TForm_Main::SpeedButton_FirmwareClick(ui::Component*) {
