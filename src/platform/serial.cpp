@@ -499,11 +499,16 @@ bool serialRead(SerialHandle handle, void* buffer, std::size_t count, std::size_
       const auto intervalEnd = lastByte + std::chrono::milliseconds(t.readIntervalMs);
       wake = wake ? std::min(*wake, intervalEnd) : intervalEnd;
     }
+    // After gathering the bytes are most likely there: read first, wait only if they are not.
+    bool gathered = false;
     if (gather && lastTake) {
-      const Clock::time_point gathered = wake ? std::min(*wake, *lastTake + *gather) : *lastTake + *gather;
-      if (Clock::now() < gathered) std::this_thread::sleep_until(gathered);
+      const Clock::time_point until = wake ? std::min(*wake, *lastTake + *gather) : *lastTake + *gather;
+      if (Clock::now() < until) {
+        std::this_thread::sleep_until(until);
+        gathered = true;
+      }
     }
-    const int events = waitFor(handle, POLLIN, wake);
+    const int events = gathered ? POLLIN : waitFor(handle, POLLIN, wake);
     if (events < 0) return false;
     if (events == 0) break;  // time-out: success with what has arrived
     if (events & POLLNVAL) {
