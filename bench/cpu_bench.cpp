@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <thread>
 
@@ -113,6 +114,14 @@ int main(int argc, char** argv) {
     std::printf("the controller was not found\n");
     return 1;
   }
+  // The polls that ran, so that a cheaper figure is not just fewer exchanges.
+  long polls = 0;
+  for (ui::Timer* timer : {&main.Timer_Jorvex, &main.Timer_Ducta, &main.Timer_Optionen}) {
+    timer->onTimer = [&polls, poll = timer->onTimer](ui::Component* sender) {
+      ++polls;
+      poll(sender);
+    };
+  }
   struct Page {
     const char* name;
     ui::SpeedButton& button;
@@ -125,9 +134,11 @@ int main(int argc, char** argv) {
   for (const Page& page : pages) {
     page.button.click();
     serve(application, [] { return false; }, 2s);  // settle into the page's rhythm
+    const long pollsBefore = polls;
     const double cpu = measure(application, seconds);
-    std::printf("%-33s %5.2f %% (%.2f x idle; goal below %.1f x)\n", (std::string(page.name) + ":").c_str(), cpu,
-                idle > 0 ? cpu / idle : 0.0, page.goal);
+    std::printf("%-33s %5.2f %% (%.2f x idle; goal below %.1f x), %.0f polls a second\n",
+                (std::string(page.name) + ":").c_str(), cpu, idle > 0 ? cpu / idle : 0.0, page.goal,
+                static_cast<double>(polls - pollsBefore) / seconds);
   }
 
   // Searching: back on the printer page, the cable pulled, the COM table from /sys.

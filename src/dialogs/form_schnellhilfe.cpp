@@ -12,7 +12,8 @@ namespace {
 
 constexpr ui::TColor kFaceColour = 0xF0F0F0;
 constexpr int kWidth = 400;
-constexpr int kMemoHeight = 90;
+// Room for the four lines of the fixed-pitch font and the memo's text margin, so no scroll bar shows.
+constexpr int kMemoHeight = 100;
 constexpr int kBottomHeight = 65;
 
 // The dotted columns line up in the fixed-pitch font of the memo.

@@ -1,6 +1,13 @@
 // Serial ports on POSIX terminals. A handle is the file descriptor; what the platform keeps per
-// open port besides (its time-outs and the line settings that termios cannot hold) lives in a
-// small table guarded by a mutex, so that ports can be used from any thread.
+// open port besides (its time-outs, the line settings that termios cannot hold and the bytes read
+// ahead) lives in a small table guarded by a mutex, so that ports can be used from any thread.
+//
+// The protocols above read an answer one byte per call. So that a call does not cost a wake-up
+// and two system calls per byte, a port opened here reads what the line holds into a small
+// buffer that later calls take from first, and a read that the line keeps waiting in the middle
+// of an answer (its last byte came less than a few byte times ago) lets the next bytes gather for
+// those few byte times instead of waking for each. Neither changes a time-out: buffered bytes
+// count as arrived, and the gathering never runs past the read's own deadline.
 
 #include "platform/serial.h"
 
@@ -18,12 +25,19 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// What one read takes off the line at most beyond what its caller wants.
+constexpr std::size_t kAheadChunk = 256;
+// How many byte times a read in the middle of an answer lets the next bytes gather.
+constexpr int kGatherBytes = 8;
 
 struct HandleState {
   SerialTimeouts timeouts;
@@ -32,6 +46,12 @@ struct HandleState {
   bool openedHere = false;
   // The settings last written, for the fields that termios has no place for.
   std::optional<LineSettings> settings;
+  // Handles opened here: bytes taken from the line that no read has wanted yet (from
+  // aheadBegin on), and when the last bytes came off the line during a read (none after a
+  // purge or a write: the next bytes are a new answer).
+  std::vector<unsigned char> ahead;
+  std::size_t aheadBegin = 0;
+  std::optional<Clock::time_point> lastTake;
 };
 
 std::mutex handlesMutex;
@@ -54,16 +74,50 @@ bool isTerminal(int fd) {
   return ::tcgetattr(fd, &t) == 0;
 }
 
-// The state of a handle; a descriptor that was not opened here gets the defaults.
-HandleState snapshot(int fd) {
+// What the calls need of a handle's state; a descriptor that was not opened here gets the defaults.
+struct Snapshot {
+  SerialTimeouts timeouts;
+  bool terminal = false;
+  bool openedHere = false;
+  std::optional<LineSettings> settings;
+  std::optional<Clock::time_point> lastTake;
+};
+
+Snapshot snapshotOf(const HandleState& state) {
+  return {state.timeouts, state.terminal, state.openedHere, state.settings, state.lastTake};
+}
+
+Snapshot snapshot(int fd) {
   {
     std::lock_guard lock(handlesMutex);
     auto it = handles.find(fd);
-    if (it != handles.end()) return it->second;
+    if (it != handles.end()) return snapshotOf(it->second);
   }
-  HandleState state;
+  Snapshot state;
   state.terminal = isTerminal(fd);
   return state;
+}
+
+// Moves up to count bytes read ahead into destination; how many.
+std::size_t takeAhead(HandleState& state, unsigned char* destination, std::size_t count) {
+  const std::size_t n = std::min(count, state.ahead.size() - state.aheadBegin);
+  std::copy_n(state.ahead.begin() + static_cast<std::ptrdiff_t>(state.aheadBegin), n, destination);
+  state.aheadBegin += n;
+  if (state.aheadBegin == state.ahead.size()) {
+    state.ahead.clear();
+    state.aheadBegin = 0;
+  }
+  return n;
+}
+
+// Forgets the bytes read ahead: they were waiting, and a purge discards what waits.
+void dropAhead(int fd) {
+  std::lock_guard lock(handlesMutex);
+  auto it = handles.find(fd);
+  if (it == handles.end()) return;
+  it->second.ahead.clear();
+  it->second.aheadBegin = 0;
+  it->second.lastTake.reset();
 }
 
 template <typename Change>
@@ -185,6 +239,12 @@ int waitFor(int fd, short events, const std::optional<Clock::time_point>& deadli
   }
 }
 
+// How long a byte takes on the line: start bit, data, parity and stop bits.
+Clock::duration byteTime(const LineSettings& s) {
+  const uint64_t bits = 1u + s.byteSize + (s.parity == Parity::None ? 0u : 1u) + (s.stopBits == StopBits::Two ? 2u : 1u);
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(bits * 1'000'000'000ull / s.baudRate));
+}
+
 std::optional<Clock::time_point> deadlineAfter(Clock::time_point start, uint64_t totalMs) {
   if (totalMs == 0) return std::nullopt;
   return start + std::chrono::milliseconds(totalMs);
@@ -253,7 +313,10 @@ bool serialClose(SerialHandle handle) {
   return ::close(handle) == 0 || errno == EINTR;
 }
 
-bool serialPurge(SerialHandle handle) { return ::tcflush(handle, TCIOFLUSH) == 0; }
+bool serialPurge(SerialHandle handle) {
+  dropAhead(handle);
+  return ::tcflush(handle, TCIOFLUSH) == 0;
+}
 
 bool serialSetQueues(SerialHandle handle, uint32_t, uint32_t) {
   // The kernel sizes its own queues; all there is to check is the handle.
@@ -393,9 +456,23 @@ bool serialRead(SerialHandle handle, void* buffer, std::size_t count, std::size_
   }
   if (count == 0) return true;
 
-  const HandleState state = snapshot(handle);
-  const SerialTimeouts& t = state.timeouts;
+  auto* bytes = static_cast<unsigned char*>(buffer);
   const Clock::time_point start = Clock::now();
+  Snapshot state;
+  bool known = false;
+  {
+    std::lock_guard lock(handlesMutex);
+    auto it = handles.find(handle);
+    if (it != handles.end()) {
+      known = true;
+      state = snapshotOf(it->second);
+      received = takeAhead(it->second, bytes, count);
+    }
+  }
+  if (!known) state.terminal = isTerminal(handle);
+  if (received == count) return true;
+
+  const SerialTimeouts& t = state.timeouts;
   const bool immediate = t.readIntervalMs == kMaxTimeout && t.readTotalMultiplierMs == 0 && t.readTotalConstantMs == 0;
   const bool firstByteOnly = t.readIntervalMs == kMaxTimeout && t.readTotalMultiplierMs == kMaxTimeout &&
                              t.readTotalConstantMs > 0 && t.readTotalConstantMs < kMaxTimeout;
@@ -407,8 +484,13 @@ bool serialRead(SerialHandle handle, void* buffer, std::size_t count, std::size_
   else
     deadline = deadlineAfter(start, uint64_t{t.readTotalMultiplierMs} * count + t.readTotalConstantMs);
   const bool useInterval = !immediate && !firstByteOnly && t.readIntervalMs != 0 && t.readIntervalMs != kMaxTimeout;
+  // Gathering would move the interval's start, so only reads without one gather.
+  const std::optional<Clock::duration> gather =
+      state.openedHere && state.terminal && state.settings && !immediate && !firstByteOnly && !useInterval
+          ? std::optional(kGatherBytes * byteTime(*state.settings))
+          : std::nullopt;
 
-  auto* bytes = static_cast<unsigned char*>(buffer);
+  std::optional<Clock::time_point> lastTake = state.lastTake;
   Clock::time_point lastByte = start;
   while (received < count) {
     if (firstByteOnly && received > 0) break;
@@ -417,17 +499,45 @@ bool serialRead(SerialHandle handle, void* buffer, std::size_t count, std::size_
       const auto intervalEnd = lastByte + std::chrono::milliseconds(t.readIntervalMs);
       wake = wake ? std::min(*wake, intervalEnd) : intervalEnd;
     }
-    const int events = waitFor(handle, POLLIN, wake);
+    // After gathering the bytes are most likely there: read first, wait only if they are not.
+    bool gathered = false;
+    if (gather && lastTake) {
+      const Clock::time_point until = wake ? std::min(*wake, *lastTake + *gather) : *lastTake + *gather;
+      if (Clock::now() < until) {
+        std::this_thread::sleep_until(until);
+        gathered = true;
+      }
+    }
+    const int events = gathered ? POLLIN : waitFor(handle, POLLIN, wake);
     if (events < 0) return false;
     if (events == 0) break;  // time-out: success with what has arrived
     if (events & POLLNVAL) {
       errno = EBADF;
       return false;
     }
-    const ssize_t n = ::read(handle, bytes + received, count - received);
+    const std::size_t wanted = count - received;
+    unsigned char chunk[kAheadChunk];
+    const bool ahead = state.openedHere && wanted < sizeof chunk;
+    const ssize_t n = ahead ? ::read(handle, chunk, sizeof chunk) : ::read(handle, bytes + received, wanted);
     if (n > 0) {
-      received += static_cast<std::size_t>(n);
+      const auto got = static_cast<std::size_t>(n);
       lastByte = Clock::now();
+      if (ahead) {
+        const std::size_t used = std::min(got, wanted);
+        std::copy_n(chunk, used, bytes + received);
+        received += used;
+      } else {
+        received += got;
+      }
+      if (state.openedHere) {
+        lastTake = lastByte;
+        std::lock_guard lock(handlesMutex);
+        auto it = handles.find(handle);
+        if (it != handles.end()) {
+          it->second.lastTake = lastTake;
+          if (ahead && got > wanted) it->second.ahead.insert(it->second.ahead.end(), chunk + wanted, chunk + got);
+        }
+      }
       continue;
     }
     if (n == 0) {
@@ -458,6 +568,12 @@ bool serialWrite(SerialHandle handle, const void* data, std::size_t count, std::
   if (count == 0) return true;
 
   const SerialTimeouts t = snapshot(handle).timeouts;
+  {
+    // What comes in after this is an answer to it: its first byte is not gathered for.
+    std::lock_guard lock(handlesMutex);
+    auto it = handles.find(handle);
+    if (it != handles.end()) it->second.lastTake.reset();
+  }
   const auto deadline =
       deadlineAfter(Clock::now(), uint64_t{t.writeTotalMultiplierMs} * count + t.writeTotalConstantMs);
   const auto* bytes = static_cast<const unsigned char*>(data);

@@ -108,7 +108,9 @@ bool serialSetLineSettings(SerialHandle handle, const LineSettings& settings);
 // Clears a pending line error and reads the port status.
 bool serialClearErrors(SerialHandle handle);
 // Reads up to count bytes within the handle's read time-out. False when the read call fails;
-// a time-out is a success with received < count.
+// a time-out is a success with received < count. A port opened by serialOpen may take more off
+// the line than asked for; the later reads get those bytes first, and serialPurge and
+// serialClose discard them with the rest of what waits.
 bool serialRead(SerialHandle handle, void* buffer, std::size_t count, std::size_t& received);
 // Writes up to count bytes within the handle's write time-out; like serialRead.
 bool serialWrite(SerialHandle handle, const void* data, std::size_t count, std::size_t& written);

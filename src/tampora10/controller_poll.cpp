@@ -300,20 +300,21 @@ void TForm_Main::placeInputView(bool cs) {
   const Place x1 = cs ? Place{24, 163} : Place{60, 57};
   const Place x2 = cs ? Place{48, 163} : Place{84, 57};
   const Place x8 = cs ? Place{169, 125} : Place{149, 229};
-  Panel_X0.setBounds(x0.left, x0.top, 21, 21);
-  Panel_X1.setBounds(x1.left, x1.top, 21, 21);
-  Panel_X2.setBounds(x2.left, x2.top, 21, 21);
-  Panel_X8.setBounds(x8.left, x8.top, 21, 21);
+  Panel_X0.setBounds(kViewLeft + x0.left, x0.top, 21, 21);
+  Panel_X1.setBounds(kViewLeft + x1.left, x1.top, 21, 21);
+  Panel_X2.setBounds(kViewLeft + x2.left, x2.top, 21, 21);
+  Panel_X8.setBounds(kViewLeft + x8.left, x8.top, 21, 21);
   if (cs) {
     Label_X8.setAlignment(ui::TextAlign::Right);
   } else {
     Label_X8.setAlignment(ui::TextAlign::Left);
-    Label_X8.setBounds(251, 155, Label_X8.width(), Label_X8.height());
+    Label_X8.setBounds(kViewLeft + 251, 155, Label_X8.width(), Label_X8.height());
   }
-  Panel_StempelMotorX61.setBounds(cs ? 206 : 229, cs ? 24 : 28, 21, 21);
-  Panel_StempelMotorX62.setBounds(cs ? 206 : 229, cs ? 48 : 52, 21, 21);
-  Panel_StempelMotor.setBounds(cs ? 228 : 251, cs ? 36 : 40, 118, 21);
-  Panel_StampTime.setBounds(cs ? 280 : 303, cs ? 36 : 40, Panel_StampTime.width(), Panel_StampTime.height());
+  Panel_StempelMotorX61.setBounds(kViewLeft + (cs ? 206 : 229), cs ? 24 : 28, 21, 21);
+  Panel_StempelMotorX62.setBounds(kViewLeft + (cs ? 206 : 229), cs ? 48 : 52, 21, 21);
+  Panel_StempelMotor.setBounds(kViewLeft + (cs ? 228 : 251), cs ? 36 : 40, 118, 21);
+  Panel_StampTime.setBounds(kViewLeft + (cs ? 280 : 303), cs ? 36 : 40, Panel_StampTime.width(),
+                            Panel_StampTime.height());
   alignInputLabels();
 }
 

@@ -204,6 +204,9 @@ class TForm_Main : public mainwindow::MainWindow {
   void optionsOfflineStep();
   void optionsStopOutputStep();
   // Puts the input/output view where the board picture of the controller has its terminals.
+  // The input/output view's places are drawn from this left edge, so that the labels right-aligned
+  // before its left column ("Unterdrückung" before X11) have room inside the group.
+  static constexpr int kViewLeft = 20;
   void placeInputView(bool cs);
   void alignInputLabels();
 };

@@ -61,7 +61,7 @@ void TForm_Main::layout() {
   placeGroup(GroupBox_Steuerung, 12, 2);
   placeRow(Label_Device, Panel_Device, &SpeedButton_Device, 0);
   placeRow(Label_Firmware, Panel_Firmware, &SpeedButton_Firmware, 1);
-  Panel_StampTime.setBounds(303, 40, 120, 21);
+  Panel_StampTime.setBounds(kViewLeft + 303, 40, 120, 21);
   Panel_StampTime.setCaption("");
   // The input/output view around the board picture; the controller poll moves the parts that
   // sit elsewhere on the cs board.
@@ -74,10 +74,10 @@ void TForm_Main::layout() {
     bool shown;
   };
   const Board boards[] = {
-      {Image_Ducta10, "Ducta10", 84, 25, 139, 212, true},
-      {Image_Ducta10V2, "Ducta10V2", 84, 25, 139, 212, false},
-      {Image_Ducta10cs, "Ducta10cs", 151, 74, 90, 155, false},
-      {Image_24TO5, "24TO5", 300, 180, 72, 44, false},
+      {Image_Ducta10, "Ducta10", kViewLeft + 84, 25, 139, 212, true},
+      {Image_Ducta10V2, "Ducta10V2", kViewLeft + 84, 25, 139, 212, false},
+      {Image_Ducta10cs, "Ducta10cs", kViewLeft + 151, 74, 90, 155, false},
+      {Image_24TO5, "24TO5", kViewLeft + 300, 180, 72, 44, false},
   };
   for (const Board& board : boards) {
     board.image.setBounds(board.left, board.top, board.width, board.height);
@@ -99,7 +99,7 @@ void TForm_Main::layout() {
       {Panel_P24, 200, 252}, {Panel_P25, 224, 252}, {Panel_P26, 248, 252}, {Panel_P27, 272, 252},
   };
   for (const Signal& signal : signals_in_view) {
-    signal.panel.setBounds(signal.left, signal.top, 21, 21);
+    signal.panel.setBounds(kViewLeft + signal.left, signal.top, 21, 21);
     signal.panel.setBevelOuter(ui::Bevel::None);
     signal.panel.setColor(ui::clYellow);
     signal.panel.setCaption("?");
@@ -121,7 +121,7 @@ void TForm_Main::layout() {
     if (entry.panel) {
       entry.label.setAlignment(ui::TextAlign::Right);
     } else {
-      entry.label.setBounds(entry.left, entry.top, entry.label.width(), entry.label.height());
+      entry.label.setBounds(kViewLeft + entry.left, entry.top, entry.label.width(), entry.label.height());
     }
   }
   for (ui::Panel* motor : {&Panel_StempelMotor, &Panel_BandMotor}) {
@@ -130,8 +130,8 @@ void TForm_Main::layout() {
     motor->setColor(ui::clBtnFace);
     motor->setCaption("");
   }
-  Panel_StempelMotor.setBounds(251, 40, 118, 21);
-  Panel_BandMotor.setBounds(251, 100, 118, 21);
+  Panel_StempelMotor.setBounds(kViewLeft + 251, 40, 118, 21);
+  Panel_BandMotor.setBounds(kViewLeft + 251, 100, 118, 21);
   // Working storage of the gear text and the cycle times: never shown.
   Panel_StampTime.setVisible(false);
   struct CsButton {
@@ -142,7 +142,7 @@ void TForm_Main::layout() {
   };
   const CsButton cs_buttons[] = {{Panel_OLED, SpeedButton_OLED, " Display", 200}, {Panel_FESTO, SpeedButton_FESTO, " Antrieb", 240}};
   for (const CsButton& entry : cs_buttons) {
-    entry.panel.setBounds(420, entry.top, 200, kRowPanelHeight);
+    entry.panel.setBounds(kViewLeft + 420, entry.top, 200, kRowPanelHeight);
     entry.panel.setColor(ui::clSkyBlue);
     entry.panel.setBevelOuter(ui::Bevel::None);
     entry.panel.setAlignment(ui::TextAlign::Left);

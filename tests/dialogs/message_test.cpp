@@ -2,6 +2,10 @@
 // shortcut help.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
 #include <string>
 #include <vector>
 
@@ -162,8 +166,12 @@ TEST_F(Message, TheShortcutHelpListsTheKeysInTheLanguageOfEachShow) {
       EXPECT_EQ(help.caption(), c.caption);
       EXPECT_EQ(help.Memo.lines(), c.lines);
       EXPECT_EQ(help.SpeedButtonOK.caption(), c.button);
-      EXPECT_EQ(help.PanelMain.height(), 90);
-      EXPECT_EQ(help.PanelUnten.top(), 90);
+      EXPECT_EQ(help.PanelUnten.top(), help.PanelMain.height());
+      // All four lines show with the memo's margin: nothing to scroll.
+      auto* memo = qobject_cast<QPlainTextEdit*>(help.Memo.widget());
+      ASSERT_NE(memo, nullptr);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(memo->verticalScrollBar()->maximum(), 0);
       EXPECT_EQ(help.left(), 450 - help.width() / 2);
       help.SpeedButtonOK.click();
     });

@@ -333,6 +333,80 @@ TEST_F(OpenPty, PurgeDiscardsWhatWaits) {
   EXPECT_EQ(received, 0u);
 }
 
+// A one-byte read takes what the line holds; the rest waits for the next reads in order, and
+// is what a purge or a close discards like any other waiting byte.
+TEST_F(OpenPty, BytesReadAheadComeInOrderAndGoWithPurgeAndClose) {
+  setTimeouts(0, 100, 0);
+  auto readOne = [&](std::size_t& received) {
+    uint8_t byte = 0;
+    received = 9;
+    EXPECT_TRUE(platform::serialRead(handle_, &byte, 1, received));
+    return byte;
+  };
+  std::size_t received = 0;
+  pty_.write({1, 2, 3, 4, 5, 6});
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // all of it waiting at once
+  EXPECT_EQ(readOne(received), 1);
+  EXPECT_EQ(readOne(received), 2);
+  uint8_t rest[8] = {};
+  ASSERT_TRUE(platform::serialRead(handle_, rest, 3, received));
+  ASSERT_EQ(received, 3u);
+  EXPECT_EQ(rest[0], 3);
+  EXPECT_EQ(rest[2], 5);
+  EXPECT_EQ(readOne(received), 6);
+
+  pty_.write({7, 8, 9});
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(readOne(received), 7);
+  ASSERT_TRUE(platform::serialPurge(handle_));
+  readOne(received);
+  EXPECT_EQ(received, 0u) << "a byte read ahead outlived the purge";
+
+  pty_.write({10, 11, 12});
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(readOne(received), 10);
+  ASSERT_TRUE(platform::serialClose(handle_));
+  const platform::SerialHandle reopened = platform::serialOpen(pty_.slavePath());
+  ASSERT_EQ(reopened, handle_);  // the same descriptor number: its old bytes must not come back
+  setTimeouts(0, 100, 0);
+  readOne(received);
+  EXPECT_EQ(received, 0u) << "a byte read ahead outlived the close";
+}
+
+// Bytes that trickle in one byte time apart, read one per call as the protocols do: each comes
+// once and in order, and a read after the last still waits its whole time-out.
+TEST_F(OpenPty, AnAnswerReadBytewiseArrivesWholeAndTheTimeoutStillHolds) {
+  platform::LineSettings settings;
+  ASSERT_TRUE(platform::serialGetLineSettings(handle_, settings));
+  settings.outX = false;  // every byte value is data, XON and XOFF too
+  ASSERT_TRUE(platform::serialSetLineSettings(handle_, settings));
+  setTimeouts(0, 100, 0);
+  Bytes sent;
+  for (int i = 0; i < 40; ++i) sent.push_back(static_cast<uint8_t>(i * 7));
+  std::thread peer([&] {
+    for (uint8_t byte : sent) {
+      pty_.write({byte});
+      std::this_thread::sleep_for(std::chrono::microseconds(520));  // 19200 baud
+    }
+  });
+  Bytes got;
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    uint8_t byte = 0;
+    std::size_t received = 0;
+    ASSERT_TRUE(platform::serialRead(handle_, &byte, 1, received));
+    if (received != 1) break;
+    got.push_back(byte);
+  }
+  peer.join();
+  EXPECT_EQ(got, sent);
+  uint8_t byte = 0;
+  std::size_t received = 9;
+  const auto start = Clock::now();
+  ASSERT_TRUE(platform::serialRead(handle_, &byte, 1, received));
+  EXPECT_EQ(received, 0u);
+  EXPECT_GE(msSince(start), 95);
+}
+
 TEST_F(OpenPty, WriteArrives) {
   const uint8_t bytes[] = {0x02, 0x00, 0xFF, 0x0A, 0x0D, 0x11, 0x13};  // raw: nothing translated
   std::size_t written = 0;

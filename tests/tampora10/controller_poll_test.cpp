@@ -191,9 +191,10 @@ TEST_F(ControllerPoll, CsVariantAddsDisplayAndDriveAndMovesTheView) {
   EXPECT_EQ(Form_Main->SettingCache.driveTime, 150);
   EXPECT_EQ(Form_Main->SettingCache.displayContrast, 128);
   EXPECT_FALSE(Form_Main->Panel_X4.visible());
-  EXPECT_EQ(Form_Main->Panel_X0.left(), 125);
+  // The view's places sit 20 pixels in from the group's frame (room for the labels on the left).
+  EXPECT_EQ(Form_Main->Panel_X0.left(), 145);
   EXPECT_EQ(Form_Main->Panel_X0.top(), 136);
-  EXPECT_EQ(Form_Main->Label_X0.left() + Form_Main->Label_X0.width(), 123);
+  EXPECT_EQ(Form_Main->Label_X0.left() + Form_Main->Label_X0.width(), 143);
 
   // A locked display leaves its panel enabled but its button not.
   state.display = {128, 1, 1, 2};
@@ -206,9 +207,15 @@ TEST_F(ControllerPoll, CsVariantAddsDisplayAndDriveAndMovesTheView) {
   // Another controller after it: the view goes back to its places, the cs panels away.
   configure(newer(0x8D));
   runControllerCycle();
-  EXPECT_EQ(Form_Main->Panel_X0.left(), 57);
+  EXPECT_EQ(Form_Main->Panel_X0.left(), 77);
   EXPECT_EQ(Form_Main->Panel_X0.top(), 36);
   EXPECT_TRUE(Form_Main->Panel_X4.visible());
+  // The labels before the left column fit inside the group, the longest ("Unterdrückung") too.
+  ASSERT_TRUE(Form_Main->Label_X11.visible());
+  EXPECT_EQ(Form_Main->Label_X11.caption(), "Unterdrückung");
+  for (ui::Label* label : {&Form_Main->Label_X0, &Form_Main->Label_X1, &Form_Main->Label_X2, &Form_Main->Label_X4,
+                           &Form_Main->Label_X6, &Form_Main->Label_X7, &Form_Main->Label_X11})
+    EXPECT_GE(label->left(), 0) << label->caption();
   EXPECT_FALSE(Form_Main->Panel_OLED.visible());
   EXPECT_FALSE(Form_Main->Panel_FESTO.visible());
 }
