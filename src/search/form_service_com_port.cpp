@@ -40,16 +40,7 @@ TFormServiceComPort::TFormServiceComPort(std::unique_ptr<ControllerProbe> probe)
 
 TFormServiceComPort::~TFormServiceComPort() { formsEnding(); }
 
-void TFormServiceComPort::formsEnding() {
-  try {
-    if (!thread_) return;
-    thread_->terminate();
-    thread_->waitFor();
-    thread_.reset();
-  } catch (...) {
-    // The window goes in any case.
-  }
-}
+void TFormServiceComPort::formsEnding() { ui::endWorkerThread(thread_); }
 
 void TFormServiceComPort::closePort() {
   if (Timer_DruckerSuchen.enabled()) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -51,5 +52,19 @@ class Thread {
   std::mutex mutex_;
   std::condition_variable done_;
 };
+
+// Ends a holder window's worker thread: asks it to terminate, waits for it (serving synchronised
+// calls meanwhile) and destroys it. A thread whose wait failed is kept, never destroyed running;
+// the window goes in any case.
+template <typename T>
+void endWorkerThread(std::unique_ptr<T>& thread) noexcept {
+  try {
+    if (!thread) return;
+    thread->terminate();
+    thread->waitFor();
+    thread.reset();
+  } catch (...) {
+  }
+}
 
 }  // namespace ui

@@ -45,19 +45,7 @@ TFormBrowser::~TFormBrowser() {
   if (FormBrowser == this) FormBrowser = nullptr;
 }
 
-void TFormBrowser::formsEnding() {
-  try {
-    if (!thread_) return;
-    thread_->terminate();
-    thread_->waitFor();
-  } catch (...) {
-    return;
-  }
-  try {
-    thread_.reset();
-  } catch (...) {
-  }
-}
+void TFormBrowser::formsEnding() { ui::endWorkerThread(thread_); }
 
 void TFormBrowser::FormShow(ui::Component*) { Panel_Wait.bringToFront(); }
 

@@ -28,19 +28,7 @@ TForm_Update::~TForm_Update() {
   if (Form_Update == this) Form_Update = nullptr;
 }
 
-void TForm_Update::formsEnding() {
-  try {
-    if (!thread_) return;
-    thread_->terminate();
-    thread_->waitFor();
-  } catch (...) {
-    return;
-  }
-  try {
-    thread_.reset();
-  } catch (...) {
-  }
-}
+void TForm_Update::formsEnding() { ui::endWorkerThread(thread_); }
 
 void TForm_Update::confirmUpdate() {
   if (updateConfirmed == 1) return;
