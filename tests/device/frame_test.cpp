@@ -307,6 +307,39 @@ TEST_F(FrameTest, GapOfMoreThan100MsBetweenAnswerBytesGivesOne) {
   controller.get();
 }
 
+// The byte time-out holds for every byte of the answer, not only until its length is known: with
+// the flash command's long deadline, only the byte time-out can fail these.
+TEST_F(FrameTest, EveryByteAfterTheLengthHasItsOwnByteTimeOut) {
+  const Bytes data{1, 2, 3, 4, 5, 6, 7, 8};
+  const Bytes answer = wire(kExplicitAnswer, 6, data);  // 02 E1 06 08, data, CRC, 03
+  const struct {
+    std::size_t gapBefore;  // index of the first byte sent after the gap
+    int gapMs;
+    uint8_t result;
+  } cases[] = {
+      {4, 40, device::kResultOk},  {8, 40, device::kResultOk},  {13, 40, device::kResultOk},
+      {4, 250, device::kResultTransferError},  {8, 250, device::kResultTransferError},
+      {12, 250, device::kResultTransferError}, {13, 250, device::kResultTransferError},
+      {14, 250, device::kResultTransferError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "gap of " << c.gapMs << " ms before byte " << c.gapBefore);
+    auto controller = std::async(std::launch::async, [&] {
+      Bytes got = pty_.read(7, 2000);
+      pty_.write(Bytes(answer.begin(), answer.begin() + static_cast<std::ptrdiff_t>(c.gapBefore)));
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.gapMs));
+      pty_.write(Bytes(answer.begin() + static_cast<std::ptrdiff_t>(c.gapBefore), answer.end()));
+      return got;
+    });
+    EXPECT_EQ(transact(request(6)), c.result);
+    controller.get();
+    if (c.result == device::kResultOk) {
+      EXPECT_EQ(Bytes(answer_.data, answer_.data + answer_.length), data);
+    }
+    pty_.drain(50);
+  }
+}
+
 // ---- limited mode ----
 
 TEST(LimitedMode, IsSetWhenTheProgramStarts) { EXPECT_TRUE(kLimitedAtStart); }
