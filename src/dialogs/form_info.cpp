@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "dialogs/text_window_layout.h"
 #include "shell/program_window.h"
 #include "shell/utility.h"
 #include "ui/application.h"
@@ -12,7 +13,7 @@ TForm_Info* Form_Info = nullptr;
 
 namespace {
 
-constexpr ui::TColor kFaceColour = 0xF0F0F0;
+constexpr ui::TColor kFaceColour = kTextWindowFace;
 constexpr int kWidth = 440;
 constexpr int kMemoHeight = 400;
 constexpr int kBottomHeight = 65;
@@ -57,21 +58,8 @@ void TForm_Info::layout() {
   // The frame's OK and cancel row is not this window's: it has a row of its own.
   BottomPanel.setVisible(false);
 
-  PanelMain.setBevelOuter(ui::Bevel::None);
-  PanelMain.setColor(kFaceColour);
-  PanelMain.setBounds(0, 0, kWidth, kMemoHeight);
-  PanelMain.setEnabled(false);
-  Memo.setAlign(ui::Align::Client);
-  Memo.setBorder(false);
-  Memo.setReadOnly(true);
-  Memo.setColor(kFaceColour);
-  Memo.setFont({"Courier New", 10, ui::clBlack, 0});
-
-  PanelUnten.setBevelOuter(ui::Bevel::None);
-  PanelUnten.setColor(ui::clSilver);
-  PanelUnten.setBounds(0, kMemoHeight, kWidth, kBottomHeight);
-  BevelUnten.setShape(ui::BevelShape::TopLine);
-  BevelUnten.setAlign(ui::Align::Client);
+  layoutTextWindow({PanelMain, Memo, PanelUnten, BevelUnten}, kWidth, kMemoHeight, kBottomHeight,
+                   {"Courier New", 10, ui::clBlack, 0});
   ui::Panel* panels[] = {&PanelEmail, &PanelInternet, &PanelShop, &PanelAbbrechen};
   ui::SpeedButton* buttons[] = {&SpeedButtonEmail, &SpeedButtonInternet, &SpeedButtonShop, &SpeedButtonAbbrechen};
   for (int i = 0; i < 4; ++i) {

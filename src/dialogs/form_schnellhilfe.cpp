@@ -2,6 +2,7 @@
 
 #include "dialogs/dialog_frame.h"
 #include "dialogs/handler.h"
+#include "dialogs/text_window_layout.h"
 #include "shell/program_window.h"
 
 namespace dialogs {
@@ -10,7 +11,7 @@ TFormSchnellhilfe* FormSchnellhilfe = nullptr;
 
 namespace {
 
-constexpr ui::TColor kFaceColour = 0xF0F0F0;
+constexpr ui::TColor kFaceColour = kTextWindowFace;
 constexpr int kWidth = 400;
 // Room for the four lines of the fixed-pitch font and the memo's text margin, so no scroll bar shows.
 constexpr int kMemoHeight = 100;
@@ -46,21 +47,8 @@ void TFormSchnellhilfe::layout() {
   for (ui::Control* control : std::initializer_list<ui::Control*>{&PanelMain, &PanelUnten, &PanelOK, &SpeedButtonOK})
     control->setFont(font());
 
-  PanelMain.setBevelOuter(ui::Bevel::None);
-  PanelMain.setColor(kFaceColour);
-  PanelMain.setBounds(0, 0, kWidth, kMemoHeight);
-  PanelMain.setEnabled(false);
-  Memo.setAlign(ui::Align::Client);
-  Memo.setBorder(false);
-  Memo.setReadOnly(true);
-  Memo.setColor(kFaceColour);
-  Memo.setFont({"Courier New", 12, ui::clNavy, 0});
-
-  PanelUnten.setBevelOuter(ui::Bevel::None);
-  PanelUnten.setColor(ui::clSilver);
-  PanelUnten.setBounds(0, kMemoHeight, kWidth, kBottomHeight);
-  BevelUnten.setShape(ui::BevelShape::TopLine);
-  BevelUnten.setAlign(ui::Align::Client);
+  layoutTextWindow({PanelMain, Memo, PanelUnten, BevelUnten}, kWidth, kMemoHeight, kBottomHeight,
+                   {"Courier New", 12, ui::clNavy, 0});
   PanelOK.setBevelOuter(ui::Bevel::None);
   PanelOK.setColor(kFaceColour);
   PanelOK.setBounds((kWidth - 88) / 2, 9, 88, 48);
