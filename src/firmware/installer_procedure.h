@@ -6,6 +6,7 @@
 // messages between exchanges.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -22,10 +23,18 @@ class InstallerView {
   virtual void setProgressMax(int maximum) = 0;
   virtual void setProgress(int position) = 0;
   virtual int progress() const = 0;
+  // Processes the window's pending messages. Throws ProgramEnding once the program is being
+  // ended: the procedure leaves whatever it waits for, without its end step and without a box.
   virtual void processMessages() = 0;
   // System-modal boxes with the window's caption (information and error icon).
   virtual void infoBox(const std::string& text) = 0;
   virtual void errorBox(const std::string& text) = 0;
+};
+
+// Thrown out of a procedure when the program ends under it.
+class ProgramEnding : public std::exception {
+ public:
+  const char* what() const noexcept override { return "the program is ending"; }
 };
 
 struct Bilingual {

@@ -166,7 +166,7 @@ void InstallerWindow::runLocked(std::initializer_list<ui::SpeedButton*> buttons,
   BottomPanel.setEnabled(false);
   for (ui::SpeedButton* button : versionButtons_) button->setEnabled(false);
   Memo_Info.setColor(ui::clYellow);
-  processMessages();
+  ui::Application::instance().processMessages();
 
   int result = 0;
   try {
@@ -184,7 +184,7 @@ void InstallerWindow::runLocked(std::initializer_list<ui::SpeedButton*> buttons,
     button->setEnabled(enabledAfter(*button));
     button->repaint();
   }
-  processMessages();
+  ui::Application::instance().processMessages();
   busy_ = false;
   if (result == 1 && closesAfterComplete()) setModalResult(ui::mrAbort);
 }
@@ -201,7 +201,12 @@ void InstallerWindow::setStatus(const std::string& text) { Label_Status.setCapti
 void InstallerWindow::setProgressMax(int maximum) { ProgressBar_Status.setMax(maximum); }
 void InstallerWindow::setProgress(int position) { ProgressBar_Status.setPosition(position); }
 int InstallerWindow::progress() const { return ProgressBar_Status.position(); }
-void InstallerWindow::processMessages() { ui::Application::instance().processMessages(); }
+void InstallerWindow::processMessages() {
+  ui::Application& application = ui::Application::instance();
+  application.processMessages();
+  // A log-out or shutdown ends the program: a controller that stays busy is no reason to stay.
+  if (application.terminated()) throw ProgramEnding();
+}
 
 void InstallerWindow::infoBox(const std::string& text) {
   ui::Application::instance().messageBox(text, caption(), ui::MB_SYSTEMMODAL | ui::MB_ICONINFORMATION);

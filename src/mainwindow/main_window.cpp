@@ -350,7 +350,10 @@ void MainWindow::FormClose(ui::Component*, ui::CloseAction&) {
     updater->confirmUpdate();
   hide();
   const bool heldTheLock = instanceMutex != nullptr;
-  // The search may hand over to the other program after this and let go of the lock again.
+  // The worker threads end (transfers aborted, the port closed) before the lock goes, so that a
+  // new start finds the port free. After a hand-over the lock is gone already and the search
+  // thread, which closes this window, ends with the windows.
+  if (heldTheLock) ui::Application::instance().endFormsWork();
   platform::namedMutexClose(instanceMutex);
   instanceMutex = nullptr;
   if (heldTheLock && updater && updater->updateConfirmed == 1) updater->runInstaller();

@@ -9,14 +9,48 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace platform {
 namespace {
 
 enum EchoStatus { kAnswered = 0, kSendFailed = 1, kTimedOut = 11010 };
+
+using Clock = std::chrono::steady_clock;
+// How long a wait that can be stopped blocks at a time.
+constexpr auto kStopSlice = std::chrono::milliseconds(20);
+
+// A name look-up that may outlive its asker: the resolver has no time-out of its own, so it runs
+// on a thread of its own, which frees this when it is done.
+struct LookUp {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  bool found = false;
+  uint32_t address = 0;
+};
+
+void lookUp(const std::shared_ptr<LookUp>& state, const std::string& host) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_DGRAM;
+  addrinfo* found = nullptr;
+  const bool ok = getaddrinfo(host.c_str(), nullptr, &hints, &found) == 0 && found;
+  uint32_t address = 0;
+  if (ok) address = ntohl(reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr);
+  if (found) freeaddrinfo(found);
+  std::lock_guard lock(state->mutex);
+  state->finished = true;
+  state->found = ok;
+  state->address = address;
+  state->done.notify_all();
+}
 
 uint16_t internetChecksum(const uint8_t* data, size_t length) {
   uint32_t sum = 0;
@@ -28,19 +62,27 @@ uint16_t internetChecksum(const uint8_t* data, size_t length) {
 
 }  // namespace
 
-bool resolveIPv4(const std::string& host, uint32_t& address) {
+bool resolveIPv4(const std::string& host, uint32_t& address, uint32_t timeoutMs, const StopCheck& stop) {
   in_addr numeric{};
   if (inet_pton(AF_INET, host.c_str(), &numeric) == 1) {
     address = ntohl(numeric.s_addr);
     return true;
   }
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_DGRAM;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return false;
-  address = ntohl(reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr);
-  freeaddrinfo(found);
+  auto state = std::make_shared<LookUp>();
+  try {
+    std::thread(lookUp, state, host).detach();
+  } catch (...) {
+    return false;
+  }
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::unique_lock lock(state->mutex);
+  while (!state->finished) {
+    const auto now = Clock::now();
+    if (now >= deadline || (stop && stop())) return false;
+    state->done.wait_for(lock, std::min<Clock::duration>(deadline - now, kStopSlice));
+  }
+  if (!state->found) return false;
+  address = state->address;
   return true;
 }
 
@@ -54,7 +96,8 @@ std::unique_ptr<IcmpEndpoint> IcmpEndpoint::open() {
 
 IcmpEndpoint::~IcmpEndpoint() { close(socket_); }
 
-int IcmpEndpoint::sendEcho(uint32_t address, uint8_t timeToLive, uint32_t timeoutMs, uint32_t& roundTripMs) {
+int IcmpEndpoint::sendEcho(uint32_t address, uint8_t timeToLive, uint32_t timeoutMs, uint32_t& roundTripMs,
+                           const StopCheck& stop) {
   int ttl = timeToLive;
   setsockopt(socket_, IPPROTO_IP, IP_TTL, &ttl, sizeof ttl);
 
@@ -78,12 +121,14 @@ int IcmpEndpoint::sendEcho(uint32_t address, uint8_t timeToLive, uint32_t timeou
   const auto deadline = started + std::chrono::milliseconds(timeoutMs);
   while (true) {
     auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) return kTimedOut;
+    if (now >= deadline || (stop && stop())) return kTimedOut;
     pollfd waiting{socket_, POLLIN, 0};
-    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1;
-    int ready = poll(&waiting, 1, left);
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) + std::chrono::milliseconds(1);
+    if (stop) left = std::min<std::chrono::milliseconds>(left, kStopSlice);
+    int ready = poll(&waiting, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return kTimedOut;
+    if (ready < 0) return kTimedOut;
+    if (ready == 0) continue;
 
     uint8_t reply[1500];
     sockaddr_in from{};

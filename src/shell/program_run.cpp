@@ -49,6 +49,7 @@ int runProgram(int argc, char** argv, const std::function<void(ui::Application&)
   try {
     application.setTitle(kProgramTitle);
     createWindows(application);
+    application.hearTerminationSignals();
     application.run();
   } catch (const std::exception& error) {
     application.showException(error);

@@ -17,6 +17,8 @@ constexpr unsigned kInformationBox = ui::MB_SYSTEMMODAL | ui::MB_ICONINFORMATION
 constexpr unsigned kQuestionBox = ui::MB_SYSTEMMODAL | ui::MB_ICONINFORMATION | ui::MB_YESNO;
 constexpr uint8_t kEchoTimeToLive = 255;
 constexpr uint32_t kPauseBetweenEchoesMs = 200;
+// Each host of the internet check: its look-up and one echo.
+constexpr uint32_t kCheckTimeoutMs = 1000;
 
 std::string trimControlAndBlanks(const std::string& text) {
   size_t first = 0, last = text.size();
@@ -42,14 +44,19 @@ int showBox(std::initializer_list<const char*> germanLines, std::initializer_lis
 
 }  // namespace
 
-int pingHost(const std::string& host, unsigned echoCount, uint32_t timeoutMs, std::string* address) {
+int pingHost(const std::string& host, unsigned echoCount, uint32_t timeoutMs, std::string* address,
+             const platform::StopCheck& stop) {
   if (address) address->clear();
   const std::string target_name = trimControlAndBlanks(host);
   if (target_name.empty()) return -1;
   auto endpoint = platform::IcmpEndpoint::open();
   if (!endpoint) return -1;
+  const uint32_t started = platform::tickCount();
   uint32_t target = 0;
-  if (!platform::resolveIPv4(target_name, target)) return -1;
+  if (!platform::resolveIPv4(target_name, target, timeoutMs, stop)) return -1;
+  // The look-up took its part of the first echo's time.
+  const uint32_t looked_up = platform::tickCount() - started;
+  if (looked_up >= timeoutMs) return -1;
 
   const unsigned echoes = echoCount == 0 ? 1 : echoCount;
   uint64_t sum = 0;
@@ -57,7 +64,8 @@ int pingHost(const std::string& host, unsigned echoCount, uint32_t timeoutMs, st
   for (unsigned i = 0; i < echoes; ++i) {
     if (i > 0) platform::sleepMs(kPauseBetweenEchoesMs);
     uint32_t round_trip = 0;
-    if (endpoint->sendEcho(target, kEchoTimeToLive, timeoutMs, round_trip) != 0) break;
+    const uint32_t echo_timeout = i == 0 ? timeoutMs - looked_up : timeoutMs;
+    if (endpoint->sendEcho(target, kEchoTimeToLive, echo_timeout, round_trip, stop) != 0) break;
     sum += round_trip;
     ++answered;
   }
@@ -67,15 +75,20 @@ int pingHost(const std::string& host, unsigned echoCount, uint32_t timeoutMs, st
 }
 
 int internetCheck() {
+  return internetCheck(settings::setting(settings::Setting::MakerWebHost),
+                       settings::setting(settings::Setting::PublicWebHost), {});
+}
+
+int internetCheck(const std::string& makerHost, const std::string& publicHost, const platform::StopCheck& stop) {
   std::string address;
   try {
-    pingHost(settings::setting(settings::Setting::MakerWebHost), 1, 1000, &address);
+    pingHost(makerHost, 1, kCheckTimeoutMs, &address, stop);
     if (!address.empty()) return 2;
   } catch (...) {
     // No answer; try the other host.
   }
   try {
-    pingHost(settings::setting(settings::Setting::PublicWebHost), 1, 1000, &address);
+    pingHost(publicHost, 1, kCheckTimeoutMs, &address, stop);
     if (!address.empty()) return 1;
   } catch (...) {
   }

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QSocketNotifier>
 #include <QThread>
@@ -67,6 +68,7 @@ struct Application::Impl {
   Impl(int& argc, char** argv) : qt(argc, argv) {}
   GuiApplication qt;
   std::vector<Form*> activation;  // the last one is the most recently activated
+  std::unique_ptr<QSocketNotifier> signalWatch;
 };
 
 Application::Application(int& argc, char** argv) {
@@ -98,6 +100,14 @@ void Application::setTitle(const std::string& title) {
 }
 
 int Application::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  // A program that is being ended asks nobody: the answer that lets it go.
+  if (ending()) {
+    switch (flags & 0x0F) {
+      case MB_YESNO: return IDNO;
+      case MB_OKCANCEL: return IDCANCEL;
+      default: return IDOK;
+    }
+  }
   return interaction_->messageBox(text, caption, flags);
 }
 
@@ -117,20 +127,35 @@ void Application::adoptForm(Form* form, void (*destroy)(Form*)) {
   if (!mainForm_) mainForm_ = form;
 }
 
+void Application::hearTerminationSignals() {
+  if (impl_->signalWatch) return;
+  const int signal_descriptor = platform::terminationSignalDescriptor();
+  if (signal_descriptor < 0) return;
+  impl_->signalWatch = std::make_unique<QSocketNotifier>(signal_descriptor, QSocketNotifier::Read);
+  QObject::connect(impl_->signalWatch.get(), &QSocketNotifier::activated, [this] {
+    impl_->signalWatch->setEnabled(false);
+    endProgram();
+  });
+}
+
+void Application::endProgram() {
+  ending_.store(true, std::memory_order_release);
+  // The boxes of the interaction object are the only dialogs that are no windows of ours; each
+  // closes as its escape would (No, Cancel, OK) and its caller goes on.
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) dialog->close();
+  // The main window closes the way the person would close it; that ends the message loop.
+  if (mainForm_)
+    mainForm_->close();
+  else
+    terminate();
+}
+
+void Application::endFormsWork() {
+  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) it->form->formsEnding();
+}
+
 int Application::run() {
-  // A termination signal closes the main window the way the person would.
-  std::unique_ptr<QSocketNotifier> signal_watch;
-  int signal_descriptor = platform::terminationSignalDescriptor();
-  if (signal_descriptor >= 0) {
-    signal_watch = std::make_unique<QSocketNotifier>(signal_descriptor, QSocketNotifier::Read);
-    QObject::connect(signal_watch.get(), &QSocketNotifier::activated, [this, &signal_watch] {
-      signal_watch->setEnabled(false);
-      if (mainForm_)
-        mainForm_->close();
-      else
-        terminate();
-    });
-  }
   if (mainForm_ && !mainForm_->visible() && !terminated_) mainForm_->show();
   while (!terminated_) {
     detail::guarded([] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
@@ -153,7 +178,7 @@ void Application::processMessages() {
 
 void Application::destroyForms() {
   // Work that outlives a window (worker threads) ends while every window still stands.
-  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) it->form->formsEnding();
+  endFormsWork();
   while (!forms_.empty()) {
     OwnedForm owned = forms_.back();
     forms_.pop_back();
@@ -165,6 +190,7 @@ void Application::destroyForms() {
   }
   // With its windows gone the application may start over with new ones.
   terminated_.store(false, std::memory_order_release);
+  ending_.store(false, std::memory_order_release);
 }
 
 bool Application::onGuiThread() const { return QThread::currentThread() == impl_->qt.thread(); }

@@ -62,6 +62,19 @@ class Application {
   // shown and the loop goes on.
   int run();
   void terminate();
+  // From now on SIGTERM and SIGINT (a log-out, a shutdown) end the program through endProgram,
+  // whatever the GUI thread is doing that processes messages.
+  void hearTerminationSignals();
+  // Ends the program from any state, as a termination signal does: nobody is asked any more
+  // (open boxes, the input query and the print dialog close unanswered, new ones answer No,
+  // Cancel or OK at once), the main window closes, and modal windows and procedures that
+  // process messages leave their waits once terminated() holds.
+  void endProgram();
+  // Whether the program is being ended by endProgram.
+  bool ending() const { return ending_.load(std::memory_order_acquire); }
+  // Ends the work that outlives the windows (their worker threads), last created first, while
+  // every window still stands. Done again by destroyForms.
+  void endFormsWork();
   // May be read from any thread.
   bool terminated() const { return terminated_.load(std::memory_order_acquire); }
   // Handles whatever events are pending, then returns.
@@ -100,6 +113,7 @@ class Application {
   Form* mainForm_ = nullptr;
   Form* activeForm_ = nullptr;
   std::atomic<bool> terminated_{false};
+  std::atomic<bool> ending_{false};
   std::function<void(Form&)> modalHook_;
 };
 

@@ -28,7 +28,11 @@ class Thread {
   // Lower runs the thread one step below normal; set before start().
   enum class Priority { Normal, Lower };
   void setPriority(Priority priority) { priority_ = priority; }
-  void terminate() { terminated_.store(true, std::memory_order_release); }
+  // Sets the flag and wakes a worker that waits for something else (see wake()).
+  void terminate() {
+    terminated_.store(true, std::memory_order_release);
+    wake();
+  }
   bool terminated() const { return terminated_.load(std::memory_order_acquire); }
   bool finished() const { return finished_.load(std::memory_order_acquire); }
   // Waits until execute() has returned; on the GUI thread it serves synchronized calls meanwhile.
@@ -40,6 +44,9 @@ class Thread {
 
  protected:
   virtual void execute() = 0;
+  // Called by terminate(), on the terminating thread: a worker that blocks in I/O of its own
+  // ends that wait here. Must be safe to call at any time, also more than once.
+  virtual void wake() {}
   // The name debuggers and the system show for the thread.
   void setName(const std::string& name);
 

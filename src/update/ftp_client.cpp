@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -19,6 +20,11 @@ void initialiseCurlOnce() {
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw FtpError("the FTP library cannot start");
   });
 }
+
+using Clock = std::chrono::steady_clock;
+
+// How long the client waits for the network at a time before it looks at the clock again.
+constexpr int kSliceMs = 50;
 
 struct Download {
   std::FILE* file = nullptr;
@@ -74,6 +80,40 @@ bool parseHostSetting(const std::string& text, FtpSettings& settings) {
   return true;
 }
 
+// What one request needs while it runs: whose it is and, for a download, the watch on its data
+// connection.
+struct FtpClient::Transfer {
+  FtpClient* client = nullptr;
+  bool watchData = false;
+  int64_t received = -1;
+  Clock::time_point lastActivity{};
+  bool dataOpen = false;
+  bool stalled = false;
+
+  // A data connection silent for the transfer time-out ends the transfer.
+  bool silentTooLong() {
+    if (!watchData) return false;
+    CURL* curl = handle(client->session_);
+    const Clock::time_point now = Clock::now();
+    if (!dataOpen) {
+      curl_off_t pretransfer = 0;
+      // libcurl notes this time once the commands are done and the data connection is open.
+      if (curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &pretransfer) != CURLE_OK || pretransfer <= 0)
+        return false;
+      dataOpen = true;
+      lastActivity = now;
+    }
+    curl_off_t bytes = 0;
+    curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &bytes);
+    if (bytes != received) {
+      received = bytes;
+      lastActivity = now;
+    }
+    stalled = now - lastActivity >= std::chrono::milliseconds(client->settings_.transferTimeoutMs);
+    return stalled;
+  }
+};
+
 FtpClient::FtpClient(FtpSettings settings) : settings_(std::move(settings)) { initialiseCurlOnce(); }
 
 FtpClient::~FtpClient() { disconnect(); }
@@ -98,13 +138,35 @@ std::string FtpClient::url(const std::string& remotePath) const {
   return "ftp://" + settings_.host + ":" + std::to_string(settings_.port) + "/" + escaped;
 }
 
-int FtpClient::progress(void* client, int64_t, int64_t, int64_t, int64_t) {
-  return static_cast<FtpClient*>(client)->aborted_.load(std::memory_order_acquire) ? 1 : 0;
+bool FtpClient::interrupted() const {
+  return aborted_.load(std::memory_order_acquire) || stopped_.load(std::memory_order_acquire);
 }
 
-void FtpClient::prepare(const std::string& remotePath) {
+void FtpClient::wake() {
+  std::lock_guard lock(wakeMutex_);
+  if (driver_) curl_multi_wakeup(static_cast<CURLM*>(driver_));
+}
+
+void FtpClient::abort() {
+  aborted_.store(true, std::memory_order_release);
+  wake();
+}
+
+void FtpClient::stop() {
+  stopped_.store(true, std::memory_order_release);
+  wake();
+}
+
+// Also asked while libcurl blocks on its own (waiting for the server's last reply of a transfer).
+int FtpClient::progress(void* transfer, int64_t, int64_t, int64_t, int64_t) {
+  auto& running = *static_cast<Transfer*>(transfer);
+  return running.client->interrupted() || running.silentTooLong() ? 1 : 0;
+}
+
+void FtpClient::prepare(const std::string& remotePath, Transfer& transfer) {
   CURL* curl = handle(session_);
   curl_easy_reset(curl);
+  transfer.client = this;
   const std::string target = url(remotePath);
   curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
@@ -118,34 +180,74 @@ void FtpClient::prepare(const std::string& remotePath) {
   const long reply_seconds = static_cast<long>((settings_.readTimeoutMs + 999) / 1000);
   curl_easy_setopt(curl, CURLOPT_FTP_RESPONSE_TIMEOUT, reply_seconds);
   curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(settings_.listenTimeoutMs));
-  // A data connection that stalls: less than a byte a second for the transfer time-out.
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>((settings_.transferTimeoutMs + 999) / 1000));
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &FtpClient::progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &discard);
 }
 
-void FtpClient::perform(const char* what) {
-  const CURLcode result = curl_easy_perform(handle(session_));
+int FtpClient::run(Transfer& transfer) {
+  CURL* curl = handle(session_);
+  auto* driver = static_cast<CURLM*>(driver_);
+  if (curl_multi_add_handle(driver, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode result = CURLE_OK;
+  for (;;) {
+    if (interrupted()) {
+      result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    int running = 0;
+    if (curl_multi_perform(driver, &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    int left = 0;
+    if (CURLMsg* message = curl_multi_info_read(driver, &left); message && message->msg == CURLMSG_DONE) {
+      result = message->data.result;
+      break;
+    }
+    if (transfer.silentTooLong()) {
+      result = CURLE_OPERATION_TIMEDOUT;
+      break;
+    }
+    // Woken at once by abort() and stop().
+    curl_multi_poll(driver, nullptr, 0, kSliceMs, nullptr);
+  }
+  // Taken out in the middle, the transfer's connection is closed, never reused.
+  curl_multi_remove_handle(driver, curl);
+  return result;
+}
+
+void FtpClient::perform(const char* what, Transfer& transfer) {
+  const auto result = static_cast<CURLcode>(run(transfer));
+  if (transfer.stalled) throw FtpError(std::string(what) + ": the data connection fell silent");
   if (result != CURLE_OK) throw FtpError(std::string(what) + ": " + curl_easy_strerror(result));
 }
 
 void FtpClient::connect() {
   disconnect();
   aborted_.store(false, std::memory_order_release);
+  if (stopped_.load(std::memory_order_acquire)) throw FtpError("connect: stopped");
   session_ = curl_easy_init();
-  if (!session_) throw FtpError("the FTP library cannot start a session");
+  CURLM* driver = curl_multi_init();
+  {
+    std::lock_guard lock(wakeMutex_);
+    driver_ = driver;
+  }
+  if (!session_ || !driver) {
+    disconnect();
+    throw FtpError("the FTP library cannot start a session");
+  }
   try {
     // Logging in to the root without a transfer opens the session that the next calls use.
     // The connect time-out belongs to the login alone: under it libcurl 7.88 fails the data
     // connection of a later transfer in the same session at once. Stalled data connections
     // are the transfer time-out's.
-    prepare("");
+    Transfer transfer;
+    prepare("", transfer);
     curl_easy_setopt(handle(session_), CURLOPT_NOBODY, 1L);
     curl_easy_setopt(handle(session_), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.readTimeoutMs));
-    perform("connect");
+    perform("connect", transfer);
   } catch (...) {
     disconnect();
     throw;
@@ -154,10 +256,11 @@ void FtpClient::connect() {
 
 int64_t FtpClient::size(const std::string& remotePath) {
   if (!session_) throw FtpError("not connected");
-  prepare(remotePath);
+  Transfer transfer;
+  prepare(remotePath, transfer);
   CURL* curl = handle(session_);
   curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-  const CURLcode result = curl_easy_perform(curl);
+  const auto result = static_cast<CURLcode>(run(transfer));
   // The server's "no such file" is an answer, not a failure of the session.
   if (result == CURLE_REMOTE_FILE_NOT_FOUND) return -1;
   if (result != CURLE_OK) throw FtpError(std::string("size: ") + curl_easy_strerror(result));
@@ -172,23 +275,37 @@ int64_t FtpClient::get(const std::string& remotePath, const std::string& localPa
   download.limit = maxBytes;
   download.file = std::fopen(localPath.c_str(), "wb");
   if (!download.file) throw FtpError("get: the local file cannot be written");
-  prepare(remotePath);
+  Transfer transfer;
+  transfer.watchData = true;
+  prepare(remotePath, transfer);
   CURL* curl = handle(session_);
+  // libcurl would ask the size itself and end the transfer after that many bytes, reporting
+  // success for a file that is longer: the transfer runs until the server ends it.
+  curl_easy_setopt(curl, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &writeToFile);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &download);
-  const CURLcode result = curl_easy_perform(curl);
+  const auto result = static_cast<CURLcode>(run(transfer));
   const bool closed = std::fclose(download.file) == 0;
   if (download.overLimit) throw FtpError("get: more data than announced");
   if (download.writeFailed || !closed) throw FtpError("get: the local file cannot be written");
+  if (transfer.stalled) throw FtpError("get: the data connection fell silent");
   if (result != CURLE_OK) throw FtpError(std::string("get: ") + curl_easy_strerror(result));
   return download.written;
 }
 
 void FtpClient::disconnect() {
-  if (!session_) return;
-  // Cleaning up the handle says goodbye to the server and closes its connection.
-  curl_easy_cleanup(handle(session_));
-  session_ = nullptr;
+  CURLM* driver = nullptr;
+  {
+    std::lock_guard lock(wakeMutex_);
+    driver = static_cast<CURLM*>(driver_);
+    driver_ = nullptr;
+  }
+  if (session_) {
+    curl_easy_cleanup(handle(session_));
+    session_ = nullptr;
+  }
+  // The session's connection lives in its driver: cleaning that up says goodbye to the server.
+  if (driver) curl_multi_cleanup(driver);
 }
 
 }  // namespace update

@@ -45,12 +45,12 @@ FtpThread::~FtpThread() {
 }
 
 int FtpThread::downloadFile(const std::string& remote, const std::string& local, const std::string& temp,
-                            int64_t size) {
+                            int64_t size, const std::function<bool(const std::string& fetched)>& accept) {
   try {
     syncDeleteFile(temp);
     const int64_t received = ftp_->get(remote, temp, size);
     // A transfer that ended short is no download: nothing replaces the file it was meant for.
-    if (received != size) {
+    if (received != size || (accept && !accept(temp))) {
       syncDeleteFile(temp);
       return -1;
     }
@@ -89,6 +89,10 @@ void FtpThread::disconnectQuietly() {
     ftp_->disconnect();
   } catch (...) {
   }
+}
+
+void FtpThread::wake() {
+  if (ftp_) ftp_->stop();
 }
 
 void FtpThread::waitTicks(int count) {

@@ -4,6 +4,7 @@
 // transfer turns into the wanted file.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,10 +27,11 @@ class FtpThread : public ui::Thread {
   explicit FtpThread(settings::Setting account);
   ~FtpThread() override;
 
-  // Fetches remote into local through temp, at most size bytes: 0 when local now holds
-  // exactly size bytes of the remote file, -1 otherwise (local is then as it was, unless the
-  // final rename failed after local was deleted).
-  int downloadFile(const std::string& remote, const std::string& local, const std::string& temp, int64_t size);
+  // Fetches remote into local through temp: 0 when the transfer ran to its end with exactly
+  // size bytes (and accept, when given, takes the fetched file), -1 otherwise (local is then as
+  // it was, unless the final rename failed after local was deleted).
+  int downloadFile(const std::string& remote, const std::string& local, const std::string& temp, int64_t size,
+                   const std::function<bool(const std::string& fetched)>& accept = {});
   // Deletion and renaming run on the GUI thread; their failures (and the call's) are
   // swallowed. The rename tells whether it happened.
   void syncDeleteFile(const std::string& path);
@@ -38,6 +40,8 @@ class FtpThread : public ui::Thread {
   void disconnectQuietly();
   // Sleeps count times 100 ms, ending early once the thread is terminated.
   void waitTicks(int count);
+  // A transfer under way ends at once and no other begins: the thread is to end.
+  void wake() override;
 
   std::unique_ptr<FtpClient> ftp_;
 

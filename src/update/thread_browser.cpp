@@ -12,7 +12,10 @@ constexpr const char* kUrlFileName = "URL.BRW";
 constexpr int kWaitTicks = 100;
 }  // namespace
 
-ThreadBrowser::ThreadBrowser(bool createSuspended) : FtpThread(settings::Setting::BrowserFtpUser) {
+ThreadBrowser::ThreadBrowser(bool createSuspended)
+    : FtpThread(settings::Setting::BrowserFtpUser),
+      makerHost_(settings::setting(settings::Setting::MakerWebHost)),
+      publicHost_(settings::setting(settings::Setting::PublicWebHost)) {
   if (!createSuspended) start();
 }
 
@@ -48,7 +51,7 @@ void ThreadBrowser::execute() {
 }
 
 BrowserResult ThreadBrowser::pass() {
-  switch (syncInternetCheck()) {
+  switch (checkConnectivity()) {
     case 0: return BrowserResult::NoInternet;
     case 1: return BrowserResult::NoMakerHost;
     default: break;
@@ -70,11 +73,9 @@ BrowserResult ThreadBrowser::pass() {
   return BrowserResult::Fetched;
 }
 
-int ThreadBrowser::syncInternetCheck() {
+int ThreadBrowser::checkConnectivity() {
   try {
-    internetResult_ = 0;
-    synchronize([this] { internetResult_ = shell::internetCheck(); });
-    return internetResult_;
+    return shell::internetCheck(makerHost_, publicHost_, [this] { return terminated(); });
   } catch (...) {
     return 0;
   }

@@ -37,13 +37,16 @@ class ThreadBrowser : public FtpThread {
   void execute() override;
 
  private:
-  // The connectivity check, run on the GUI thread; 0 when it or the call fails.
-  int syncInternetCheck();
+  // The connectivity check, run on this thread so that the windows never wait for the network
+  // (only its result matters to the pass); 0 when it fails.
+  int checkConnectivity();
   BrowserResult pass();
 
   std::string urlPath;
   std::string remoteUrlPath;
-  int internetResult_ = 0;
+  // The hosts of the check, read from the settings when the thread is made (on the GUI thread).
+  std::string makerHost_;
+  std::string publicHost_;
   std::atomic<BrowserResult> lastResult_{BrowserResult::None};
 };
 

@@ -14,6 +14,8 @@ namespace update {
 namespace {
 // Fifty ticks of 100 ms between two passes.
 constexpr int kWaitTicks = 50;
+// Four short lines are all a description holds: a larger one is not even fetched.
+constexpr int64_t kMaxDescriptionSize = 64 * 1024;
 }  // namespace
 
 ThreadUpdate::ThreadUpdate(TForm_Update& holder, bool createSuspended)
@@ -60,7 +62,7 @@ void ThreadUpdate::serverPhase() {
   if (folder_.empty()) return;
   ftp_->connect();
   const int64_t info_size = ftp_->size(remoteInfoPath);
-  if (info_size <= 0) return;
+  if (info_size <= 0 || info_size > kMaxDescriptionSize) return;
   if (downloadFile(remoteInfoPath, tempInfoPath, tempDownloadPath, info_size) != 0) return;
   if (!loadLines(tempInfoPath, lines_) || lines_.size() < 4) return;
   // The installer's name comes from the server: only a plain name within UPDATE is taken.
@@ -77,8 +79,14 @@ void ThreadUpdate::serverPhase() {
   syncClearUpdateFolder();
   if (downloadFile(remoteInstallerPath, installerPath, tempDownloadPath, installer_size) != 0) return;
   if (!storeInstallerRecord(offered.installerName, installer_size)) return;
-  // The description comes last: it names an installer that is complete.
-  downloadFile(remoteInfoPath, infoPath, tempDownloadPath, info_size);
+  // The description comes last: it names an installer that is complete. It is fetched anew,
+  // so it is kept only when it still offers the installer just fetched.
+  downloadFile(remoteInfoPath, infoPath, tempDownloadPath, info_size, [&](const std::string& fetched) {
+    std::vector<std::string> lines;
+    if (!loadLines(fetched, lines)) return false;
+    const UpdateInfo stored = judgeDescription(lines);
+    return stored.valid && stored.installerName == offered.installerName;
+  });
 }
 
 bool ThreadUpdate::storeInstallerRecord(const std::string& name, int64_t size) {
@@ -106,12 +114,11 @@ void ThreadUpdate::syncClearUpdateFolder() {
         for (const std::string& name : platform::regularFilesIn(folder_)) platform::deleteFile(folder_ + name);
         return;
       }
-      // UPDATE stands for the start folder: only what updates placed there goes.
+      // UPDATE stands for the start folder: only what updates placed there goes, and of the
+      // installers only the one this program recorded as fetched, never a name a server gave.
       std::vector<std::string> names = {kInfoFileName, kTempInfoFileName, kTempDownloadFileName,
                                         kInstallerRecordFileName};
       std::vector<std::string> lines;
-      if (loadLines(folder_ + kInfoFileName, lines) && lines.size() >= 4 && isPlainFileName(lines[3]))
-        names.push_back(lines[3]);
       if (loadLines(folder_ + kInstallerRecordFileName, lines) && !lines.empty() && isPlainFileName(lines[0]))
         names.push_back(lines[0]);
       for (const std::string& name : names) platform::deleteFile(folder_ + name);

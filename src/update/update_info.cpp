@@ -15,8 +15,10 @@ bool loadLines(const std::string& path, std::vector<std::string>& lines) {
   if (!in) return false;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return false;
+  // A leading byte-order mark of UTF-8 is no part of the first line, as in the platform's list.
+  const size_t first = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
   std::string line;
-  for (size_t i = 0; i < text.size(); ++i) {
+  for (size_t i = first; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\r' || c == '\n') {
       lines.push_back(line);

@@ -23,7 +23,8 @@ inline constexpr const char* kTempDownloadFileName = "~TODEL.TMP";
 inline constexpr const char* kInstallerRecordFileName = "SIZE.UPD";
 
 // Lines of a text file, split at CR LF, LF or CR like the platform's string list (no empty
-// last line for a closing line end). False when the file cannot be read.
+// last line for a closing line end, a leading UTF-8 byte-order mark dropped). False when the
+// file cannot be read.
 bool loadLines(const std::string& path, std::vector<std::string>& lines);
 
 // A decimal line as a signed 32-bit number; 0 when it is none.

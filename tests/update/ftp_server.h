@@ -1,9 +1,9 @@
 #pragma once
 // A real FTP server (pyftpdlib) on a free loopback port, serving a folder of its own whose
-// product folder "Tampora10" the tests fill; it logs every size query and finished download.
+// product folder "Tampora10" the tests fill; it logs every size query and finished download
+// (and apart from them each closed session), and misbehaves with the files it is told to.
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -40,10 +40,27 @@ class FtpServer {
   // The server's root folder, ending in '/'.
   std::string rootFolder() const { return folder_.path() + "root/"; }
   void put(const std::string& name, const std::string& bytes) const { writeFile(productFolder() + name, bytes); }
-  // "SIZE /Tampora10/x", "RETR /Tampora10/x", "CUT /Tampora10/x" lines so far.
-  std::vector<std::string> requests() const {
+  // Misbehaviours by file name (see ftp_server.py): "size N", "pace BYTES MS", "pause AFTER MS".
+  void misbehave(const std::string& name, const std::string& rule) {
+    rules_ += name + " " + rule + "\n";
+    writeFile(folder_.path() + "rules", rules_);
+  }
+  // "SIZE /Tampora10/x", "RETR /Tampora10/x", "CUT /Tampora10/x", "SLOW /Tampora10/x" lines
+  // so far.
+  std::vector<std::string> requests() const { return linesOf(log()); }
+  // How many sessions have ended so far.
+  size_t sessionsClosed() const { return linesOf(log() + ".sessions").size(); }
+  bool requested(const std::string& line) const { return count(line) > 0; }
+  size_t count(const std::string& line) const {
+    const std::vector<std::string> lines = requests();
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+  }
+
+ private:
+  static std::vector<std::string> linesOf(const std::string& path) {
     std::vector<std::string> lines;
-    std::string text = readFile(log()), line;
+    if (!std::filesystem::exists(path)) return lines;
+    std::string text = readFile(path), line;
     for (char c : text) {
       if (c == '\n') {
         lines.push_back(line);
@@ -54,18 +71,12 @@ class FtpServer {
     }
     return lines;
   }
-  bool requested(const std::string& line) const {
-    for (const std::string& request : requests())
-      if (request == line) return true;
-    return false;
-  }
-
- private:
   std::string portFile() const { return folder_.path() + "port"; }
   std::string log() const { return folder_.path() + "requests.log"; }
   TempFolder folder_;
   std::unique_ptr<ChildProcess> process_;
   int port_ = 0;
+  std::string rules_;
 };
 
 }  // namespace testsupport

@@ -46,22 +46,24 @@ class UpdateThread : public testsupport::ProgramFixture {
 
   void startUpdate() {
     descriptionsFetched_ = fetchesOfDescription();
+    sessionsClosed_ = server_.sessionsClosed();
     ui::Application::instance().createForm(update::Form_Update);
   }
-  size_t fetchesOfDescription() const {
-    auto requests = server_.requests();
-    return std::count(requests.begin(), requests.end(), "RETR /Tampora10/INFO.UPD");
-  }
+  size_t fetchesOfDescription() const { return server_.count("RETR /Tampora10/INFO.UPD"); }
   update::TForm_Update& holder() { return *update::Form_Update; }
   bool buttonEnabled() const { return program_->update.enabled(); }
 
-  // Waits until the server has sent the description, then lets the pass end: ending the
-  // holder waits for the pass under way.
+  // Waits until the server has sent the description and the pass has left the server, then
+  // ends the holder: its thread finishes the local phase of that pass (a transfer under way
+  // would be aborted).
   void runOnePass() {
-    ASSERT_TRUE(serveUntil([&] { return fetchesOfDescription() > descriptionsFetched_; }));
+    ASSERT_TRUE(serveUntil([&] {
+      return fetchesOfDescription() > descriptionsFetched_ && server_.sessionsClosed() > sessionsClosed_;
+    }));
     holder().formsEnding();
   }
   size_t descriptionsFetched_ = 0;
+  size_t sessionsClosed_ = 0;
 
   // A complete earlier download: the description, its installer and the installer's record.
   void placeDownload(const std::string& info, const std::string& name, const std::string& bytes) {
