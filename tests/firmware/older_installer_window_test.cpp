@@ -3,7 +3,11 @@
 // older controller at levels 0 and 3 through the window, and the window coming back usable
 // after a silent controller, a bad archive or an exception; locked while a procedure runs.
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <thread>
 
 #include "device/crc.h"
 #include "installer_window_fixture.h"
@@ -548,6 +552,29 @@ TEST_F(OlderInstallerWindow, AnExceptionDuringTheProcedureIsDroppedAndTheWindowU
   EXPECT_TRUE(showing.leftOpen);
   EXPECT_TRUE(boxes().empty()) << "no message for it";
   EXPECT_EQ(older_->receivedCount(), 0u);
+}
+
+// A log-out or shutdown while the controller installs and stays busy without end: the program
+// ends, the procedure leaves its wait and shows no box.
+TEST_F(OlderInstallerWindow, ATerminationSignalEndsTheWaitForAControllerThatStaysBusy) {
+  ASSERT_NO_FATAL_FAILURE(plug(3, [](devsim::ControllerConfig& config) { config.installationTime = 24h; }));
+  makeArchives(OlderVersion::V0100);
+  ui::Application::instance().hearTerminationSignals();
+  std::thread logOut([&] {
+    // Some status answers of the installation first: the procedure is waiting.
+    testsupport::waitUntil([&] { return controller().controlValues() == Bytes{0x80}; }, 60s);
+    const std::size_t polled = requestsOf(1);
+    testsupport::waitUntil([&] { return requestsOf(1) >= polled + 3; }, 60s);
+    kill(getpid(), SIGTERM);
+  });
+  show([&] { window().SpeedButton_OK.click(); });
+  logOut.join();
+  EXPECT_TRUE(ui::Application::instance().terminated());
+  EXPECT_EQ(controller().controlValues(), Bytes{0x80});
+  ASSERT_EQ(boxTexts().size(), 1u) << "only the warning before the start";
+  EXPECT_EQ(window().Label_Status.caption(), "Waiting for the end of the installation...");
+  EXPECT_FALSE(window().busy());
+  EXPECT_FALSE(window().visible());
 }
 
 }  // namespace

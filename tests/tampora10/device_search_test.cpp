@@ -225,9 +225,10 @@ TEST_F(DeviceSearch, StepperControllerHandsOverToTheOtherProgram) {
   ASSERT_TRUE(serveUntil([&] { return device::comPortHandle == platform::kInvalidSerialHandle; }));
 }
 
-TEST_F(DeviceSearch, HandOverAfterTheMainWindowClosedLetsGoOfTheLockOnce) {
-  // The person closes the window, then the search finds the stepper controller and hands over:
-  // the lock the close released must not be released again (a double free).
+TEST_F(DeviceSearch, AfterTheMainWindowClosedNoHandOverTouchesTheLock) {
+  // The person closes the window: the search ends with it, its port closed, before the lock
+  // goes. So no hand-over can follow and let go of the lock again (a double free), nor of one
+  // that someone else took meanwhile.
   const std::string program = tampora10::Form_Main->folderProgram + "Tampora10stp";
   testsupport::writeFile(program, "#!/bin/sh\n");
   chmod(program.c_str(), 0755);
@@ -237,15 +238,15 @@ TEST_F(DeviceSearch, HandOverAfterTheMainWindowClosedLetsGoOfTheLockOnce) {
   tampora10::Form_Main->close();
   closed_ = true;
   EXPECT_EQ(tampora10::Form_Main->instanceMutex, nullptr);
-  // Someone else takes the lock meanwhile; the hand-over must not touch it.
+  EXPECT_EQ(device::comPortHandle, platform::kInvalidSerialHandle);
+  // Someone else takes the lock meanwhile; nothing of this program may touch it.
   bool taken = false;
   auto other = platform::namedMutexCreate(shell::kInstanceMutexName, taken);
   ASSERT_NE(other, nullptr);
   EXPECT_FALSE(taken);
   startSearch();
-  ASSERT_TRUE(serveUntil([&] { return !interaction_->callsOf(Kind::StartProgram).empty(); }));
-  // The search ends after the hand-over; once it has, the port is closed.
-  FormServiceComPort->formsEnding();
+  // Several passes' time: the search thread has gone, so nothing is started.
+  EXPECT_FALSE(serveUntil([&] { return !interaction_->callsOf(Kind::StartProgram).empty(); }, 2s));
   EXPECT_EQ(device::comPortHandle, platform::kInvalidSerialHandle);
   EXPECT_EQ(tampora10::Form_Main->instanceMutex, nullptr);
   bool again_taken = false;

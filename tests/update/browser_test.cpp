@@ -81,6 +81,17 @@ TEST_F(BrowserThread, FetchedFileLivesOnlyWhileTheThreadRuns) {
   EXPECT_FALSE(fs::exists(urlFile()));
 }
 
+// The check may take seconds (a name server that does not answer, dropped echoes): the windows
+// must never wait for it. Here the GUI thread serves nothing once the thread's first deletion is
+// done, and the pass still reaches its end.
+TEST_F(BrowserThread, TheConnectivityCheckDoesNotWaitForTheGuiThread) {
+  answering(false, false);
+  testsupport::writeFile(urlFile(), "from the last run");
+  startBrowser();
+  ASSERT_TRUE(serveUntil([&] { return !fs::exists(urlFile()); }));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return result() == BrowserResult::NoInternet; }, std::chrono::seconds(20)));
+}
+
 using BrowserWindow = BrowserThread;
 
 TEST_F(BrowserWindow, WaitPanelWhileLoadingAndTheBrowserOnceComplete) {

@@ -1,6 +1,9 @@
 // The FTP client against a real server on loopback.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "ftp_server.h"
 #include "update/ftp_client.h"
 
@@ -82,6 +85,56 @@ TEST_F(FtpClientSession, MoreThanAnnouncedOrABrokenTransferIsAFailure) {
   EXPECT_THROW(client.get("/Tampora10/cut.bin", local_.path() + "b", 200000), FtpError);
   EXPECT_TRUE(server_.requested("CUT /Tampora10/cut.bin"));
   EXPECT_THROW(client.get("/Tampora10/missing.bin", local_.path() + "c", 10), FtpError);
+}
+
+// libcurl asks the size itself and would end the transfer after that many bytes as a success.
+TEST_F(FtpClientSession, AFileLongerThanItsAnnouncedSizeIsAFailure) {
+  struct Case {
+    const char* name;
+    size_t bytes;
+    int64_t announced;
+  };
+  const Case cases[] = {{"replaced.bin", 250000, 249000}, {"grown.bin", 800000, 200000}};
+  FtpClient client(settingsFor(server_));
+  client.connect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.put(c.name, std::string(c.bytes, 'r'));
+    server_.misbehave(c.name, "size " + std::to_string(c.announced));
+    const std::string remote = std::string("/Tampora10/") + c.name;
+    ASSERT_EQ(client.size(remote), c.announced);
+    EXPECT_THROW(client.get(remote, local_.path() + c.name, c.announced), FtpError);
+  }
+}
+
+TEST_F(FtpClientSession, ADataConnectionSilentForTheTransferTimeOutFails) {
+  server_.put("stalls.bin", std::string(5000, 's'));
+  server_.misbehave("stalls.bin", "pause 1000 4000");
+  // Steady pieces well inside the time-out arrive whole.
+  server_.put("steady.bin", std::string(5000, 'p'));
+  server_.misbehave("steady.bin", "pace 1000 150");
+  FtpClient client(settingsFor(server_));
+  client.connect();
+  EXPECT_THROW(client.get("/Tampora10/stalls.bin", local_.path() + "stalls", 5000), FtpError);
+  EXPECT_TRUE(server_.requested("SLOW /Tampora10/stalls.bin"));
+  client.connect();
+  EXPECT_EQ(client.get("/Tampora10/steady.bin", local_.path() + "steady", 5000), 5000);
+}
+
+TEST_F(FtpClientSession, StopEndsATransferThatTricklesAndEveryLaterOne) {
+  server_.put("trickle.bin", std::string(250000, 't'));
+  server_.misbehave("trickle.bin", "pace 3 1000");
+  FtpClient client(settingsFor(server_));
+  client.connect();
+  std::thread stopper([&] {
+    testsupport::waitUntil([&] { return server_.requested("SLOW /Tampora10/trickle.bin"); }, std::chrono::seconds(30));
+    client.stop();
+  });
+  EXPECT_THROW(client.get("/Tampora10/trickle.bin", local_.path() + "trickle", 250000), FtpError);
+  stopper.join();
+  EXPECT_TRUE(server_.requested("SLOW /Tampora10/trickle.bin"));
+  EXPECT_THROW(client.connect(), FtpError);
+  EXPECT_FALSE(client.connected());
 }
 
 TEST_F(FtpClientSession, RefusedLoginAndClosedPortFailToConnect) {

@@ -40,10 +40,15 @@ class FtpServer {
   // The server's root folder, ending in '/'.
   std::string rootFolder() const { return folder_.path() + "root/"; }
   void put(const std::string& name, const std::string& bytes) const { writeFile(productFolder() + name, bytes); }
-  // Misbehaviours by file name (see ftp_server.py): "size N", "pace BYTES MS", "pause AFTER MS".
+  // Misbehaviours by file name without blanks (see ftp_server.py): "size N", "pace BYTES MS",
+  // "pause AFTER MS". A rule replaces the file's earlier one of its kind.
   void misbehave(const std::string& name, const std::string& rule) {
-    rules_ += name + " " + rule + "\n";
-    writeFile(folder_.path() + "rules", rules_);
+    const std::string kind = rule.substr(0, rule.find(' '));
+    std::erase_if(rules_, [&](const std::string& line) { return line.rfind(name + " " + kind + " ", 0) == 0; });
+    rules_.push_back(name + " " + rule);
+    std::string text;
+    for (const std::string& line : rules_) text += line + "\n";
+    writeFile(folder_.path() + "rules", text);
   }
   // "SIZE /Tampora10/x", "RETR /Tampora10/x", "CUT /Tampora10/x", "SLOW /Tampora10/x" lines
   // so far.
@@ -76,7 +81,7 @@ class FtpServer {
   TempFolder folder_;
   std::unique_ptr<ChildProcess> process_;
   int port_ = 0;
-  std::string rules_;
+  std::vector<std::string> rules_;
 };
 
 }  // namespace testsupport

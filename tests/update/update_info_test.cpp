@@ -77,6 +77,10 @@ TEST(UpdateDescription, LinesEndInCrLfLfOrCr) {
   testsupport::writeFile(folder.path() + "b", "1\n\n0");
   ASSERT_TRUE(update::loadLines(folder.path() + "b", lines));
   EXPECT_EQ(lines, (std::vector<std::string>{"1", "", "0"}));
+  // A leading UTF-8 byte-order mark is dropped; one further on stays.
+  testsupport::writeFile(folder.path() + "c", "\xEF\xBB\xBF" "1\r\n\xEF\xBB\xBF" "2\r\n");
+  ASSERT_TRUE(update::loadLines(folder.path() + "c", lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"1", "\xEF\xBB\xBF" "2"}));
   EXPECT_FALSE(update::loadLines(folder.path() + "missing", lines));
   EXPECT_TRUE(lines.empty());
 }

@@ -239,6 +239,98 @@ TEST_F(UpdateThread, AStartFolderStandingForUpdateKeepsTheProgramsOwnFiles) {
   EXPECT_EQ(filesIn(start), (std::vector<std::string>{"INFO.UPD", "SIZE.UPD", "Tampora10", "notes.txt", "setup.exe"}));
 }
 
+TEST_F(UpdateThread, AnInstallerOfAnotherSizeThanAnnouncedIsNotKept) {
+  struct Case {
+    const char* what;
+    size_t bytes;
+    int64_t announced;
+  };
+  // As when the maker replaces the file while it is fetched, or the server miscounts.
+  const Case cases[] = {{"longer", 250000, 249000}, {"far longer", 800000, 200000}, {"shorter", 249000, 250000}};
+  placeDownload(description("20250320", "0", "earlier.exe"), "earlier.exe", "earlier installer");
+  server_.put("INFO.UPD", description("20250401", "0", "setup.exe"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server_.put("setup.exe", installerBytes(c.bytes));
+    server_.misbehave("setup.exe", "size " + std::to_string(c.announced));
+    startUpdate();
+    runOnePass();
+    EXPECT_TRUE(server_.requested("SIZE /Tampora10/setup.exe"));
+    for (const char* name : {"setup.exe", "INFO.UPD", "SIZE.UPD", "~TODEL.TMP"})
+      EXPECT_FALSE(fs::exists(updateFolder() + name)) << name;
+    EXPECT_EQ(holder().updateReady, 0);
+    EXPECT_FALSE(buttonEnabled());
+    restartProgram();
+  }
+}
+
+// The description is fetched twice in a pass; only the first is judged before the installer.
+TEST_F(UpdateThread, TheStoredDescriptionNamesTheInstallerJustFetched) {
+  program_->folderUpdate = program_->folderProgram;
+  const std::string start = program_->folderProgram;
+  testsupport::writeFile(start + "victim.dat", "the user's");
+  server_.put("INFO.UPD", description("20250401", "0", "SetupA.exe"));
+  // Slow enough for the test to change the description while the installer comes.
+  server_.put("SetupA.exe", installerBytes(60000));
+  server_.misbehave("SetupA.exe", "pace 10000 400");
+  startUpdate();
+  ASSERT_TRUE(serveUntil([&] { return server_.requested("SLOW /Tampora10/SetupA.exe"); }));
+  // The same size, another name.
+  server_.put("INFO.UPD", description("20250401", "0", "victim.dat"));
+  ASSERT_TRUE(serveUntil([&] { return server_.sessionsClosed() > sessionsClosed_; }));
+  EXPECT_EQ(fetchesOfDescription(), descriptionsFetched_ + 2);
+  EXPECT_TRUE(fs::exists(start + "SetupA.exe"));
+  EXPECT_FALSE(fs::exists(start + "INFO.UPD"));
+
+  // The next newer update clears what the last one left: never a file a server named alone.
+  server_.put("INFO.UPD", description("20250402", "0", "SetupB.exe"));
+  server_.put("SetupB.exe", installerBytes(3000));
+  ASSERT_TRUE(serveUntil([&] { return holder().updateReady == 1; }));
+  EXPECT_EQ(testsupport::readFile(start + "victim.dat"), "the user's");
+  EXPECT_FALSE(fs::exists(start + "SetupA.exe"));
+  EXPECT_EQ(filesIn(start), (std::vector<std::string>{"INFO.UPD", "SIZE.UPD", "SetupB.exe", "victim.dat"}));
+}
+
+TEST_F(UpdateThread, ADescriptionLargerThan64KiBIsNotFetched) {
+  const std::string info = description("20250401", "0", "setup.exe");
+  server_.put("setup.exe", installerBytes(1000));
+  for (const size_t size : {size_t{64 * 1024}, size_t{64 * 1024 + 1}}) {
+    SCOPED_TRACE(size);
+    const bool fetched = size <= 64 * 1024;
+    for (const std::string& name : filesIn(updateFolder())) fs::remove(updateFolder() + name);
+    server_.put("INFO.UPD", info + std::string(size - info.size(), 'x'));
+    startUpdate();
+    ASSERT_TRUE(serveUntil([&] { return server_.sessionsClosed() > sessionsClosed_; }));
+    EXPECT_EQ(fetchesOfDescription(), descriptionsFetched_ + (fetched ? 2 : 0));
+    EXPECT_EQ(fs::exists(updateFolder() + "setup.exe"), fetched);
+    restartProgram();
+  }
+}
+
+TEST_F(UpdateThread, ADescriptionWithAByteOrderMarkIsRead) {
+  const std::string info = "\xEF\xBB\xBF" + description("20250401", "0", "setup.exe");
+  server_.put("INFO.UPD", info);
+  server_.put("setup.exe", installerBytes(2000));
+  startUpdate();
+  ASSERT_TRUE(serveUntil([&] { return holder().updateReady == 1; }));
+  EXPECT_EQ(testsupport::readFile(updateFolder() + "INFO.UPD"), info);
+  EXPECT_EQ(testsupport::readFile(updateFolder() + "setup.exe"), installerBytes(2000));
+}
+
+TEST_F(UpdateThread, EndingTheHolderAbortsATransferThatTrickles) {
+  placeDownload(description("20250320", "0", "earlier.exe"), "earlier.exe", "earlier installer");
+  server_.put("INFO.UPD", description("20250401", "0", "setup.exe"));
+  server_.put("setup.exe", installerBytes(250000));
+  server_.misbehave("setup.exe", "pace 3 1000");
+  startUpdate();
+  ASSERT_TRUE(serveUntil([&] { return server_.requested("SLOW /Tampora10/setup.exe"); }));
+  // Far more than it takes; the trickle itself would take a day.
+  const auto before = std::chrono::steady_clock::now();
+  holder().formsEnding();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(20));
+  for (const char* name : {"setup.exe", "~TODEL.TMP", "INFO.UPD"}) EXPECT_FALSE(fs::exists(updateFolder() + name)) << name;
+}
+
 // The installer is opened when the program closes, only if it is the one the update fetched.
 class UpdateWindow : public UpdateThread {
  protected:
