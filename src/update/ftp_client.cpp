@@ -215,6 +215,9 @@ int FtpClient::run(Transfer& transfer) {
   }
   // Taken out in the middle, the transfer's connection is closed, never reused.
   curl_multi_remove_handle(driver, curl);
+  // The transfer's state lives no longer than this request.
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
   return result;
 }
 

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "ftp_server.h"
 #include "platform/net.h"
 #include "program_fixture.h"
+#include "ui/detail/gui_call.h"
 #include "update/form_browser.h"
 
 namespace {
@@ -82,14 +85,25 @@ TEST_F(BrowserThread, FetchedFileLivesOnlyWhileTheThreadRuns) {
 }
 
 // The check may take seconds (a name server that does not answer, dropped echoes): the windows
-// must never wait for it. Here the GUI thread serves nothing once the thread's first deletion is
-// done, and the pass still reaches its end.
+// must never wait for it. Here the GUI thread is held in a call of its own, queued right behind
+// the thread's first deletion, until the pass has ended; the pass still reaches its end.
 TEST_F(BrowserThread, TheConnectivityCheckDoesNotWaitForTheGuiThread) {
   answering(false, false);
-  testsupport::writeFile(urlFile(), "from the last run");
   startBrowser();
-  ASSERT_TRUE(serveUntil([&] { return !fs::exists(urlFile()); }));
-  EXPECT_TRUE(testsupport::waitUntil([&] { return result() == BrowserResult::NoInternet; }, std::chrono::seconds(20)));
+  ASSERT_TRUE(testsupport::waitUntil([] { return ui::detail::queuedGuiCalls() == 1; }, std::chrono::seconds(20)));
+  std::atomic<bool> passEnded{false};
+  std::atomic<bool> held{false};
+  std::thread holder([&] {
+    ui::Application::instance().runOnGuiThread([&] {
+      passEnded = testsupport::waitUntil([&] { return result() != BrowserResult::None; }, std::chrono::seconds(20));
+      held = true;
+    });
+  });
+  ASSERT_TRUE(testsupport::waitUntil([] { return ui::detail::queuedGuiCalls() == 2; }, std::chrono::seconds(20)));
+  serveUntil([&] { return held.load(); }, std::chrono::seconds(30));
+  holder.join();
+  EXPECT_TRUE(passEnded);
+  EXPECT_EQ(result(), BrowserResult::NoInternet);
 }
 
 using BrowserWindow = BrowserThread;
