@@ -54,7 +54,11 @@ class MainWindow : public testing::Test {
 
   void TearDown() override {
     if (started_) {
-      if (!closed_) platform::namedMutexClose(tampora10::Form_Main->instanceMutex);
+      // A search still under way may hand over while the windows go: it must find no stale lock.
+      if (!closed_) {
+        platform::namedMutexClose(tampora10::Form_Main->instanceMutex);
+        tampora10::Form_Main->instanceMutex = nullptr;
+      }
       // The search must be idle before the windows go; the holder window ends its thread.
       ui::Application::instance().destroyForms();
       ui::Application::instance().setInteraction(std::make_unique<ui::ScriptedInteraction>());

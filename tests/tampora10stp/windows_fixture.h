@@ -53,7 +53,11 @@ class StepperWindows : public testing::Test {
 
   void TearDown() override {
     if (started_) {
-      if (!closed_) platform::namedMutexClose(tampora10stp::Form_Main->instanceMutex);
+      // A search still under way may hand over while the windows go: it must find no stale lock.
+      if (!closed_) {
+        platform::namedMutexClose(tampora10stp::Form_Main->instanceMutex);
+        tampora10stp::Form_Main->instanceMutex = nullptr;
+      }
       // The holder window ends the search thread before the windows go.
       ui::Application::instance().destroyForms();
       ui::Application::instance().setInteraction(std::make_unique<ui::ScriptedInteraction>());
