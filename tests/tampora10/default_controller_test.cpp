@@ -91,6 +91,11 @@ TEST_F(DefaultController, IsReadyWithAResetDateAndPlausibleSettings) {
   EXPECT_EQ(w.Panel_SignalleuchteEinstellungen.caption(), " Angepasst");
   EXPECT_EQ(w.Panel_OfflineEinstellung.caption(), " 30 Sekunden");
   EXPECT_EQ(w.Panel_EnableAusgangEinstellungen.caption(), " Angepasst");
+  // Ready: the stamp motor stands, no input is active, the signal light is green.
+  EXPECT_EQ(w.Panel_StempelMotor.caption().rfind("-> Stopp", 0), 0u) << w.Panel_StempelMotor.caption();
+  for (ui::Panel* input : {&w.Panel_X0, &w.Panel_X4, &w.Panel_X8}) EXPECT_EQ(input->caption(), "0");
+  EXPECT_EQ(w.Panel_X5.caption(), "¦");
+  EXPECT_EQ(w.Panel_BandMotor.caption(), "-> Signal Grün");
 
   // Made a QLM, it shows a belt that runs.
   becomeQlm();

@@ -111,6 +111,9 @@ devsim::ControllerState readySettings() {
   state.belt = {204, 153, 20, 0};  // forward 80 %, backward 60 % for 1 s
   state.display = {64, 1, 0, 0};   // contrast 25 %, the apostrophe between thousands
   state.cycleTimes = {250, 240, 265};
+  // As sent: no input active (the stop input, the LED input and the button are active low),
+  // the signal light green, the rotary switch at 0, the stamp motor stopped.
+  state.inputsOutputs = {0x0C, 0x0F, 0x50};
   return state;
 }
 
