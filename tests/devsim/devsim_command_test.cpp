@@ -13,8 +13,10 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "device/stepper_commands.h"
 #include "line_client.h"
 #include "support/devsim_process.h"
+#include "support/program_port.h"
 #include "support/pty_pair.h"
 
 namespace {
@@ -120,6 +122,21 @@ TEST(DevsimCommand, PlaysTheStepperDriveController) {
   EXPECT_EQ(client.exchange({'1', '2', '\r'}, name.size()), Bytes(name.begin(), name.end()));
   kill(devsim.pid(), SIGTERM);
   EXPECT_EQ(devsim.waitForExit(), 0);
+}
+
+// Started without controller options, as the README shows, the stepper-drive controller is ready
+// and its counters carry a reset date, as the program reads them.
+TEST(DevsimCommand, TheStepperDriveControllerStartsReadyWithAResetDate) {
+  DevsimProcess devsim({"--stepper"});
+  ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(lastWord(devsim.firstLine())));
+  ASSERT_EQ(device::stepper::devGetStatus(), device::kResultOk);
+  EXPECT_EQ(device::stepper::StepperInfo.machineState, 0x70) << "ready";
+  uint32_t total = 0, userBase = 0;
+  device::stepper::ResetStamp stamp{};
+  ASSERT_EQ(device::stepper::devGetCounters(total, stamp, userBase), device::kResultOk);
+  EXPECT_EQ(total, 12345u);
+  EXPECT_EQ(stamp, (device::stepper::ResetStamp{24, 3, 5, 14, 30, 0}));
+  device::comPortClose(device::comPortHandle);
 }
 
 TEST(DevsimCommand, SpoilsTheStepperControllersLinesWhenAsked) {

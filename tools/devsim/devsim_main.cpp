@@ -30,7 +30,8 @@ void usage(std::FILE* to) {
       "Plays a belt or stamp controller (or with --stepper the stepper-drive controller) on a\n"
       "pseudo-terminal until SIGINT or SIGTERM. SIGUSR1 pulls the cable, SIGUSR2 plugs it back in\n"
       "(on a new terminal, announced by a line ending with its path).\n"
-      "Without options it is a Karvo 2's controller in daily use: ready, every setting plausible.\n"
+      "Without options it is a Karvo 2's controller in daily use: ready, every setting plausible\n"
+      "(with --stepper ready too, its counters reset on 2024-03-05).\n"
       "  --name TEXT      controller name (default \"Ducta10 V2.00\", with --stepper \"Ducta10stp\")\n"
       "  --version TEXT   firmware version text (default \"2.00\")\n"
       "  --level N        protocol level (default 4)\n"
@@ -114,6 +115,14 @@ devsim::ControllerState readySettings() {
   // As sent: no input active (the stop input, the LED input and the button are active low),
   // the signal light green, the rotary switch at 0, the stamp motor stopped.
   state.inputsOutputs = {0x0C, 0x0F, 0x50};
+  return state;
+}
+
+// The stepper-drive controller likewise: ready, its counters reset on the belt controller's day.
+devsim::StepperState readyStepper(devsim::StepperState state) {
+  state.machineState = 0x70;
+  state.totalCounter = 12345;
+  state.resetStamp = {24 << 8 | 3, 5 << 8 | 14, 30 << 8 | 0};  // 2024-03-05 14:30:00
   return state;
 }
 
@@ -305,6 +314,7 @@ int main(int argc, char** argv) {
   simulator.controller().setBusyAnswers(static_cast<unsigned>(busy));
   if (stepper) {
     auto controller = std::make_shared<devsim::StepperController>(stepperConfig);
+    controller->setState(readyStepper(controller->state()));
     controller->setSilent(silent);
     controller->setAnswerDelay(std::chrono::milliseconds(slowMs));
     controller->setLineFault(lineFault);
