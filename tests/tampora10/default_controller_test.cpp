@@ -37,18 +37,24 @@ class DefaultController : public MainWindow {
   }
 
   // One whole cycle of each page's poll, printer page first (its status read feeds the others).
+  // A cycle ends when its step counter is back at 0; a status read that a busy machine lets time
+  // out does not advance it, so the printer page's is tried again.
   static void runCycles() {
     struct Poll {
       ui::Timer& timer;
       void (tampora10::TForm_Main::*tick)(ui::Component*);
-      int steps;
     };
-    const Poll polls[] = {{Form_Main->Timer_Jorvex, &tampora10::TForm_Main::Timer_JorvexTimer, 9},
-                          {Form_Main->Timer_Ducta, &tampora10::TForm_Main::Timer_DuctaTimer, 6},
-                          {Form_Main->Timer_Optionen, &tampora10::TForm_Main::Timer_OptionenTimer, 5}};
+    const Poll polls[] = {{Form_Main->Timer_Jorvex, &tampora10::TForm_Main::Timer_JorvexTimer},
+                          {Form_Main->Timer_Ducta, &tampora10::TForm_Main::Timer_DuctaTimer},
+                          {Form_Main->Timer_Optionen, &tampora10::TForm_Main::Timer_OptionenTimer}};
     for (const Poll& poll : polls) {
       poll.timer.setTag(0);
-      for (int step = 0; step < poll.steps; ++step) (Form_Main->*poll.tick)(nullptr);
+      bool started = false;
+      for (int tick = 0; tick < 100 && !(started && poll.timer.tag() == 0); ++tick) {
+        (Form_Main->*poll.tick)(nullptr);
+        started = started || poll.timer.tag() != 0;
+      }
+      ASSERT_EQ(poll.timer.tag(), 0) << "a cycle did not end";
     }
   }
 
