@@ -14,6 +14,7 @@
 #include "dialogs/form_geraet_typ.h"
 #include "dialogs/form_oled.h"
 #include "dialogs/form_option.h"
+#include "support/person_click.h"
 #include "poll_fixture.h"
 
 namespace {
@@ -286,6 +287,19 @@ TEST_F(SettingsOnLine, TheDisplayPanelWithoutItsDisplaySaysSo) {
   EXPECT_EQ(boxes()[0].text, "Das Display ist nicht vorhanden.");
   EXPECT_EQ(boxes()[0].flags, 0x1010u);
   EXPECT_EQ(sim_.controller().requestCount(), 0u);
+}
+
+// The person cannot reach the panel but through its button, which fills it: disabled, the
+// button lets the click through to the panel.
+TEST_F(SettingsOnLine, APersonsClickOnTheDisabledDisplayButtonReachesItsPanel) {
+  devsim::ControllerState display;
+  display.display = {64, 1, 1, 2};
+  configure(cs(), display);
+  runControllerCycle();
+  ASSERT_FALSE(Form_Main->SpeedButton_OLED.enabled());
+  testsupport::personClicks(Form_Main->SpeedButton_OLED);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text, "Das Display ist nicht vorhanden.");
 }
 
 TEST_F(SettingsOnLine, DisplayLanguageGermanWritesTheTextsAndEnglishOnlyTheErasedName) {

@@ -57,21 +57,25 @@ TEST_F(UiPainting, AWindowShownAndRepaintedIsOnTheScreenBeforeTheCallerWorksOn) 
   EXPECT_GT(counter.paints, before);
 }
 
-// A text window whose lines are filled when it is shown, as the information windows do.
+// A text window as the information windows are: a memo for reading (on a disabled panel) that
+// gets its lines when it is made and again on every show.
 class TextForm : public ui::Form {
  public:
   TextForm() {
     setAutoSize(true);
-    main.setBounds(0, 0, 400, 300);
-    main.setAlign(ui::Align::Top);
+    main.setBounds(0, 0, 440, 400);
+    main.setEnabled(false);
     memo.setAlign(ui::Align::Client);
     memo.setBorder(false);
-    bottom.setBounds(0, 300, 400, 65);
-    bottom.setAlign(ui::Align::Top);
-    onShow = [this](ui::Component*) {
-      memo.clear();
-      for (int i = 0; i < 12; ++i) memo.addLine("Line " + std::to_string(i));
-    };
+    memo.setReadOnly(true);
+    memo.setFont({"Courier New", 10, ui::clBlack, 0});
+    bottom.setBounds(0, 400, 440, 65);
+    fill();
+    onShow = [this](ui::Component*) { fill(); };
+  }
+  void fill() {
+    memo.clear();
+    for (int i = 0; i < 21; ++i) memo.addLine("Telefon:  +41 52 320 40 0" + std::to_string(i % 10));
   }
   ui::Panel main{this};
   ui::Memo memo{&main};
@@ -83,12 +87,12 @@ TEST_F(UiPainting, AWindowShownForItsPictureIsPicturedLaidOut) {
   auto* edit = static_cast<QPlainTextEdit*>(f.memo.widget());
   f.show();
   const ui::Picture picture = ui::formImage(f);
-  // Twelve short lines fit the memo: a picture taken before the memo laid itself out shows
+  // The lines fit the memo: a picture taken before the memo laid itself out shows
   // scroll bars.
   EXPECT_FALSE(edit->verticalScrollBar()->isVisible());
   EXPECT_FALSE(edit->horizontalScrollBar()->isVisible());
-  EXPECT_EQ(picture.width(), 400);
-  EXPECT_EQ(picture.height(), 365);
+  EXPECT_EQ(picture.width(), 440);
+  EXPECT_EQ(picture.height(), 465);
 }
 
 }  // namespace
