@@ -59,6 +59,14 @@ class SettingsOnLine : public PollOnLine {
     config.protocolLevel = level;
     return config;
   }
+  // A cs controller whose display answers as not available: the panel stays, its button is off.
+  void readDisplayNotAvailable() {
+    devsim::ControllerState display;
+    display.display = {64, 1, 1, 2};
+    configure(cs(), display);
+    runControllerCycle();
+    ASSERT_FALSE(Form_Main->SpeedButton_OLED.enabled());
+  }
 };
 
 TEST_F(SettingsOnLine, BeltValuesGoOutConvertedAndComeBackOnThePage) {
@@ -275,11 +283,7 @@ TEST_F(SettingsOnLine, DisplaySettingsAndTheInformationLock) {
 }
 
 TEST_F(SettingsOnLine, TheDisplayPanelWithoutItsDisplaySaysSo) {
-  devsim::ControllerState display;
-  display.display = {64, 1, 1, 2};
-  configure(cs(), display);
-  runControllerCycle();
-  ASSERT_FALSE(Form_Main->SpeedButton_OLED.enabled());
+  ASSERT_NO_FATAL_FAILURE(readDisplayNotAvailable());
   sim_.controller().clearRequests();
   Form_Main->Panel_OLED.click();
   ASSERT_EQ(boxes().size(), 1u);
@@ -292,11 +296,7 @@ TEST_F(SettingsOnLine, TheDisplayPanelWithoutItsDisplaySaysSo) {
 // The person cannot reach the panel but through its button, which fills it: disabled, the
 // button lets the click through to the panel.
 TEST_F(SettingsOnLine, APersonsClickOnTheDisabledDisplayButtonReachesItsPanel) {
-  devsim::ControllerState display;
-  display.display = {64, 1, 1, 2};
-  configure(cs(), display);
-  runControllerCycle();
-  ASSERT_FALSE(Form_Main->SpeedButton_OLED.enabled());
+  ASSERT_NO_FATAL_FAILURE(readDisplayNotAvailable());
   testsupport::personClicks(Form_Main->SpeedButton_OLED);
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].text, "Das Display ist nicht vorhanden.");

@@ -75,15 +75,28 @@ class Window : public ui::Form {
 
 void reject(QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); }
 
-TEST_F(UiBoxes, ABoxBelongsToTheActiveWindowOpensAboveItAndSpeaksTheProgramsLanguage) {
-  auto& app = uitest::app();
-  app.setInteraction(std::make_unique<ui::DesktopInteraction>());
-  app.setBoxTexts([] { return kGerman; });
+// The real dialogs with German buttons, over a main window and a dialog that stays on top.
+class UiDesktopBoxes : public UiBoxes {
+ protected:
+  void SetUp() override {
+    UiBoxes::SetUp();
+    auto& app = uitest::app();
+    app.setInteraction(std::make_unique<ui::DesktopInteraction>());
+    app.setBoxTexts([] { return kGerman; });
+    app.createForm(main, ui::FormStyle::Normal);
+    app.createForm(dialog, ui::FormStyle::StayOnTop);
+    main->show();
+  }
+  void TearDown() override {
+    uitest::app().setBoxTexts(nullptr);
+    UiBoxes::TearDown();
+  }
   Window* main = nullptr;
   Window* dialog = nullptr;
-  app.createForm(main, ui::FormStyle::Normal);
-  app.createForm(dialog, ui::FormStyle::StayOnTop);
-  main->show();
+};
+
+TEST_F(UiDesktopBoxes, ABoxBelongsToTheActiveWindowOpensAboveItAndSpeaksTheProgramsLanguage) {
+  auto& app = uitest::app();
   struct Case {
     const char* name;
     Window* active;
@@ -112,15 +125,8 @@ TEST_F(UiBoxes, ABoxBelongsToTheActiveWindowOpensAboveItAndSpeaksTheProgramsLang
   }
 }
 
-TEST_F(UiBoxes, TheInputQueryAndThePrintDialogBelongToTheActiveWindowAndSpeakItsLanguage) {
+TEST_F(UiDesktopBoxes, TheInputQueryAndThePrintDialogBelongToTheActiveWindowAndSpeakItsLanguage) {
   auto& app = uitest::app();
-  app.setInteraction(std::make_unique<ui::DesktopInteraction>());
-  app.setBoxTexts([] { return kGerman; });
-  Window* main = nullptr;
-  Window* dialog = nullptr;
-  app.createForm(main, ui::FormStyle::Normal);
-  app.createForm(dialog, ui::FormStyle::StayOnTop);
-  main->show();
   dialog->show();
   {
     Person person([](QWidget* query) {
