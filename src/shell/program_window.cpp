@@ -8,8 +8,8 @@ namespace {
 ProgramWindow* current = nullptr;
 
 ui::BoxTexts boxTexts() {
-  if (!current || current->language != 0) return {};
-  return {"OK", "Abbrechen", "Ja", "Nein", "Drucken"};
+  return {"OK", textByLanguage("Abbrechen", "Cancel"), textByLanguage("Ja", "Yes"), textByLanguage("Nein", "No"),
+          textByLanguage("Drucken", "Print")};
 }
 
 }  // namespace
