@@ -502,6 +502,8 @@ bool MainWindow::pollGateOpen() const {
   if (deviceSearchRunning()) return false;
   // A dialog or any other window of the program in front stops the polls.
   if (ui::Application::instance().activeForm() != this) return false;
+  // So does a box, the input query or the print dialog, which are no windows of the program.
+  if (ui::Application::instance().boxOpen()) return false;
   // The status window (printing's progress among others) holds the polls too.
   if (dialogs::FormMessage && dialogs::FormMessage->visible()) return false;
   return true;

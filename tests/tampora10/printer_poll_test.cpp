@@ -1,6 +1,8 @@
 // The printer-page poll step by step against a simulated controller, and its watchdog.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "device/comport.h"
@@ -12,6 +14,8 @@
 #include "dialogs/form_service_sprache.h"
 #include "poll_fixture.h"
 #include "search/form_service_com_port.h"
+#include "ui/application.h"
+#include "ui/printer.h"
 
 namespace {
 
@@ -287,6 +291,45 @@ TEST_F(PrinterPoll, GateKeepsThePollOffTheLineWhileTheStatusWindowShows) {
   Form_Main->Timer_JorvexTimer(nullptr);
   EXPECT_EQ(Form_Main->Timer_Jorvex.tag(), 1);
   EXPECT_EQ(sim_.controller().requests(), std::vector<uint8_t>{1});
+}
+
+// A box, the input query and the print dialog are no windows of the program, but they are
+// modal: the ticks that fall due while one is open send nothing.
+TEST_F(PrinterPoll, GateKeepsThePollOffTheLineWhileABoxTheInputQueryOrThePrintDialogIsOpen) {
+  configure(newer(0x0D));
+  Form_Main->show();
+  Form_Main->activate();
+  struct Ask {
+    const char* name;
+    std::function<void()> open;
+  };
+  ui::Printer printer;
+  printer.setPdfFile(testing::TempDir() + "gate.pdf");
+  std::string text;
+  auto& application = ui::Application::instance();
+  const Ask asks[] = {
+      {"message box", [&] { application.messageBox("Das Gerät wird neu gestartet.", "Tampora10", 0x1040); }},
+      {"input query", [&] { application.inputQuery("Tampora10", "CMD", text); }},
+      {"print dialog", [&] { application.printDialog(printer); }},
+  };
+  for (const Ask& ask : asks) {
+    SCOPED_TRACE(ask.name);
+    sim_.controller().clearRequests();
+    Form_Main->Timer_Jorvex.setTag(0);
+    int ticks = 0;
+    interaction_->setWhileOpen([&](const ui::ScriptedInteraction::Call&) {
+      for (; ticks < 3; ++ticks) Form_Main->Timer_JorvexTimer(nullptr);
+    });
+    ask.open();
+    interaction_->setWhileOpen(nullptr);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(Form_Main->Timer_Jorvex.tag(), 0);
+    EXPECT_TRUE(sim_.controller().requests().empty());
+    // Answered, the poll goes on where it stopped.
+    Form_Main->Timer_JorvexTimer(nullptr);
+    EXPECT_EQ(Form_Main->Timer_Jorvex.tag(), 1);
+    EXPECT_EQ(sim_.controller().requests(), std::vector<uint8_t>{1});
+  }
 }
 
 TEST_F(PrinterPoll, SixFailedStatusReadsStartTheSearch) {

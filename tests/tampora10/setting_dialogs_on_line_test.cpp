@@ -14,6 +14,7 @@
 #include "dialogs/form_geraet_typ.h"
 #include "dialogs/form_oled.h"
 #include "dialogs/form_option.h"
+#include "support/person_click.h"
 #include "poll_fixture.h"
 
 namespace {
@@ -57,6 +58,14 @@ class SettingsOnLine : public PollOnLine {
     config.name = "Ducta10cs Stempel";
     config.protocolLevel = level;
     return config;
+  }
+  // A cs controller whose display answers as not available: the panel stays, its button is off.
+  void readDisplayNotAvailable() {
+    devsim::ControllerState display;
+    display.display = {64, 1, 1, 2};
+    configure(cs(), display);
+    runControllerCycle();
+    ASSERT_FALSE(Form_Main->SpeedButton_OLED.enabled());
   }
 };
 
@@ -274,11 +283,7 @@ TEST_F(SettingsOnLine, DisplaySettingsAndTheInformationLock) {
 }
 
 TEST_F(SettingsOnLine, TheDisplayPanelWithoutItsDisplaySaysSo) {
-  devsim::ControllerState display;
-  display.display = {64, 1, 1, 2};
-  configure(cs(), display);
-  runControllerCycle();
-  ASSERT_FALSE(Form_Main->SpeedButton_OLED.enabled());
+  ASSERT_NO_FATAL_FAILURE(readDisplayNotAvailable());
   sim_.controller().clearRequests();
   Form_Main->Panel_OLED.click();
   ASSERT_EQ(boxes().size(), 1u);
@@ -286,6 +291,15 @@ TEST_F(SettingsOnLine, TheDisplayPanelWithoutItsDisplaySaysSo) {
   EXPECT_EQ(boxes()[0].text, "Das Display ist nicht vorhanden.");
   EXPECT_EQ(boxes()[0].flags, 0x1010u);
   EXPECT_EQ(sim_.controller().requestCount(), 0u);
+}
+
+// The person cannot reach the panel but through its button, which fills it: disabled, the
+// button lets the click through to the panel.
+TEST_F(SettingsOnLine, APersonsClickOnTheDisabledDisplayButtonReachesItsPanel) {
+  ASSERT_NO_FATAL_FAILURE(readDisplayNotAvailable());
+  testsupport::personClicks(Form_Main->SpeedButton_OLED);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text, "Das Display ist nicht vorhanden.");
 }
 
 TEST_F(SettingsOnLine, DisplayLanguageGermanWritesTheTextsAndEnglishOnlyTheErasedName) {
