@@ -148,7 +148,10 @@ class PageControl : public WinControl {
   void setActivePage(TabSheet* page);
   int activePageIndex() const;
   void setActivePageIndex(int index);
+  // The person chose another page (a change from code is no change).
   NotifyEvent onChange;
+  // The keyboard focus moved into the page control, or into a control on it, from outside.
+  NotifyEvent onEnter;
 
  protected:
   void resized() override;
@@ -162,6 +165,8 @@ class PageControl : public WinControl {
   std::vector<TabSheet*> pages_;
   TabSheet* active_ = nullptr;
   QTabBar* tabs_ = nullptr;
+  // Whether the window's focus lies on the page control or a control on it.
+  bool focusInside_ = false;
 };
 
 }  // namespace ui
