@@ -202,6 +202,14 @@ TEST_F(PrinterPoll, FailedCounterReadClearsTheIdentifier) {
   EXPECT_EQ(Form_Main->deviceId, "0000-0000-0000");
   EXPECT_FALSE(Form_Main->SpeedButton_Zaehler.enabled());
   EXPECT_EQ(Form_Main->Timer_Jorvex.tag(), 0);
+  // The user count says so too, and keeps its colour: yellow after a page change.
+  EXPECT_EQ(Form_Main->Panel_ZaehlerUser.caption(), " -");
+  EXPECT_FALSE(Form_Main->SpeedButton_ZaehlerUser.enabled());
+  Form_Main->setTimer(nullptr);
+  Form_Main->Timer_Jorvex.setTag(8);
+  Form_Main->Timer_JorvexTimer(nullptr);
+  EXPECT_EQ(Form_Main->Panel_Zaehler.color(), ui::clSkyBlue);
+  EXPECT_EQ(Form_Main->Panel_ZaehlerUser.color(), ui::clYellow);
 }
 
 TEST_F(PrinterPoll, StampingBarReaderGivesIncrementAndMachineState) {
