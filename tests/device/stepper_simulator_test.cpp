@@ -237,6 +237,32 @@ TEST_F(StepperOnLine, ASilentOrSlowControllerFailsTheExchange) {
   EXPECT_EQ(edge, 1);
 }
 
+TEST_F(StepperOnLine, AnAnswerTrickledInsideTheByteTimeOutFailsAtItsDeadline) {
+  devsim::StepperConfig config;
+  config.name = std::string(49, 'n');
+  stepper_->setConfig(config);
+  std::string name;
+  // At the line's speed even the longest line the program takes comes through ...
+  sim_.setBaudRate(19200);
+  ASSERT_EQ(devGetName(name), kResultOk);
+  EXPECT_EQ(name, config.name);
+  // ... but one byte every 90 ms, each inside the 103 ms byte time-out of "12\r", would hold the
+  // caller for the whole line (some 4.5 s): it fails like a time-out once the line's time is up.
+  sim_.setBaudRate(0);
+  sim_.setAnswerByteGap(std::chrono::milliseconds(90));
+  EXPECT_EQ(devGetName(name), kResultTransferError);
+  EXPECT_EQ(name, "");
+  // What trickles in after the failure is purged before the next request.
+  sim_.setAnswerByteGap(devsim::Clock::duration::zero());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (sim_.pendingBytes() > 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(sim_.pendingBytes(), 0u);
+  uint8_t edge = 9;
+  EXPECT_EQ(devGetStartMode(edge), kResultOk);
+  EXPECT_EQ(edge, 1);
+}
+
 TEST(FramedProbeOnLine, ABeltControllerIsRecognised) {
   devsim::Simulator sim;
   ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim.start()));
