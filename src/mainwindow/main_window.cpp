@@ -133,6 +133,8 @@ void MainWindow::layoutFrame() {
   Panel_MaschineStatus.setHeight(90);
   Panel_MaschineStatus.setColor(ui::clSilver);
   Panel_MaschineStatus.setFont({"DejaVu Sans", 10, ui::clBlack, ui::fsBold});
+  // The longer state texts (the firmware loader's, the errors) take two or three lines.
+  Panel_MaschineStatus.setWordWrap(true);
   Panel_MaschineStatus.setCaption("");
   Panel_XCOM.setAlign(ui::Align::Bottom);
   Panel_XCOM.setHeight(24);

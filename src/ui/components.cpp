@@ -39,6 +39,12 @@ void Panel::setAlignment(TextAlign alignment) {
   propertiesChanged();
 }
 
+void Panel::setWordWrap(bool on) {
+  if (on == wordWrap_) return;
+  wordWrap_ = on;
+  propertiesChanged();
+}
+
 // Label
 
 Label::Label(WinControl* parent) : Control(parent, new detail::BoxWidget(this, widgetOf(parent))) {

@@ -22,6 +22,9 @@ class Panel : public WinControl {
   void setBevelOuter(Bevel bevel);
   TextAlign alignment() const { return alignment_; }
   void setAlignment(TextAlign alignment);
+  // A caption too wide for the panel goes on over more lines, broken between words.
+  bool wordWrap() const { return wordWrap_; }
+  void setWordWrap(bool on);
   bool parentBackground() const { return transparentColor_; }
   // Mouse button pressed or released on the panel (for buttons that repeat while held).
   NotifyEvent onMouseDown;
@@ -34,6 +37,7 @@ class Panel : public WinControl {
   friend class BoxPainter;
   Bevel bevelOuter_ = Bevel::Raised;
   TextAlign alignment_ = TextAlign::Center;
+  bool wordWrap_ = false;
 };
 
 // A text on its parent.
