@@ -18,6 +18,7 @@
 #include <memory>
 #include <thread>
 
+#include "bench_setup.h"
 #include "device/comport.h"
 #include "devsim/simulator.h"
 #include "devsim/stepper_controller.h"
@@ -29,30 +30,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-template <typename Condition>
-bool serve(ui::Application& application, Condition condition, std::chrono::seconds limit) {
-  const auto deadline = Clock::now() + limit;
-  while (!condition()) {
-    if (Clock::now() > deadline) return false;
-    application.processMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 double ms(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 8;
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const auto root = std::filesystem::temp_directory_path() / ("tampora-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(root / "run");
-  std::filesystem::create_directories(root / "Veltrax/Tampora10");
-  std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
-  setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-  setenv("TAMPORA_SYSTEM_DRIVE", (root / "C").c_str(), 1);
+  const auto root = bench::prepareFolder("tampora-bench");
   std::filesystem::current_path(root / "Veltrax/Tampora10");
 
   auto stepper = std::make_shared<devsim::StepperController>();
@@ -65,7 +49,7 @@ int main(int argc, char** argv) {
   tampora10stp::createWindows(application);
   auto& main = *tampora10stp::Form_Main;
   main.show();
-  if (!serve(application, [&] { return main.Panel_XCOM.color() == ui::clGreen; }, std::chrono::seconds(60))) {
+  if (!bench::serve(application, [&] { return main.Panel_XCOM.color() == ui::clGreen; }, std::chrono::seconds(60))) {
     std::printf("the controller was not found\n");
     return 1;
   }
