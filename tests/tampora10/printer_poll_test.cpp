@@ -206,6 +206,14 @@ TEST_F(PrinterPoll, FailedCounterReadClearsTheIdentifier) {
   EXPECT_EQ(Form_Main->deviceId, "0000-0000-0000");
   EXPECT_FALSE(Form_Main->SpeedButton_Zaehler.enabled());
   EXPECT_EQ(Form_Main->Timer_Jorvex.tag(), 0);
+  // The user count says so too, and keeps its colour: yellow after a page change.
+  EXPECT_EQ(Form_Main->Panel_ZaehlerUser.caption(), " -");
+  EXPECT_FALSE(Form_Main->SpeedButton_ZaehlerUser.enabled());
+  Form_Main->setTimer(nullptr);
+  Form_Main->Timer_Jorvex.setTag(8);
+  Form_Main->Timer_JorvexTimer(nullptr);
+  EXPECT_EQ(Form_Main->Panel_Zaehler.color(), ui::clSkyBlue);
+  EXPECT_EQ(Form_Main->Panel_ZaehlerUser.color(), ui::clYellow);
 }
 
 TEST_F(PrinterPoll, StampingBarReaderGivesIncrementAndMachineState) {
@@ -246,6 +254,40 @@ TEST_F(PrinterPoll, MachineStateTexts) {
       EXPECT_EQ(Form_Main->Panel_MaschineStatus.caption(), language ? c.english : c.german);
     }
     EXPECT_EQ(Form_Main->Panel_MaschineStatus.color(), ui::clSilver);
+  }
+}
+
+TEST_F(PrinterPoll, LongStateTextsShowWholeOnMoreLines) {
+  const struct {
+    uint8_t state;
+    int lines;
+  } cases[] = {{0x60, 1}, {0x01, 2}, {0xF2, 3}};
+  Form_Main->language = 1;
+  const ui::Panel& panel = Form_Main->Panel_MaschineStatus;
+  for (const auto& c : cases) {
+    ControllerConfig config = newer(0x0D);
+    config.machineState = c.state;
+    configure(config);
+    Form_Main->Timer_Jorvex.setTag(0);
+    Form_Main->Timer_JorvexTimer(nullptr);
+    SCOPED_TRACE(panel.caption());
+    const ui::Picture window = ui::formImage(*Form_Main);
+    const auto [left, top] = placeInWindow(panel);
+    const auto ink = [&](int x, int y) { return (window.pixel(left + x, top + y) & 0x808080) == 0; };
+    // Nothing of the text reaches the panel's sides ...
+    for (int y = 2; y < panel.height() - 2; ++y)
+      for (int x : {2, 3, 4, panel.width() - 5, panel.width() - 4, panel.width() - 3})
+        ASSERT_FALSE(ink(x, y)) << "text cut at x " << x << ", y " << y;
+    // ... because it goes on over as many lines as it needs: bands of rows with text in them.
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 2; y < panel.height() - 2; ++y) {
+      bool any = false;
+      for (int x = 5; x < panel.width() - 5 && !any; ++x) any = ink(x, y);
+      if (any && !inLine) ++lines;
+      inLine = any;
+    }
+    EXPECT_EQ(lines, c.lines);
   }
 }
 

@@ -268,7 +268,8 @@ TEST_F(SettingsOnLine, DisplaySettingsAndTheInformationLock) {
     dialogs::FormOLED->SpeedButton_OK.click();
   });
   Form_Main->SpeedButton_OLEDClick(nullptr);
-  EXPECT_EQ(state().display, (std::array<uint8_t, 4>{63, 1, 0, 0}));
+  // The contrast left at 25 % goes back as read (64), not as 25 % converted (63).
+  EXPECT_EQ(state().display, (std::array<uint8_t, 4>{64, 1, 0, 0}));
 
   sim_.controller().clearRequests();
   answer([] { dialogs::FormOLED->SpeedButton_Abbrechen.click(); });
@@ -280,6 +281,64 @@ TEST_F(SettingsOnLine, DisplaySettingsAndTheInformationLock) {
   Form_Main->SpeedButton_OLEDClick(nullptr);
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].caption, "Inputs/Outputs - Display");
+}
+
+TEST_F(SettingsOnLine, PercentsLeftAsShownGoBackAsRead) {
+  // Percent and byte do not convert back: 128 shows 50 %, which is 127; 201 shows 80 % (78
+  // raised), which is 204. What the person leaves as shown goes back as the controller held it.
+  Form_Main->language = 1;
+  using Steps = std::function<void()>;
+  auto& display = *dialogs::FormOLED;
+  auto& belt = *dialogs::FormBand;
+  const struct {
+    const char* what;
+    Steps displaySteps, beltSteps;
+    std::array<uint8_t, 4> display, belt;
+  } cases[] = {
+      {"left alone", [] {}, [] {}, {128, 1, 0, 2}, {128, 201, 20, 3}},
+      {"up and down again",
+       [&] {
+         display.SpeedButton_KontrastUP.click();
+         display.SpeedButton_KontrastDOWN.click();
+       },
+       [&] {
+         belt.SpeedButton_PowerFwdUP.click();
+         belt.SpeedButton_PowerFwdDOWN.click();
+       },
+       {128, 1, 0, 2}, {128, 201, 20, 3}},
+      {"another value of the same dialog", [&] { display.SpeedButton_TrennzeichenUP.click(); },
+       [&] { belt.SpeedButton_PowerBwdDOWN.click(); }, {128, 2, 0, 2}, {128, 191, 20, 3}},
+      {"changed", [&] { display.SpeedButton_KontrastUP.click(); }, [&] { belt.SpeedButton_PowerFwdUP.click(); },
+       {140, 1, 0, 2}, {140, 201, 20, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    devsim::ControllerState held;
+    held.display = {128, 1, 0, 2};
+    configure(cs(8), held);
+    runControllerCycle();
+    answer([&] {
+      EXPECT_EQ(display.Panel_Kontrast.caption(), "50 %");
+      c.displaySteps();
+      display.SpeedButton_OK.click();
+    });
+    Form_Main->SpeedButton_OLED.click();
+    EXPECT_EQ(state().display, c.display);
+
+    held.belt = {128, 201, 20, 3};
+    configure(newer(0x8D), held);
+    setMemory(devsim::address::kDeviceType, {1});
+    runCycle();
+    answer([&] {
+      EXPECT_EQ(belt.Panel_PowerFwd.caption(), "50 %");
+      EXPECT_EQ(belt.Panel_PowerBwd.caption(), "80 %");
+      c.beltSteps();
+      belt.SpeedButton_OK.click();
+    });
+    Form_Main->SpeedButton_Band.click();
+    EXPECT_EQ(state().belt, c.belt);
+  }
+  EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(SettingsOnLine, TheDisplayPanelWithoutItsDisplaySaysSo) {

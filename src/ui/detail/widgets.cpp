@@ -61,7 +61,7 @@ void BoxWidget::paintEvent(QPaintEvent*) {
     TextAlign align = panel ? panel->alignment() : label->alignment();
     int flags = align == TextAlign::Left ? Qt::AlignLeft : align == TextAlign::Right ? Qt::AlignRight : Qt::AlignHCenter;
     flags |= panel ? Qt::AlignVCenter : Qt::AlignTop;
-    if (label && label->wordWrap()) flags |= Qt::TextWordWrap;
+    if ((label && label->wordWrap()) || (panel && panel->wordWrap())) flags |= Qt::TextWordWrap;
     QRect text_area = panel ? area.adjusted(2, 1, -2, -1) : area;
     painter.drawText(text_area, flags, toQString(owner_->caption()));
   }
