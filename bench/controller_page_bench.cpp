@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "bench_setup.h"
 #include "device/comport.h"
 #include "devsim/simulator.h"
 #include "search/form_service_com_port.h"
@@ -38,28 +39,11 @@ double threadCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-template <typename Condition>
-bool serve(ui::Application& application, Condition condition, std::chrono::seconds limit) {
-  const auto deadline = Clock::now() + limit;
-  while (!condition()) {
-    if (Clock::now() > deadline) return false;
-    application.processMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const auto root = std::filesystem::temp_directory_path() / ("tampora-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(root / "run");
-  std::filesystem::create_directories(root / "Veltrax/Tampora10");
-  std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
-  setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-  setenv("TAMPORA_SYSTEM_DRIVE", (root / "C").c_str(), 1);
+  const auto root = bench::prepareFolder("tampora-bench");
   std::filesystem::current_path(root / "Veltrax/Tampora10");
 
   devsim::ControllerConfig config;
@@ -73,13 +57,13 @@ int main(int argc, char** argv) {
   application.setInteraction(std::make_unique<ui::ScriptedInteraction>());
   tampora10::createWindows(application);
   tampora10::Form_Main->show();
-  if (!serve(application, [] { return tampora10::Form_Main->Panel_XCOM.color() == ui::clGreen; }, std::chrono::seconds(60))) {
+  if (!bench::serve(application, [] { return tampora10::Form_Main->Panel_XCOM.color() == ui::clGreen; }, std::chrono::seconds(60))) {
     std::printf("the controller was not found\n");
     return 1;
   }
   tampora10::Form_Main->SpeedButton_Steuerung.click();
   // Settle into the page's rhythm before measuring.
-  serve(application, [] { return false; }, std::chrono::seconds(1));
+  bench::serve(application, [] { return false; }, std::chrono::seconds(1));
 
   auto& controller = simulator.controller();
   controller.clearRequests();

@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "bench_setup.h"
 #include "device/comport.h"
 #include "search/form_service_com_port.h"
 #include "support/child_process.h"
@@ -42,17 +43,6 @@ double processCpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-template <typename Condition>
-bool serve(ui::Application& application, Condition condition, std::chrono::seconds limit) {
-  const auto deadline = Clock::now() + limit;
-  while (!condition()) {
-    if (Clock::now() > deadline) return false;
-    application.processMessages();
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
 // Per cent of one core that this process spends while it waits for events as the program's
 // message loop does.
 double measure(ui::Application& application, int seconds) {
@@ -71,13 +61,7 @@ double measure(ui::Application& application, int seconds) {
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const auto root = std::filesystem::temp_directory_path() / ("tampora-cpu-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(root / "run");
-  std::filesystem::create_directories(root / "Veltrax/Tampora10");
-  std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
-  setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-  setenv("TAMPORA_SYSTEM_DRIVE", (root / "C").c_str(), 1);
+  const auto root = bench::prepareFolder("tampora-cpu-bench");
   const std::string line = (root / "line").string();
   testsupport::ChildProcess simulator(TAMPORA_DEVSIM_PROGRAM,
                                       {"--baud", "19200", "--link", line, "--name", "Ducta10 V2.00", "--caps", "0x8D"},
@@ -101,7 +85,7 @@ int main(int argc, char** argv) {
     timer.setInterval(10);
     timer.onTimer = [](ui::Component*) {};
     window.show();
-    serve(application, [] { return false; }, 1s);
+    bench::serve(application, [] { return false; }, 1s);
     idle = measure(application, seconds);
     timer.setEnabled(false);
   }
@@ -110,7 +94,7 @@ int main(int argc, char** argv) {
   tampora10::createWindows(application);
   auto& main = *tampora10::Form_Main;
   main.show();
-  if (!serve(application, [&] { return main.Panel_XCOM.color() == ui::clGreen; }, 60s)) {
+  if (!bench::serve(application, [&] { return main.Panel_XCOM.color() == ui::clGreen; }, 60s)) {
     std::printf("the controller was not found\n");
     return 1;
   }
@@ -133,7 +117,7 @@ int main(int argc, char** argv) {
                         {"PC page", main.SpeedButton_PC, 1.0}};
   for (const Page& page : pages) {
     page.button.click();
-    serve(application, [] { return false; }, 2s);  // settle into the page's rhythm
+    bench::serve(application, [] { return false; }, 2s);  // settle into the page's rhythm
     const long pollsBefore = polls;
     const double cpu = measure(application, seconds);
     std::printf("%-33s %5.2f %% (%.2f x idle; goal below %.1f x), %.0f polls a second\n",
@@ -146,11 +130,11 @@ int main(int argc, char** argv) {
   unsetenv("TAMPORA_COM_PORTS");
   simulator.signal(SIGUSR1);
   auto& holder = *search::FormServiceComPort;
-  if (!serve(application, [&] { return holder.Timer_DruckerSuchen.enabled(); }, 60s)) {
+  if (!bench::serve(application, [&] { return holder.Timer_DruckerSuchen.enabled(); }, 60s)) {
     std::printf("the search did not start\n");
     return 1;
   }
-  serve(application, [] { return false; }, 2s);
+  bench::serve(application, [] { return false; }, 2s);
   const double searching = measure(application, seconds);
   std::printf("%-33s %5.2f %% (%.2f x idle; goal below 1.0 x)\n", "searching (COM table from /sys):", searching,
               idle > 0 ? searching / idle : 0.0);

@@ -1,7 +1,8 @@
 #pragma once
 // Conversions between the units the controller keeps its settings in and the units the dialogs
-// show. Integer arithmetic on non-negative values; every division truncates, so a value taken
-// from the device and sent back unchanged may come back one lower (128 -> 50 % -> 127).
+// show. Integer arithmetic on non-negative values; every division truncates, so a byte taken
+// through percent and back may come back one lower (128 -> 50 % -> 127): a value the person
+// left unchanged goes back as read instead (the dialogs' value rows tell).
 
 #include <cstdint>
 

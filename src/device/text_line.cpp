@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "device/answer_deadline.h"
 #include "device/comport.h"
 #include "device/result.h"
 #include "platform/system.h"
@@ -36,9 +37,12 @@ int sendLine(platform::SerialHandle handle, const LineBlock& request) {
 
 int receiveUntil(platform::SerialHandle handle, std::span<uint8_t> buffer, uint8_t end, std::size_t endFrom,
                  uint32_t byteTimeoutMs, std::size_t& length) {
+  // The first byte may take the byte time-out, the rest of the longest answer its time on the
+  // line: a peer that trickles its bytes just inside the byte time-out fails at that deadline.
+  const AnswerDeadline deadline(byteTimeoutMs, buffer.size() + 1);
   for (length = 0;;) {
     uint8_t byte = 0;
-    if (comReadByte(handle, byte, byteTimeoutMs) != 1) return -1;
+    if (!deadline.readByte(handle, byte, byteTimeoutMs)) return -1;
     if (length == buffer.size()) return -2;
     if (byte == end && length >= endFrom) return 0;
     buffer[length++] = byte;

@@ -31,7 +31,8 @@ struct LineRequest {
 // Writes the request text (up to its NUL) within 100 ms. Its length, or -1 when fewer bytes went
 // out (after a pause of as many milliseconds as the text has characters).
 int sendLine(platform::SerialHandle handle, const LineBlock& request);
-// Reads an answer line into the block, each byte within sentCount + 100 ms. 0 a line arrived;
+// Reads an answer line into the block, each byte within sentCount + 100 ms and the whole line
+// within that, the longest line's time at 19200 baud and 100 ms. 0 a line arrived;
 // -1 a byte did not (time-out or read error); -2 the line is longer than kLineAnswerMax. The
 // text is empty after a failure.
 int readLine(platform::SerialHandle handle, LineBlock& answer, int sentCount);
@@ -39,7 +40,9 @@ int readLine(platform::SerialHandle handle, LineBlock& answer, int sentCount);
 // the other program uses it too). The text is NUL-terminated within the block in any case.
 int receiveLine(platform::SerialHandle handle, LineBlock& answer, uint32_t byteTimeoutMs);
 // Reads bytes one by one, each within byteTimeoutMs, into buffer until `end` arrives at position
-// endFrom or later (it is not stored); length is the count stored. 0; -1 a byte did not arrive;
+// endFrom or later (it is not stored); length is the count stored. All of them must arrive
+// within byteTimeoutMs, the time of a full buffer and one more byte at 19200 baud, and 100 ms;
+// past that a byte counts as not arrived. 0; -1 a byte did not arrive;
 // -2 a byte arrived with the buffer full (without waiting for the rest). Shared by the line
 // transport and the probes for the other kind of controller.
 int receiveUntil(platform::SerialHandle handle, std::span<uint8_t> buffer, uint8_t end, std::size_t endFrom,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device/setting_units.h"
 #include "shell/program_window.h"
 #include "ui/application.h"
 
@@ -109,6 +110,10 @@ void ValueRow::refresh() {
   }
   parts_.value.setTag(tag);
   parts_.value.setCaption(rule_.caption(tag));
+}
+
+uint8_t ValueRow::percentByte(uint8_t asRead) const {
+  return changed() ? device::byteFromPercent(value()) : asRead;
 }
 
 void ValueRow::runRefresher() {

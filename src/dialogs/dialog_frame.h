@@ -95,10 +95,21 @@ class ValueRow {
   long value() const { return parts_.value.tag(); }
   const Parts& parts() const { return parts_; }
 
+  // Remembers the value the dialog opens with (after its rounding and clamping) ...
+  void markShown() { shown_ = value(); }
+  // ... so that a value the person left as shown can be told apart. One that went away and came
+  // back is unchanged; a row never shown counts as changed.
+  bool changed() const { return !shown_ || value() != *shown_; }
+  // The device byte of a row that shows a byte 0..255 in percent: the byte as read while the
+  // percent is unchanged, because percent and byte do not convert back (128 shows 50 %, and
+  // 50 % is 127); else the percent chosen, converted.
+  uint8_t percentByte(uint8_t asRead) const;
+
  private:
   void runRefresher();
   Parts parts_;
   Rule rule_;
+  std::optional<long> shown_;
   ui::Timer* timer_ = nullptr;
   unsigned slow_ms_ = 500;
   unsigned fast_ms_ = 10;

@@ -122,6 +122,8 @@ void TFormBand::FormShow(ui::Component* sender) {
     showSleep();
     showPowerBwd();
     showTimeBwd();
+    powerFwd_.markShown();
+    powerBwd_.markShown();
     return;
   }
   // The older controllers run the belt at their own fixed values; the tags stay as preset.

@@ -29,6 +29,10 @@ class TFormBand : public DialogFrame {
   void showSleep();
   void showTimeBwd();
   void showPowerBwd();
+  // The power bytes to send: as read (the bytes the powers were preset from) while the person
+  // left the percent as shown.
+  uint8_t powerFwdByte(uint8_t asRead) const { return powerFwd_.percentByte(asRead); }
+  uint8_t powerBwdByte(uint8_t asRead) const { return powerBwd_.percentByte(asRead); }
 
   // Production power.
   ui::Panel Panel_Mitte0{this};

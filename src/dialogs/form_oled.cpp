@@ -3,6 +3,7 @@
 #include <string>
 
 #include "device/device_info.h"
+#include "device/setting_units.h"
 #include "device/stepper_records.h"
 
 namespace dialogs {
@@ -125,7 +126,7 @@ void TFormOLED::FormShow(ui::Component* sender) {
   DialogFrame::FormShow(sender);
   if (oled_.presetFromDeviceSettings) {
     const auto& settings = device::stepper::DeviceSettings;
-    preset(settings.displayContrast * 100 / 255, settings.displaySeparator, settings.displayInformation);
+    preset(device::percentFromByte(settings.displayContrast), settings.displaySeparator, settings.displayInformation);
   }
   const long contrast = Panel_Kontrast.tag();
   if (contrast % 5 != 0) Panel_Kontrast.setTag(contrast - contrast % 5 + 5);
@@ -140,6 +141,7 @@ void TFormOLED::FormShow(ui::Component* sender) {
     Panel_Info.setTag(0);
   }
   showKontrast();
+  kontrast_.markShown();
   showTrennzeichen();
   if (!locked) showInfo();
 }

@@ -49,6 +49,9 @@ class TFormOLED : public DialogFrame {
 
   // The values as the dialog holds them: contrast in percent, separator and information choice.
   long contrastPercent() const { return Panel_Kontrast.tag(); }
+  // The contrast byte to send: as read (the byte the contrast was preset from) while the person
+  // left the percent as shown.
+  uint8_t contrastByte(uint8_t asRead) const { return kontrast_.percentByte(asRead); }
   uint8_t separator() const { return static_cast<uint8_t>(Panel_Trennzeichen.tag() & 0xFF); }
   uint8_t information() const { return static_cast<uint8_t>(Panel_Info.tag() & 0xFF); }
   void preset(long contrastPercent, long separator, long information);

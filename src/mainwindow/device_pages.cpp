@@ -55,6 +55,14 @@ void MainWindow::showRead(ui::Panel& panel, ui::SpeedButton& button, const std::
   button.setEnabled(true);
 }
 
+void MainWindow::showCountersFailed(ui::Panel& total, ui::SpeedButton& totalButton, ui::Panel& user,
+                                    ui::SpeedButton& userButton, ui::Panel& start) {
+  showFailed(total, totalButton);
+  start.setCaption("");
+  user.setCaption(" -");
+  userButton.setEnabled(false);
+}
+
 std::string MainWindow::startEdgeText(uint8_t edge) const {
   return edge == 1 ? textByLanguage(" Positive Flanke", " Positive edge")
                    : textByLanguage(" Negative Flanke", " Negative edge");

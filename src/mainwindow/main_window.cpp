@@ -71,6 +71,9 @@ MainWindow::MainWindow() {
   onShow = [this](ui::Component* sender) { FormShow(sender); };
   onKeyDown = [this](ui::Component* sender, uint16_t& key, ui::ShiftState shift) { FormKeyDown(sender, key, shift); };
   onClose = [this](ui::Component* sender, ui::CloseAction& action) { FormClose(sender, action); };
+  // A page the person chooses on the page control itself, and entering it, re-arm the polls too.
+  PageControl_Main.onChange = [this](ui::Component* sender) { setTimer(sender); };
+  PageControl_Main.onEnter = [this](ui::Component* sender) { setTimer(sender); };
   // The polls stay off until the window is first shown.
   for (ui::Timer* timer : {&Timer_Jorvex, &Timer_Ducta, &Timer_Optionen}) timer->setEnabled(false);
   runStartupChecks();
@@ -130,6 +133,8 @@ void MainWindow::layoutFrame() {
   Panel_MaschineStatus.setHeight(90);
   Panel_MaschineStatus.setColor(ui::clSilver);
   Panel_MaschineStatus.setFont({"DejaVu Sans", 10, ui::clBlack, ui::fsBold});
+  // The longer state texts (the firmware loader's, the errors) take two or three lines.
+  Panel_MaschineStatus.setWordWrap(true);
   Panel_MaschineStatus.setCaption("");
   Panel_XCOM.setAlign(ui::Align::Bottom);
   Panel_XCOM.setHeight(24);
@@ -505,6 +510,8 @@ bool MainWindow::pollGateOpen() const {
   if (deviceSearchRunning()) return false;
   // A dialog or any other window of the program in front stops the polls.
   if (ui::Application::instance().activeForm() != this) return false;
+  // So does a box, the input query or the print dialog, which are no windows of the program.
+  if (ui::Application::instance().boxOpen()) return false;
   // The status window (printing's progress among others) holds the polls too.
   if (dialogs::FormMessage && dialogs::FormMessage->visible()) return false;
   return true;

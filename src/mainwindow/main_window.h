@@ -159,6 +159,10 @@ class MainWindow : public ui::Form, public shell::ProgramWindow, public printing
   void showUnavailable(ui::Panel& panel, ui::SpeedButton& button, const char* text = " -");
   void showFailed(ui::Panel& panel, ui::SpeedButton& button);
   void showRead(ui::Panel& panel, ui::SpeedButton& button, const std::string& text);
+  // A failed counters read: both counts " -" with their buttons disabled and no start text; of
+  // the two panels only the total's takes the colour of a failed read.
+  void showCountersFailed(ui::Panel& total, ui::SpeedButton& totalButton, ui::Panel& user, ui::SpeedButton& userButton,
+                          ui::Panel& start);
   // The texts of the printer page's values by the program language.
   std::string startEdgeText(uint8_t edge) const;
   std::string suppressionText(uint8_t mode) const;

@@ -172,7 +172,7 @@ int printFormPage(const std::string& page_text, ui::Form& window, PrintHost& hos
 void printScreen(ui::Form& window, PrintHost& host) {
   ui::Printer& printer = ui::printer();
   try {
-    if (ui::Application::instance().interaction().printDialog(printer)) {
+    if (ui::Application::instance().printDialog(printer)) {
       showStart();
       const int copies = printer.copies() < 1 ? 1 : printer.copies();
       // A job that cannot begin or end is a failure of the platform: it ends everything at once.
@@ -201,7 +201,7 @@ void printScreen(ui::Form& window, PrintHost& host) {
 void printReport(PrintHost& host) {
   ui::Printer& printer = ui::printer();
   try {
-    if (ui::Application::instance().interaction().printDialog(printer)) {
+    if (ui::Application::instance().printDialog(printer)) {
       showStart();
       const int remembered = host.activePage();
       const int copies = printer.copies() < 1 ? 1 : printer.copies();

@@ -1,9 +1,16 @@
 #include "shell/program_window.h"
 
+#include "ui/application.h"
+
 namespace shell {
 namespace {
 
 ProgramWindow* current = nullptr;
+
+ui::BoxTexts boxTexts() {
+  return {"OK", textByLanguage("Abbrechen", "Cancel"), textByLanguage("Ja", "Yes"), textByLanguage("Nein", "No"),
+          textByLanguage("Drucken", "Print")};
+}
 
 }  // namespace
 
@@ -17,7 +24,11 @@ std::string ProgramWindow::textByLanguage(const std::string& german, const std::
 
 ProgramWindow* programWindow() { return current; }
 
-void setProgramWindow(ProgramWindow* window) { current = window; }
+void setProgramWindow(ProgramWindow* window) {
+  current = window;
+  // The buttons of boxes speak the program's language, whichever it is at the moment.
+  if (ui::Application::exists()) ui::Application::instance().setBoxTexts(boxTexts);
+}
 
 std::string textByLanguage(const std::string& german, const std::string& english) {
   return current ? current->textByLanguage(german, english) : german;

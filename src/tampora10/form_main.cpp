@@ -16,8 +16,10 @@ TForm_Main::TForm_Main() {
   Timer_Jorvex.onTimer = [this](ui::Component* sender) { Timer_JorvexTimer(sender); };
   Timer_Ducta.onTimer = [this](ui::Component* sender) { Timer_DuctaTimer(sender); };
   Timer_Optionen.onTimer = [this](ui::Component* sender) { Timer_OptionenTimer(sender); };
-  // The first board's picture lies on the group's face.
+  // The boards' pictures lie on the group's face.
   Image_Ducta10.setTransparentColor(ui::clWhite);
+  Image_Ducta10V2.setTransparentColor(ui::clWhite);
+  Image_Ducta10cs.setTransparentColor(ui::clWhite);
 }
 
 TForm_Main::~TForm_Main() = default;

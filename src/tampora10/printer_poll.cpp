@@ -162,11 +162,8 @@ void TForm_Main::printerCountersStep() {
   uint32_t total = 0, base = 0;
   uint8_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   if (device::devGetCounters(1, 16, total, year, month, day, hour, minute, second, base) != kResultOk) {
-    Panel_Zaehler.setCaption(" -");
-    Panel_ZaehlerStart.setCaption("");
-    SpeedButton_Zaehler.setEnabled(false);
-    Panel_ZaehlerUser.setCaption(" -");
-    SpeedButton_ZaehlerUser.setEnabled(false);
+    showCountersFailed(Panel_Zaehler, SpeedButton_Zaehler, Panel_ZaehlerUser, SpeedButton_ZaehlerUser,
+                       Panel_ZaehlerStart);
     deviceId = "0000-0000-0000";
   } else {
     Panel_Zaehler.setCaption(" " + std::to_string(static_cast<int32_t>(total)));

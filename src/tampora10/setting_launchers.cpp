@@ -253,8 +253,8 @@ void TForm_Main::applyBelt() {
   // The older controllers run their belt at fixed values.
   if (!(device::DeviceInfo.capabilities & device::kCapNewerFamily)) return;
   // A fourth value of 0 sends the three-value form.
-  transferred(device::devSetBelt(1, 16, device::byteFromPercent(dialog.Panel_PowerFwd.tag()),
-                                 device::byteFromPercent(dialog.Panel_PowerBwd.tag()),
+  transferred(device::devSetBelt(1, 16, dialog.powerFwdByte(SettingCache.beltPowerFwd),
+                                 dialog.powerBwdByte(SettingCache.beltPowerBwd),
                                  device::backMoveUnitsFromMs(dialog.Panel_TimeBwd.tag()), 0),
               german, english);
 }
@@ -311,7 +311,7 @@ void TForm_Main::SpeedButton_OLEDClick(ui::Component*) {
 
 void TForm_Main::applyDisplay() {
   auto& dialog = *dialogs::FormOLED;
-  const uint8_t contrast = device::byteFromPercent(dialog.contrastPercent());
+  const uint8_t contrast = dialog.contrastByte(SettingCache.displayContrast);
   const uint8_t separator = dialog.separator();
   const uint8_t information = dialog.information();
   sendSetting("Eingänge/Ausgänge - Display", "Inputs/Outputs - Display",

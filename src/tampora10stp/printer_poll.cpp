@@ -112,9 +112,8 @@ void TForm_Main::printerCountersStep() {
   device::stepper::ResetStamp stamp{};
   if (device::stepper::devGetCounters(total, stamp, base) != kResultOk) {
     // The counter dialogs keep the last counts read.
-    showFailed(Panel_Zaehler, SpeedButton_Zaehler);
-    showFailed(Panel_ZaehlerUser, SpeedButton_ZaehlerUser);
-    Panel_ZaehlerStart.setCaption("");
+    showCountersFailed(Panel_Zaehler, SpeedButton_Zaehler, Panel_ZaehlerUser, SpeedButton_ZaehlerUser,
+                       Panel_ZaehlerStart);
     StepperInfo.deviceId = "0000-0000-0000";
     return;
   }

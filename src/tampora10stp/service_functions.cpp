@@ -168,7 +168,7 @@ void TForm_Main::applyWifi() {
 
 void TForm_Main::Panel_InBusySyncDblClick(ui::Component*) {
   std::string code;
-  if (!ui::Application::instance().interaction().inputQuery(kPromptCaption, "CMD", code)) return;
+  if (!ui::Application::instance().inputQuery(kPromptCaption, "CMD", code)) return;
   const bool granted = settings::matchesSecret(settings::Setting::ServiceCode, code);
   code.assign(code.size(), '\0');
   if (!granted) return;

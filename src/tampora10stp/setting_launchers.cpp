@@ -184,7 +184,7 @@ void TForm_Main::SpeedButton_OLEDClick(ui::Component*) {
 
 void TForm_Main::applyDisplay() {
   const auto& dialog = *dialogs::FormOLED;
-  const auto contrast = static_cast<uint8_t>(static_cast<int32_t>(dialog.contrastPercent()) * 255 / 100);
+  const uint8_t contrast = dialog.contrastByte(DeviceSettings.displayContrast);
   const uint8_t separator = dialog.separator();
   const uint8_t information = dialog.information();
   sendSetting("Display - Einstellungen", "Display - Settings",

@@ -99,6 +99,16 @@ void Application::setTitle(const std::string& title) {
   title_ = title;
 }
 
+template <typename Fn>
+auto Application::whileBoxOpen(Fn&& fn) -> decltype(fn()) {
+  struct Open {
+    std::atomic<int>& count;
+    explicit Open(std::atomic<int>& c) : count(c) { count.fetch_add(1, std::memory_order_acq_rel); }
+    ~Open() { count.fetch_sub(1, std::memory_order_acq_rel); }
+  } open(openBoxes_);
+  return fn();
+}
+
 int Application::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
   // A program that is being ended asks nobody: the answer that lets it go.
   if (ending()) {
@@ -108,12 +118,26 @@ int Application::messageBox(const std::string& text, const std::string& caption,
       default: return IDOK;
     }
   }
-  return interaction_->messageBox(text, caption, flags);
+  return whileBoxOpen([&] { return interaction_->messageBox(text, caption, flags); });
 }
 
-void Application::showException(const std::string& message) {
-  interaction_->messageBox(message, title_, MB_OK | MB_ICONERROR);
+bool Application::inputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+  if (ending()) return false;
+  return whileBoxOpen([&] { return interaction_->inputQuery(caption, prompt, value); });
 }
+
+bool Application::printDialog(Printer& printer) {
+  if (ending()) return false;
+  return whileBoxOpen([&] { return interaction_->printDialog(printer); });
+}
+
+Form* Application::boxOwner() const {
+  if (activeForm_ && activeForm_->visible()) return activeForm_;
+  if (mainForm_ && mainForm_->visible()) return mainForm_;
+  return nullptr;
+}
+
+void Application::showException(const std::string& message) { messageBox(message, title_, MB_OK | MB_ICONERROR); }
 
 void Application::beep(unsigned kind) { interaction_->beep(kind); }
 

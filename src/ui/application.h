@@ -32,6 +32,18 @@ class Application {
 
   // A message box through the interaction object: flags and answer as the platform has them.
   int messageBox(const std::string& text, const std::string& caption, unsigned flags);
+  // The input query and the print dialog through the interaction object.
+  bool inputQuery(const std::string& caption, const std::string& prompt, std::string& value);
+  bool printDialog(Printer& printer);
+  // True while a box, the input query or the print dialog waits for the person (they are
+  // modal, as the program's own modal windows are). May be read from any thread.
+  bool boxOpen() const { return openBoxes_.load(std::memory_order_acquire) > 0; }
+  // The window that boxes, the input query and the print dialog belong to and open above: the
+  // active window, else the main window; null while no window of the program is shown.
+  Form* boxOwner() const;
+  // The captions of their buttons, asked for at each box (the program's language may change).
+  BoxTexts boxTexts() const { return boxTexts_ ? boxTexts_() : BoxTexts{}; }
+  void setBoxTexts(std::function<BoxTexts()> texts) { boxTexts_ = std::move(texts); }
   // Shows an exception that escaped a handler or the message loop.
   void showException(const std::string& message);
   void showException(const std::exception& error) { showException(std::string(error.what())); }
@@ -115,6 +127,10 @@ class Application {
   std::atomic<bool> terminated_{false};
   std::atomic<bool> ending_{false};
   std::function<void(Form&)> modalHook_;
+  std::atomic<int> openBoxes_{0};
+  std::function<BoxTexts()> boxTexts_;
+  template <typename Fn>
+  auto whileBoxOpen(Fn&& fn) -> decltype(fn());
 };
 
 }  // namespace ui

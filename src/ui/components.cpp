@@ -1,5 +1,6 @@
 #include "ui/components.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QTabBar>
@@ -35,6 +36,12 @@ void Panel::setBevelOuter(Bevel bevel) {
 void Panel::setAlignment(TextAlign alignment) {
   if (alignment == alignment_) return;
   alignment_ = alignment;
+  propertiesChanged();
+}
+
+void Panel::setWordWrap(bool on) {
+  if (on == wordWrap_) return;
+  wordWrap_ = on;
   propertiesChanged();
 }
 
@@ -225,6 +232,16 @@ PageControl::PageControl(WinControl* parent) : WinControl(parent, new detail::Bo
         return;
       }
     }
+  });
+  // Only moves inside this window count: while another window is active, the window's focus
+  // stays where it was, as the platform's active control does, and coming back is no entry.
+  // The widget is the connection's context: it goes with the control.
+  QObject::connect(qApp, &QApplication::focusChanged, widget(), [this](QWidget*, QWidget* now) {
+    if (!now || now->window() != widget()->window()) return;
+    const bool inside = now == widget() || widget()->isAncestorOf(now);
+    const bool entered = inside && !focusInside_;
+    focusInside_ = inside;
+    if (entered && onEnter) detail::guarded([&] { onEnter(this); });
   });
   setBounds(0, 0, 289, 193);
 }

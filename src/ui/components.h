@@ -22,6 +22,9 @@ class Panel : public WinControl {
   void setBevelOuter(Bevel bevel);
   TextAlign alignment() const { return alignment_; }
   void setAlignment(TextAlign alignment);
+  // A caption too wide for the panel goes on over more lines, broken between words.
+  bool wordWrap() const { return wordWrap_; }
+  void setWordWrap(bool on);
   bool parentBackground() const { return transparentColor_; }
   // Mouse button pressed or released on the panel (for buttons that repeat while held).
   NotifyEvent onMouseDown;
@@ -34,6 +37,7 @@ class Panel : public WinControl {
   friend class BoxPainter;
   Bevel bevelOuter_ = Bevel::Raised;
   TextAlign alignment_ = TextAlign::Center;
+  bool wordWrap_ = false;
 };
 
 // A text on its parent.
@@ -148,7 +152,10 @@ class PageControl : public WinControl {
   void setActivePage(TabSheet* page);
   int activePageIndex() const;
   void setActivePageIndex(int index);
+  // The person chose another page (a change from code is no change).
   NotifyEvent onChange;
+  // The keyboard focus moved into the page control, or into a control on it, from outside.
+  NotifyEvent onEnter;
 
  protected:
   void resized() override;
@@ -162,6 +169,8 @@ class PageControl : public WinControl {
   std::vector<TabSheet*> pages_;
   TabSheet* active_ = nullptr;
   QTabBar* tabs_ = nullptr;
+  // Whether the window's focus lies on the page control or a control on it.
+  bool focusInside_ = false;
 };
 
 }  // namespace ui

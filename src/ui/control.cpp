@@ -146,7 +146,10 @@ void Control::setCursor(Cursor cursor) {
 }
 
 void Control::repaint() {
-  if (widget_) widget_->repaint();
+  if (!widget_) return;
+  // A window shown a moment ago is painted once the window system has it, or never.
+  if (widget_->isVisible()) detail::awaitShown(widget_);
+  widget_->repaint();
 }
 
 void Control::bringToFront() {

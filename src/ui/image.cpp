@@ -6,13 +6,15 @@
 #include <QWidget>
 #include <cstdlib>
 
+#include "ui/detail/widgets.h"
+
 namespace ui {
 namespace {
 
 // Draws the owner's picture; the converted picture is kept until a property changes.
 class ImageWidget : public QWidget {
  public:
-  ImageWidget(Image* owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
+  ImageWidget(Image* owner, QWidget* parent) : QWidget(parent), owner_(owner) { detail::keepClicks(this); }
   void forget() { cached_ = QImage(); }
 
  protected:
@@ -30,6 +32,10 @@ class ImageWidget : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) owner_->click();
     QWidget::mouseReleaseEvent(event);
+  }
+  void changeEvent(QEvent* event) override {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) detail::keepClicks(this);
   }
 
  private:

@@ -1,14 +1,19 @@
 #include "ui/interaction.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <algorithm>
 #include <fstream>
 
 #include "platform/shell.h"
+#include "ui/application.h"
+#include "ui/form.h"
 #include "ui/detail/gui_call.h"
 #include "ui/detail/widgets.h"
 #include "ui/printer.h"
@@ -23,11 +28,26 @@ auto onGuiThread(Fn&& fn) -> decltype(fn()) {
   return result;
 }
 
+// Boxes belong to the program's active window, so that they open above it: the window manager
+// keeps a window's dialogs over it. Above a window that stays on top only a box that stays on
+// top too can be seen.
+QWidget* boxParent() {
+  Form* owner = Application::instance().boxOwner();
+  return owner ? owner->widget() : nullptr;
+}
+
+void placeAboveOwner(QWidget& dialog, bool staysOnTop) {
+  Form* owner = Application::instance().boxOwner();
+  if (staysOnTop || (owner && owner->formStyle() == FormStyle::StayOnTop))
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
 }  // namespace
 
 int DesktopInteraction::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
   return onGuiThread([&] {
-    QMessageBox box;
+    const BoxTexts texts = Application::instance().boxTexts();
+    QMessageBox box(boxParent());
     box.setWindowTitle(detail::toQString(caption));
     box.setText(detail::toQString(text));
     switch (flags & 0xF0) {
@@ -38,11 +58,18 @@ int DesktopInteraction::messageBox(const std::string& text, const std::string& c
       default: break;
     }
     if (flags & MB_SYSTEMMODAL) box.setWindowModality(Qt::ApplicationModal);
+    // After the modality, which sets the box's window flags anew. A system-modal box stays
+    // above every window, as the platform's does.
+    placeAboveOwner(box, flags & MB_SYSTEMMODAL);
     switch (flags & 0x0F) {
       case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
       case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
       default: box.setStandardButtons(QMessageBox::Ok); break;
     }
+    const std::pair<QMessageBox::StandardButton, const std::string*> captions[] = {
+        {QMessageBox::Ok, &texts.ok}, {QMessageBox::Cancel, &texts.cancel}, {QMessageBox::Yes, &texts.yes}, {QMessageBox::No, &texts.no}};
+    for (const auto& [which, caption_text] : captions)
+      if (QAbstractButton* button = box.button(which)) button->setText(detail::toQString(*caption_text));
     switch (box.exec()) {
       case QMessageBox::Yes: return IDYES;
       case QMessageBox::No: return IDNO;
@@ -64,11 +91,17 @@ bool DesktopInteraction::openDocument(const std::string& target) { return platfo
 
 bool DesktopInteraction::inputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
   return onGuiThread([&] {
-    bool accepted = false;
-    QString answer = QInputDialog::getText(nullptr, detail::toQString(caption), detail::toQString(prompt),
-                                           QLineEdit::Normal, detail::toQString(value), &accepted);
-    if (accepted) value = detail::fromQString(answer);
-    return accepted;
+    const BoxTexts texts = Application::instance().boxTexts();
+    QInputDialog dialog(boxParent());
+    placeAboveOwner(dialog, false);
+    dialog.setWindowTitle(detail::toQString(caption));
+    dialog.setLabelText(detail::toQString(prompt));
+    dialog.setTextValue(detail::toQString(value));
+    dialog.setOkButtonText(detail::toQString(texts.ok));
+    dialog.setCancelButtonText(detail::toQString(texts.cancel));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    value = detail::fromQString(dialog.textValue());
+    return true;
   });
 }
 
@@ -81,7 +114,13 @@ bool DesktopInteraction::printDialog(Printer& printer) {
   if (!printer.pdfFile().empty()) return Interaction::printDialog(printer);
   return onGuiThread([&] {
     auto* native = static_cast<QPrinter*>(printer.nativePrinter());
-    QPrintDialog dialog(native);
+    const BoxTexts texts = Application::instance().boxTexts();
+    QPrintDialog dialog(native, boxParent());
+    placeAboveOwner(dialog, false);
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+      if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(detail::toQString(texts.print));
+      if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel)) cancel->setText(detail::toQString(texts.cancel));
+    }
     if (dialog.exec() != QDialog::Accepted) return false;
     // Each copy becomes a job of its own; the printer is asked for one copy each time.
     printer.setCopies(native->copyCount());
@@ -147,9 +186,24 @@ void ScriptedInteraction::clear() {
   printAnswers_.clear();
 }
 
-int ScriptedInteraction::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
+void ScriptedInteraction::setWhileOpen(std::function<void(const Call&)> hook) {
   std::lock_guard lock(mutex_);
-  record({Kind::MessageBox, text, caption, {}, flags});
+  whileOpen_ = std::move(hook);
+}
+
+void ScriptedInteraction::opened(const Call& call) {
+  std::function<void(const Call&)> hook;
+  {
+    std::lock_guard lock(mutex_);
+    if (call.kind != Kind::PrintDialog) record(call);
+    hook = whileOpen_;
+  }
+  if (hook) hook(call);
+}
+
+int ScriptedInteraction::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  opened({Kind::MessageBox, text, caption, {}, flags});
+  std::lock_guard lock(mutex_);
   if (!answers_.empty()) {
     int answer = answers_.front();
     answers_.pop_front();
@@ -176,8 +230,8 @@ bool ScriptedInteraction::openDocument(const std::string& target) {
 }
 
 bool ScriptedInteraction::inputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+  opened({Kind::InputQuery, prompt, caption, {}, 0});
   std::lock_guard lock(mutex_);
-  record({Kind::InputQuery, prompt, caption, {}, 0});
   if (inputs_.empty()) return false;
   auto [answer, accepted] = inputs_.front();
   inputs_.pop_front();
@@ -190,6 +244,8 @@ bool ScriptedInteraction::inputQuery(const std::string& caption, const std::stri
 namespace ui {
 
 bool ScriptedInteraction::printDialog(Printer& printer) {
+  // Recorded below, once the answer is known.
+  opened({Kind::PrintDialog, printer.pdfFile(), {}, {}, 0});
   std::lock_guard lock(mutex_);
   bool confirmed = false;
   if (!printAnswers_.empty()) {

@@ -4,6 +4,7 @@
 // answers for tests and records what was asked.
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -11,6 +12,16 @@
 namespace ui {
 
 class Printer;
+
+// The captions of the buttons of boxes, the input query and the print dialog: the program
+// gives them in its own language (the platform's own are English).
+struct BoxTexts {
+  std::string ok = "OK";
+  std::string cancel = "Cancel";
+  std::string yes = "Yes";
+  std::string no = "No";
+  std::string print = "Print";
+};
 
 class Interaction {
  public:
@@ -30,6 +41,8 @@ class Interaction {
 };
 
 // The real interaction: Qt dialogs on the GUI thread, programs and documents through the platform.
+// Boxes, the input query and the print dialog belong to the application's box owner and open
+// above it, with the application's box texts on their buttons.
 class DesktopInteraction : public Interaction {
  public:
   int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
@@ -63,6 +76,9 @@ class ScriptedInteraction : public Interaction {
   void queuePrintAnswer(bool confirmed, int copies = 1);
   // What startProgram and openDocument report.
   void setStartResult(bool started);
+  // Runs while a message box, an input query or a print dialog is open, before it answers
+  // (as the person would take a while): tests look at the program behind the box here.
+  void setWhileOpen(std::function<void(const Call&)> hook);
   // Also appends every call as one line to this file (for programs run unattended by tests).
   void setLogFile(std::string path);
 
@@ -85,7 +101,10 @@ class ScriptedInteraction : public Interaction {
   std::deque<std::pair<bool, int>> printAnswers_;
   bool startResult_ = true;
   std::string logFile_;
+  std::function<void(const Call&)> whileOpen_;
   void record(const Call& call);
+  // Records a box, a query or a print dialog and runs the while-open hook (without the lock).
+  void opened(const Call& call);
 };
 
 }  // namespace ui

@@ -58,6 +58,9 @@ int screenResolution() {
 Picture formImage(const Form& form) {
   QWidget* widget = form.widget();
   if (!widget) return {};
+  // Pictured as the window shows, laid out, and shown on the screen meanwhile.
+  detail::awaitShown(widget);
+  if (widget->isVisible()) widget->repaint();
   const QImage grabbed = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
   Picture picture(grabbed.width(), grabbed.height());
   for (int y = 0; y < grabbed.height(); ++y) {

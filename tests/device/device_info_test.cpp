@@ -122,9 +122,16 @@ TEST_F(WithController, AnswerTrickledJustInsideTheByteTimeOutFailsAtItsDeadline)
   ASSERT_EQ(device::devGetName(1, 16, name), 0);
   EXPECT_EQ(name, config.name);
   // ... but one byte every 80 ms, each inside the 100 ms byte time-out, would hold the caller for
-  // the whole answer (about 6 s): it fails like a time-out once the answer's time is up.
-  simulator_.setBaudRate(125);
+  // the whole answer (about 6 s): it fails like a time-out once the answer's time is up. First
+  // from a controller that answers at once, only spacing its bytes ...
+  simulator_.setBaudRate(0);
+  simulator_.setAnswerByteGap(std::chrono::milliseconds(80));
   std::string kept = "kept";
+  EXPECT_EQ(device::devGetName(1, 16, kept), device::kResultTransferError);
+  EXPECT_EQ(kept, "kept");
+  // ... then from a line that slow in both directions.
+  simulator_.setAnswerByteGap(devsim::Clock::duration::zero());
+  simulator_.setBaudRate(125);
   EXPECT_EQ(device::devGetName(1, 16, kept), device::kResultTransferError);
   EXPECT_EQ(kept, "kept");
 }

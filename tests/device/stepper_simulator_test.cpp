@@ -31,6 +31,17 @@ class StepperOnLine : public ::testing::Test {
     DeviceSettings = {};
   }
   void TearDown() override { device::comPortClose(device::comPortHandle); }
+  // Once a late or trickled answer has gone out on the line (within the limit), the next
+  // exchange starts clean: its purge throws the stale bytes away.
+  void expectTheNextExchangeClean(std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (sim_.pendingBytes() > 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(sim_.pendingBytes(), 0u);
+    uint8_t edge = 9;
+    EXPECT_EQ(devGetStartMode(edge), kResultOk);
+    EXPECT_EQ(edge, 1);
+  }
 
   std::shared_ptr<devsim::StepperController> stepper_ = std::make_shared<devsim::StepperController>();
   devsim::Simulator sim_;
@@ -228,13 +239,27 @@ TEST_F(StepperOnLine, ASilentOrSlowControllerFailsTheExchange) {
   EXPECT_EQ(devGetName(name), kResultTransferError);
   // The late answer, once on the line, is purged before the next request.
   stepper_->setAnswerDelay(std::chrono::milliseconds(0));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (sim_.pendingBytes() > 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_EQ(sim_.pendingBytes(), 0u);
-  uint8_t edge = 9;
-  EXPECT_EQ(devGetStartMode(edge), kResultOk);
-  EXPECT_EQ(edge, 1);
+  expectTheNextExchangeClean(std::chrono::seconds(10));
+}
+
+TEST_F(StepperOnLine, AnAnswerTrickledInsideTheByteTimeOutFailsAtItsDeadline) {
+  devsim::StepperConfig config;
+  config.name = std::string(49, 'n');
+  stepper_->setConfig(config);
+  std::string name;
+  // At the line's speed even the longest line the program takes comes through ...
+  sim_.setBaudRate(19200);
+  ASSERT_EQ(devGetName(name), kResultOk);
+  EXPECT_EQ(name, config.name);
+  // ... but one byte every 90 ms, each inside the 103 ms byte time-out of "12\r", would hold the
+  // caller for the whole line (some 4.5 s): it fails like a time-out once the line's time is up.
+  sim_.setBaudRate(0);
+  sim_.setAnswerByteGap(std::chrono::milliseconds(90));
+  EXPECT_EQ(devGetName(name), kResultTransferError);
+  EXPECT_EQ(name, "");
+  // What trickles in after the failure is purged before the next request.
+  sim_.setAnswerByteGap(devsim::Clock::duration::zero());
+  expectTheNextExchangeClean(std::chrono::seconds(20));
 }
 
 TEST(FramedProbeOnLine, ABeltControllerIsRecognised) {

@@ -8,93 +8,22 @@
 #include <vector>
 
 #include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "device/stepper_commands.h"
 #include "line_client.h"
+#include "support/devsim_process.h"
+#include "support/program_port.h"
 #include "support/pty_pair.h"
-
-extern char** environ;
 
 namespace {
 
 using namespace devsim_test;
-
-// The command running with its standard output on a pipe.
-class DevsimProcess {
- public:
-  explicit DevsimProcess(const std::vector<std::string>& arguments) {
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe2");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    std::vector<std::string> all{TAMPORA_DEVSIM_PROGRAM};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    out_ = out[0];
-    if (spawned != 0) throw std::runtime_error("cannot start " + all[0]);
-  }
-  ~DevsimProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(out_);
-  }
-
-  // The next line of standard output (the first, at first), or whatever came before the
-  // command ended or the limit passed.
-  std::string nextLine(std::chrono::milliseconds limit = 10000ms) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (pending_.find('\n') == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      pollfd pfd{out_, POLLIN, 0};
-      if (left.count() <= 0 || poll(&pfd, 1, static_cast<int>(left.count())) <= 0) break;
-      char buffer[256];
-      const ssize_t n = read(out_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      pending_.append(buffer, static_cast<std::size_t>(n));
-    }
-    const std::size_t end = pending_.find('\n');
-    std::string line = pending_.substr(0, end);
-    pending_.erase(0, end == std::string::npos ? std::string::npos : end + 1);
-    return line;
-  }
-  std::string firstLine() { return nextLine(); }
-
-  // The exit code, or -1 when the command does not end within the limit or dies by a signal.
-  int waitForExit(std::chrono::milliseconds limit = 10000ms) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      usleep(5000);
-    }
-    return -1;
-  }
-
-  pid_t pid() const { return pid_; }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  std::string pending_;
-};
-
-std::string lastWord(const std::string& line) { return line.substr(line.find_last_of(' ') + 1); }
+using testsupport::DevsimProcess;
+using testsupport::lastWord;
 
 TEST(DevsimCommand, ServesTheConfiguredControllerUntilStopped) {
   for (int stopSignal : {SIGTERM, SIGINT}) {
@@ -104,7 +33,7 @@ TEST(DevsimCommand, ServesTheConfiguredControllerUntilStopped) {
     ASSERT_EQ(line.rfind("tampora-devsim: ", 0), 0u) << line;
     LineClient client(lastWord(line));
 
-    const Bytes status = answer(1, {0, 0, 0, 6, 0, 0, 0xC3, 0xFF});
+    const Bytes status = answer(1, {0, 0, 0, 6, 0x60, 0, 0xC3, 0xFF});
     EXPECT_EQ(client.exchange(kStatusRequest, status.size()), status);
     const Bytes name = answer(2, textData("Ducta10cx V4.2"));
     EXPECT_EQ(client.exchange(kNameRequest, name.size()), name);
@@ -119,7 +48,7 @@ TEST(DevsimCommand, ServesTheConfiguredControllerUntilStopped) {
 TEST(DevsimCommand, PacesAtTheGivenBaudRate) {
   DevsimProcess devsim({"--baud", "1200", "--level", "2"});
   LineClient client(lastWord(devsim.firstLine()));
-  const Bytes status = answer(1, {0, 0, 0, 2, 0});
+  const Bytes status = answer(1, {0, 0, 0, 2, 0x60});
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(client.exchange(kStatusRequest, status.size()), status);
   EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
@@ -195,6 +124,21 @@ TEST(DevsimCommand, PlaysTheStepperDriveController) {
   EXPECT_EQ(devsim.waitForExit(), 0);
 }
 
+// Started without controller options, as the README shows, the stepper-drive controller is ready
+// and its counters carry a reset date, as the program reads them.
+TEST(DevsimCommand, TheStepperDriveControllerStartsReadyWithAResetDate) {
+  DevsimProcess devsim({"--stepper"});
+  ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(lastWord(devsim.firstLine())));
+  ASSERT_EQ(device::stepper::devGetStatus(), device::kResultOk);
+  EXPECT_EQ(device::stepper::StepperInfo.machineState, 0x70) << "ready";
+  uint32_t total = 0, userBase = 0;
+  device::stepper::ResetStamp stamp{};
+  ASSERT_EQ(device::stepper::devGetCounters(total, stamp, userBase), device::kResultOk);
+  EXPECT_EQ(total, 12345u);
+  EXPECT_EQ(stamp, (device::stepper::ResetStamp{24, 3, 5, 14, 30, 0}));
+  device::comPortClose(device::comPortHandle);
+}
+
 TEST(DevsimCommand, SpoilsTheStepperControllersLinesWhenAsked) {
   DevsimProcess devsim({"--stepper", "--malformed", "short", "--slow", "10"});
   LineClient client(lastWord(devsim.firstLine()));
@@ -207,7 +151,7 @@ TEST(DevsimCommand, SpoilsTheStepperControllersLinesWhenAsked) {
 TEST(DevsimCommand, BusyForTheFirstStatusAnswers) {
   DevsimProcess devsim({"--busy", "2", "--level", "2"});
   LineClient client(lastWord(devsim.firstLine()));
-  const Bytes busy = answer(1, {0x02, 0, 0, 2, 0}), free = answer(1, {0, 0, 0, 2, 0});
+  const Bytes busy = answer(1, {0x02, 0, 0, 2, 0x60}), free = answer(1, {0, 0, 0, 2, 0x60});
   EXPECT_EQ(client.exchange(kStatusRequest, busy.size()), busy);
   EXPECT_EQ(client.exchange(kStatusRequest, busy.size()), busy);
   EXPECT_EQ(client.exchange(kStatusRequest, free.size()), free);

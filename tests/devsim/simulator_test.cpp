@@ -331,6 +331,26 @@ TEST_F(ProgramOnLine, ControllersOfEveryLevelReadAsTheirLevelsCapabilities) {
   EXPECT_EQ(devsim::effectiveCapabilities(config), 0xC2);
 }
 
+// The older installer serves every controller without bit 0x80; the newer family's control
+// values are its boot loader's.
+TEST_F(ProgramOnLine, TheInstallationStartsOnEveryControllerWithoutTheNewerFamily) {
+  const struct {
+    uint8_t level;
+    uint8_t capabilities;  // reported from level 4 on
+    bool installs;
+  } cases[] = {{0, 0, true},     {3, 0, true},     {4, 0x0D, true},  {4, 0x3F, true},
+               {7, 0x1D, true},  {4, 0x8D, false}, {4, 0xC4, false}, {6, 0xFD, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << int(c.level) << " capabilities " << int(c.capabilities));
+    devsim::ControllerConfig config = devsim::olderControllerOfLevel(c.level);
+    if (c.level >= 4) config.capabilities = c.capabilities;
+    sim_.controller().setConfig(config);
+    ASSERT_EQ(device::devControl(1, 16, devsim::kStartInstallation), device::kResultOk);
+    // Nothing staged: an installation ends at once, asking to try again.
+    EXPECT_EQ(sim_.controller().config().machineState, c.installs ? devsim::kStateInstallRetry : devsim::kStateReady);
+  }
+}
+
 TEST_F(ProgramOnLine, TheOptionPortSwitchShowsInTheNewerControllersCapabilities) {
   const struct {
     uint8_t before;

@@ -24,6 +24,7 @@
 #include "dialogs/form_unterdrueckung_shift.h"
 #include "dialogs/form_zaehler_user.h"
 #include "dialogs_fixture.h"
+#include "support/person_click.h"
 
 namespace {
 
@@ -197,6 +198,36 @@ TEST_F(VariantDialogs, Tampora10sValuePanelsIgnoreAClick) {
   EXPECT_EQ(shift.Panel_Signalverschiebung.tag(), 700);
   EXPECT_EQ(increment.Panel_Schrittgroesse.tag(), 9);
   EXPECT_TRUE(looks(shift.Panel_Signalverschiebung, {ui::clSkyBlue, ui::clBlack, 0}));
+}
+
+// One click, one handler: the "i" opens its help once, the value panel takes its default (or
+// does nothing, in Tampora10) and opens no help, a step button at its limit does nothing.
+TEST_F(VariantDialogs, APersonsClickReachesTheControlUnderTheMouseAlone) {
+  device::stepper::DeviceSettings.maxStroke = 60;
+  auto& tampora10Shift = *FormShift;
+  const struct {
+    const char* name;
+    DialogFrame* dialog;
+    ui::Control* target;
+    ui::Panel* value;
+    long preset;
+    long after;
+    size_t boxes;
+  } cases[] = {
+      {"information label", stamping_, &stamping_->Label_i0, &stamping_->Panel_Hub, 12, 12, 1},
+      {"value panel with its default", stamping_, &stamping_->Panel_Hub, &stamping_->Panel_Hub, 12, 45, 0},
+      {"minus button at the minimum", stamping_, &stamping_->SpeedButton_HubDOWN, &stamping_->Panel_Hub, 10, 10, 0},
+      {"Tampora10's value panel", &tampora10Shift, &tampora10Shift.Panel_Signalverschiebung,
+       &tampora10Shift.Panel_Signalverschiebung, 700, 700, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    interaction_->clear();
+    c.value->setTag(c.preset);
+    whileShown(*c.dialog, [&] { testsupport::personClicks(*c.target); });
+    EXPECT_EQ(c.value->tag(), c.after);
+    EXPECT_EQ(interaction_->callsOf(ui::ScriptedInteraction::Kind::MessageBox).size(), c.boxes);
+  }
 }
 
 TEST_F(VariantDialogs, LaunchersReadTheSameTypedValuesInBothPrograms) {

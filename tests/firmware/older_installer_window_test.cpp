@@ -1,6 +1,6 @@
 // The older controllers' installer window as the service staff use it: the version the last
 // poll suggests, the release notes, the warnings, installing end to end against the simulated
-// older controller at levels 0 and 3 through the window, and the window coming back usable
+// older controller at levels 0, 3 and 4 (without the newer family) through the window, and the window coming back usable
 // after a silent controller, a bad archive or an exception; locked while a procedure runs.
 
 #include <signal.h>
@@ -340,7 +340,7 @@ TEST_F(OlderInstallerWindow, TheVersionWarningInGerman) {
             "verwenden?\n\n");
 }
 
-TEST_F(OlderInstallerWindow, InstallsEndToEndAtLevelsZeroAndThree) {
+TEST_F(OlderInstallerWindow, InstallsEndToEndAtLevelsZeroThreeAndFour) {
   struct Case {
     const char* what;
     uint8_t level;
@@ -353,10 +353,15 @@ TEST_F(OlderInstallerWindow, InstallsEndToEndAtLevelsZeroAndThree) {
       {"level 3, V01.00", 3, OlderVersion::V0100, 1, false, false},
       {"level 3, V04.00 (warned: no reader)", 3, OlderVersion::V0400, 0, true, false},
       {"level 0, V02.00 (warned: no reader)", 0, OlderVersion::V0200, 1, true, true},
+      // The window serves a level-4 controller that does not report the newer family.
+      {"level 4 without bit 0x80, V01.00", 4, OlderVersion::V0100, 1, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_NO_FATAL_FAILURE(plug(c.level));
+    // The program knows the controller as one for this window.
+    ASSERT_EQ(device::DeviceInfo.protocolLevel, c.level);
+    ASSERT_EQ(device::DeviceInfo.capabilities & 0x80, 0);
     makeArchives(c.version);
     tampora10::Form_Main->language = c.language;
     boxes().clear();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "poll_fixture.h"
+#include "ui/printer.h"
 
 namespace {
 
@@ -229,6 +230,7 @@ TEST_F(ControllerPoll, TheBoardPictureFollowsTheController) {
                {"Ducta10cx Band", 0xCD, &Form_Main->Image_Ducta10V2},
                {"Ducta10c Band", 0xCD, &Form_Main->Image_Ducta10V2},
                {"Ducta10cs Stempel", 0xCD, &Form_Main->Image_Ducta10cs}};
+  Form_Main->SpeedButton_SteuerungClick(nullptr);
   for (const auto& c : cases) {
     devsim::ControllerConfig config = newer(c.caps);
     config.name = c.name;
@@ -237,6 +239,11 @@ TEST_F(ControllerPoll, TheBoardPictureFollowsTheController) {
     for (ui::Image* image : {&Form_Main->Image_Ducta10, &Form_Main->Image_Ducta10V2, &Form_Main->Image_Ducta10cs})
       EXPECT_EQ(image->visible(), image == c.shown) << c.name;
     EXPECT_FALSE(c.shown->picture().empty());
+    // The white around each board is left out: the group's face shows there, as beside it.
+    const ui::Picture window = ui::formImage(*Form_Main);
+    const auto [left, top] = placeInWindow(*c.shown);
+    EXPECT_EQ(c.shown->picture().pixel(0, 0) & 0xF0F0F0, 0xF0F0F0u) << c.name << ": the board's corner is white";
+    EXPECT_EQ(window.pixel(left + 1, top + 1), window.pixel(left - 2, top + 1)) << c.name;
   }
   // An older controller with the suppression input shows its converter beside X4.
   configure(newer(0x3D));

@@ -1,13 +1,16 @@
 #include "tampora10/form_main.h"
 
+#include <QTabBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "dialogs/form_service_kommunikation.h"
 #include "dialogs/form_service_sprache.h"
+#include "dialogs/form_shift.h"
 #include "platform/format.h"
 #include "settings/program_settings.h"
 #include "support/child_process.h"
@@ -166,6 +169,72 @@ TEST_F(MainWindow, PageButtonsSelectTheirPage) {
       EXPECT_EQ(buttons[other]->font().style, other == page ? unsigned(ui::fsBold) : 0u);
     }
   }
+}
+
+// The polls as the page control leaves them: whether they run, their intervals and steps, and
+// a value panel of the printer page.
+struct PollsState {
+  bool running;
+  unsigned printer, controller, options;
+  long steps;
+  std::string startPanel;
+  bool operator==(const PollsState&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const PollsState& s) {
+    return out << (s.running ? "running" : "stopped") << " at " << s.printer << "/" << s.controller << "/" << s.options
+               << " ms, steps " << s.steps << ", start panel \"" << s.startPanel << "\"";
+  }
+};
+
+PollsState pollsState() {
+  const auto& m = *Form_Main;
+  return {m.Timer_Jorvex.enabled() && m.Timer_Ducta.enabled() && m.Timer_Optionen.enabled(),
+          m.Timer_Jorvex.interval(), m.Timer_Ducta.interval(), m.Timer_Optionen.interval(),
+          m.Timer_Jorvex.tag() + m.Timer_Ducta.tag() + m.Timer_Optionen.tag(), m.Panel_Start.caption()};
+}
+
+// Stops the polls in the middle of their cycles, with a value shown, so that a re-arm shows.
+void holdPolls() {
+  for (ui::Timer* timer : {&Form_Main->Timer_Jorvex, &Form_Main->Timer_Ducta, &Form_Main->Timer_Optionen}) {
+    timer->setEnabled(false);
+    timer->setTag(3);
+  }
+  Form_Main->Panel_Start.setCaption(" Positive edge");
+}
+
+TEST_F(MainWindow, ChoosingOrEnteringThePageControlReArmsThePolls) {
+  Form_Main->show();
+  auto& pages = Form_Main->PageControl_Main;
+  const PollsState held{false, 100, 500, 500, 9, " Positive edge"};
+  holdPolls();
+  ASSERT_EQ(pollsState(), held);
+
+  // A page chosen on the page control's own tabs (hidden in the window, shown here).
+  for (ui::TabSheet* page : pages.pages()) page->setTabVisible(true);
+  auto* tabs = pages.widget()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  emit tabs->tabBarClicked(2);
+  ASSERT_EQ(pages.activePageIndex(), 2);
+  EXPECT_EQ(pollsState(), (PollsState{true, 200, 500, 100, 0, " ?"}));
+  for (ui::TabSheet* page : pages.pages()) page->setTabVisible(false);
+
+  // The focus moving onto the page control from elsewhere in the window.
+  holdPolls();
+  Form_Main->Panel_Links.setFocus();
+  ASSERT_TRUE(serveUntil([] { return Form_Main->Panel_Links.focused(); }));
+  ASSERT_EQ(pollsState(), (PollsState{false, 200, 500, 100, 9, " Positive edge"}));
+  pages.setFocus();
+  ASSERT_TRUE(serveUntil([&] { return pages.focused(); }));
+  EXPECT_EQ(pollsState(), (PollsState{true, 200, 500, 100, 0, " ?"}));
+
+  // Moves inside the page control, and the focus coming back after a dialog, are no entry.
+  holdPolls();
+  Form_Main->TabSheet_Optionen.setFocus();
+  ASSERT_TRUE(serveUntil([] { return Form_Main->TabSheet_Optionen.focused(); }));
+  ui::Application::instance().setModalHook([](ui::Form&) { dialogs::FormShift->SpeedButton_Abbrechen.click(); });
+  dialogs::FormShift->showModal();
+  ui::Application::instance().setModalHook(nullptr);
+  ASSERT_TRUE(serveUntil([] { return Form_Main->TabSheet_Optionen.focused(); }));
+  EXPECT_EQ(pollsState(), (PollsState{false, 200, 500, 100, 9, " Positive edge"}));
 }
 
 TEST_F(MainWindow, CloseReleasesTheInstanceLock) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <initializer_list>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "device/comport.h"
@@ -19,6 +20,16 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// Where a control's top-left corner lies in the picture of its window.
+inline std::pair<int, int> placeInWindow(const ui::Control& control) {
+  int x = 0, y = 0;
+  for (const ui::Control* part = &control; part && part != part->form(); part = part->parent()) {
+    x += part->left();
+    y += part->top();
+  }
+  return {x, y};
+}
 
 // The main window shown, its polls stopped so that the test runs their steps itself, and
 // the port open on a simulated controller as the device search leaves it.

@@ -1,6 +1,8 @@
 // The printer-page poll step by step against a simulated controller, and its watchdog.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "device/comport.h"
@@ -12,6 +14,8 @@
 #include "dialogs/form_service_sprache.h"
 #include "poll_fixture.h"
 #include "search/form_service_com_port.h"
+#include "ui/application.h"
+#include "ui/printer.h"
 
 namespace {
 
@@ -202,6 +206,14 @@ TEST_F(PrinterPoll, FailedCounterReadClearsTheIdentifier) {
   EXPECT_EQ(Form_Main->deviceId, "0000-0000-0000");
   EXPECT_FALSE(Form_Main->SpeedButton_Zaehler.enabled());
   EXPECT_EQ(Form_Main->Timer_Jorvex.tag(), 0);
+  // The user count says so too, and keeps its colour: yellow after a page change.
+  EXPECT_EQ(Form_Main->Panel_ZaehlerUser.caption(), " -");
+  EXPECT_FALSE(Form_Main->SpeedButton_ZaehlerUser.enabled());
+  Form_Main->setTimer(nullptr);
+  Form_Main->Timer_Jorvex.setTag(8);
+  Form_Main->Timer_JorvexTimer(nullptr);
+  EXPECT_EQ(Form_Main->Panel_Zaehler.color(), ui::clSkyBlue);
+  EXPECT_EQ(Form_Main->Panel_ZaehlerUser.color(), ui::clYellow);
 }
 
 TEST_F(PrinterPoll, StampingBarReaderGivesIncrementAndMachineState) {
@@ -242,6 +254,40 @@ TEST_F(PrinterPoll, MachineStateTexts) {
       EXPECT_EQ(Form_Main->Panel_MaschineStatus.caption(), language ? c.english : c.german);
     }
     EXPECT_EQ(Form_Main->Panel_MaschineStatus.color(), ui::clSilver);
+  }
+}
+
+TEST_F(PrinterPoll, LongStateTextsShowWholeOnMoreLines) {
+  const struct {
+    uint8_t state;
+    int lines;
+  } cases[] = {{0x60, 1}, {0x01, 2}, {0xF2, 3}};
+  Form_Main->language = 1;
+  const ui::Panel& panel = Form_Main->Panel_MaschineStatus;
+  for (const auto& c : cases) {
+    ControllerConfig config = newer(0x0D);
+    config.machineState = c.state;
+    configure(config);
+    Form_Main->Timer_Jorvex.setTag(0);
+    Form_Main->Timer_JorvexTimer(nullptr);
+    SCOPED_TRACE(panel.caption());
+    const ui::Picture window = ui::formImage(*Form_Main);
+    const auto [left, top] = placeInWindow(panel);
+    const auto ink = [&](int x, int y) { return (window.pixel(left + x, top + y) & 0x808080) == 0; };
+    // Nothing of the text reaches the panel's sides ...
+    for (int y = 2; y < panel.height() - 2; ++y)
+      for (int x : {2, 3, 4, panel.width() - 5, panel.width() - 4, panel.width() - 3})
+        ASSERT_FALSE(ink(x, y)) << "text cut at x " << x << ", y " << y;
+    // ... because it goes on over as many lines as it needs: bands of rows with text in them.
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 2; y < panel.height() - 2; ++y) {
+      bool any = false;
+      for (int x = 5; x < panel.width() - 5 && !any; ++x) any = ink(x, y);
+      if (any && !inLine) ++lines;
+      inLine = any;
+    }
+    EXPECT_EQ(lines, c.lines);
   }
 }
 
@@ -287,6 +333,45 @@ TEST_F(PrinterPoll, GateKeepsThePollOffTheLineWhileTheStatusWindowShows) {
   Form_Main->Timer_JorvexTimer(nullptr);
   EXPECT_EQ(Form_Main->Timer_Jorvex.tag(), 1);
   EXPECT_EQ(sim_.controller().requests(), std::vector<uint8_t>{1});
+}
+
+// A box, the input query and the print dialog are no windows of the program, but they are
+// modal: the ticks that fall due while one is open send nothing.
+TEST_F(PrinterPoll, GateKeepsThePollOffTheLineWhileABoxTheInputQueryOrThePrintDialogIsOpen) {
+  configure(newer(0x0D));
+  Form_Main->show();
+  Form_Main->activate();
+  struct Ask {
+    const char* name;
+    std::function<void()> open;
+  };
+  ui::Printer printer;
+  printer.setPdfFile(testing::TempDir() + "gate.pdf");
+  std::string text;
+  auto& application = ui::Application::instance();
+  const Ask asks[] = {
+      {"message box", [&] { application.messageBox("Das Gerät wird neu gestartet.", "Tampora10", 0x1040); }},
+      {"input query", [&] { application.inputQuery("Tampora10", "CMD", text); }},
+      {"print dialog", [&] { application.printDialog(printer); }},
+  };
+  for (const Ask& ask : asks) {
+    SCOPED_TRACE(ask.name);
+    sim_.controller().clearRequests();
+    Form_Main->Timer_Jorvex.setTag(0);
+    int ticks = 0;
+    interaction_->setWhileOpen([&](const ui::ScriptedInteraction::Call&) {
+      for (; ticks < 3; ++ticks) Form_Main->Timer_JorvexTimer(nullptr);
+    });
+    ask.open();
+    interaction_->setWhileOpen(nullptr);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(Form_Main->Timer_Jorvex.tag(), 0);
+    EXPECT_TRUE(sim_.controller().requests().empty());
+    // Answered, the poll goes on where it stopped.
+    Form_Main->Timer_JorvexTimer(nullptr);
+    EXPECT_EQ(Form_Main->Timer_Jorvex.tag(), 1);
+    EXPECT_EQ(sim_.controller().requests(), std::vector<uint8_t>{1});
+  }
 }
 
 TEST_F(PrinterPoll, SixFailedStatusReadsStartTheSearch) {

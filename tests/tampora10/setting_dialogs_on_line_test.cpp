@@ -14,6 +14,7 @@
 #include "dialogs/form_geraet_typ.h"
 #include "dialogs/form_oled.h"
 #include "dialogs/form_option.h"
+#include "support/person_click.h"
 #include "poll_fixture.h"
 
 namespace {
@@ -57,6 +58,14 @@ class SettingsOnLine : public PollOnLine {
     config.name = "Ducta10cs Stempel";
     config.protocolLevel = level;
     return config;
+  }
+  // A cs controller whose display answers as not available: the panel stays, its button is off.
+  void readDisplayNotAvailable() {
+    devsim::ControllerState display;
+    display.display = {64, 1, 1, 2};
+    configure(cs(), display);
+    runControllerCycle();
+    ASSERT_FALSE(Form_Main->SpeedButton_OLED.enabled());
   }
 };
 
@@ -259,7 +268,8 @@ TEST_F(SettingsOnLine, DisplaySettingsAndTheInformationLock) {
     dialogs::FormOLED->SpeedButton_OK.click();
   });
   Form_Main->SpeedButton_OLEDClick(nullptr);
-  EXPECT_EQ(state().display, (std::array<uint8_t, 4>{63, 1, 0, 0}));
+  // The contrast left at 25 % goes back as read (64), not as 25 % converted (63).
+  EXPECT_EQ(state().display, (std::array<uint8_t, 4>{64, 1, 0, 0}));
 
   sim_.controller().clearRequests();
   answer([] { dialogs::FormOLED->SpeedButton_Abbrechen.click(); });
@@ -273,12 +283,66 @@ TEST_F(SettingsOnLine, DisplaySettingsAndTheInformationLock) {
   EXPECT_EQ(boxes()[0].caption, "Inputs/Outputs - Display");
 }
 
+TEST_F(SettingsOnLine, PercentsLeftAsShownGoBackAsRead) {
+  // Percent and byte do not convert back: 128 shows 50 %, which is 127; 201 shows 80 % (78
+  // raised), which is 204. What the person leaves as shown goes back as the controller held it.
+  Form_Main->language = 1;
+  using Steps = std::function<void()>;
+  auto& display = *dialogs::FormOLED;
+  auto& belt = *dialogs::FormBand;
+  const struct {
+    const char* what;
+    Steps displaySteps, beltSteps;
+    std::array<uint8_t, 4> display, belt;
+  } cases[] = {
+      {"left alone", [] {}, [] {}, {128, 1, 0, 2}, {128, 201, 20, 3}},
+      {"up and down again",
+       [&] {
+         display.SpeedButton_KontrastUP.click();
+         display.SpeedButton_KontrastDOWN.click();
+       },
+       [&] {
+         belt.SpeedButton_PowerFwdUP.click();
+         belt.SpeedButton_PowerFwdDOWN.click();
+       },
+       {128, 1, 0, 2}, {128, 201, 20, 3}},
+      {"another value of the same dialog", [&] { display.SpeedButton_TrennzeichenUP.click(); },
+       [&] { belt.SpeedButton_PowerBwdDOWN.click(); }, {128, 2, 0, 2}, {128, 191, 20, 3}},
+      {"changed", [&] { display.SpeedButton_KontrastUP.click(); }, [&] { belt.SpeedButton_PowerFwdUP.click(); },
+       {140, 1, 0, 2}, {140, 201, 20, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    devsim::ControllerState held;
+    held.display = {128, 1, 0, 2};
+    configure(cs(8), held);
+    runControllerCycle();
+    answer([&] {
+      EXPECT_EQ(display.Panel_Kontrast.caption(), "50 %");
+      c.displaySteps();
+      display.SpeedButton_OK.click();
+    });
+    Form_Main->SpeedButton_OLED.click();
+    EXPECT_EQ(state().display, c.display);
+
+    held.belt = {128, 201, 20, 3};
+    configure(newer(0x8D), held);
+    setMemory(devsim::address::kDeviceType, {1});
+    runCycle();
+    answer([&] {
+      EXPECT_EQ(belt.Panel_PowerFwd.caption(), "50 %");
+      EXPECT_EQ(belt.Panel_PowerBwd.caption(), "80 %");
+      c.beltSteps();
+      belt.SpeedButton_OK.click();
+    });
+    Form_Main->SpeedButton_Band.click();
+    EXPECT_EQ(state().belt, c.belt);
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(SettingsOnLine, TheDisplayPanelWithoutItsDisplaySaysSo) {
-  devsim::ControllerState display;
-  display.display = {64, 1, 1, 2};
-  configure(cs(), display);
-  runControllerCycle();
-  ASSERT_FALSE(Form_Main->SpeedButton_OLED.enabled());
+  ASSERT_NO_FATAL_FAILURE(readDisplayNotAvailable());
   sim_.controller().clearRequests();
   Form_Main->Panel_OLED.click();
   ASSERT_EQ(boxes().size(), 1u);
@@ -286,6 +350,15 @@ TEST_F(SettingsOnLine, TheDisplayPanelWithoutItsDisplaySaysSo) {
   EXPECT_EQ(boxes()[0].text, "Das Display ist nicht vorhanden.");
   EXPECT_EQ(boxes()[0].flags, 0x1010u);
   EXPECT_EQ(sim_.controller().requestCount(), 0u);
+}
+
+// The person cannot reach the panel but through its button, which fills it: disabled, the
+// button lets the click through to the panel.
+TEST_F(SettingsOnLine, APersonsClickOnTheDisabledDisplayButtonReachesItsPanel) {
+  ASSERT_NO_FATAL_FAILURE(readDisplayNotAvailable());
+  testsupport::personClicks(Form_Main->SpeedButton_OLED);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text, "Das Display ist nicht vorhanden.");
 }
 
 TEST_F(SettingsOnLine, DisplayLanguageGermanWritesTheTextsAndEnglishOnlyTheErasedName) {

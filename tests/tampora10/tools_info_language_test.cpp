@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <regex>
+#include <string>
 #include <vector>
 
 #include "device/comport.h"
@@ -12,6 +13,8 @@
 #include "platform/net.h"
 #include "search/form_service_com_port.h"
 #include "settings/configuration.h"
+#include "ui/application.h"
+#include "ui/interaction.h"
 #include "windows_fixture.h"
 
 namespace {
@@ -218,6 +221,20 @@ TEST_F(PcWindows, SetLanguageRecaptionsEveryFixedTextBothWays) {
     EXPECT_EQ(m.caption(), "Tampora10 - Veltrax AG");
     EXPECT_EQ(m.Panel_MaschineStatus.caption(), "Bereit");
     EXPECT_EQ(m.Panel_Band.caption(), " 70 %");
+  }
+}
+
+// The platform's boxes, input query and print dialog have buttons of their own: they follow
+// the program's language as it is when they open.
+TEST_F(PcWindows, BoxButtonsSpeakTheProgramsLanguage) {
+  auto& application = ui::Application::instance();
+  const std::vector<std::string> german{"OK", "Abbrechen", "Ja", "Nein", "Drucken"};
+  const std::vector<std::string> english{"OK", "Cancel", "Yes", "No", "Print"};
+  for (uint8_t language : {0, 1, 0}) {
+    Form_Main->language = language;
+    const ui::BoxTexts texts = application.boxTexts();
+    const std::vector<std::string> captions{texts.ok, texts.cancel, texts.yes, texts.no, texts.print};
+    EXPECT_EQ(captions, language == 0 ? german : english) << int{language};
   }
 }
 

@@ -256,4 +256,19 @@ TEST_F(PrinterPoll, FailedReadsShowADashAndLockTheirButtons) {
   EXPECT_EQ(main().statusFailures, 0);
 }
 
+TEST_F(PrinterPoll, FailedCounterReadColoursOnlyTheTotal) {
+  // The user count keeps the colour it had: yellow after a page change, as here.
+  main().setTimer(nullptr);
+  stopPolls();
+  ASSERT_EQ(main().Panel_ZaehlerUser.color(), ui::clYellow);
+  stepper_->setSilent(true);
+  tickAt(main().Timer_Jorvex, 6);
+  EXPECT_EQ(main().Panel_Zaehler.caption(), " -");
+  EXPECT_EQ(main().Panel_Zaehler.color(), ui::clSkyBlue);
+  EXPECT_EQ(main().Panel_ZaehlerUser.caption(), " -");
+  EXPECT_EQ(main().Panel_ZaehlerUser.color(), ui::clYellow);
+  EXPECT_FALSE(main().SpeedButton_ZaehlerUser.enabled());
+  EXPECT_EQ(main().Timer_Jorvex.tag(), 0);
+}
+
 }  // namespace

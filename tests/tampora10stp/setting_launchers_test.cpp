@@ -1,6 +1,7 @@
 // Settings changed through their dialogs, end to end against the simulated stepper-drive
 // controller: each arrives on the wire and shows after the next poll.
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include "device/stepper_commands.h"
@@ -148,6 +149,9 @@ TEST_F(Launchers, EverySettingArrivesAndShowsAfterTheNextPoll) {
 }
 
 TEST_F(Launchers, DisplayContrastBytes) {
+  // The dialog opens at 90 % (230), which none of the cases is: each is a change.
+  change([](devsim::StepperState& s) { s.display[0] = 230; });
+  tickAt(options(), 0);
   const struct {
     long percent;
     uint8_t sent;  // on the wire
@@ -162,6 +166,41 @@ TEST_F(Launchers, DisplayContrastBytes) {
     const auto sent = requestsOf(command::kDisplay);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].arguments, (std::vector<uint32_t>{c.sent, 0, 0})) << c.percent;
+  }
+}
+
+TEST_F(Launchers, AContrastLeftAsShownGoesBackAsRead) {
+  // 128 reads 51 % on the page (rounded up) and opens as 50 % (rounded down): 50 % converted
+  // back would be 127.
+  ASSERT_EQ(state().display[0], 128);
+  EXPECT_EQ(main().Panel_OLED.caption(), " Contrast 51 %   Thousands separator '");
+  const struct {
+    const char* what;
+    std::function<void()> steps;
+    uint32_t sent;
+  } cases[] = {
+      {"left alone", [] {}, 128},
+      {"up and down again", [] {
+         dialogs::FormOLED->SpeedButton_KontrastUP.click();
+         dialogs::FormOLED->SpeedButton_KontrastDOWN.click();
+       }, 128},
+      {"the separator changed", [] { dialogs::FormOLED->SpeedButton_TrennzeichenUP.click(); }, 128},
+      {"up", [] { dialogs::FormOLED->SpeedButton_KontrastUP.click(); }, 140},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    change([](devsim::StepperState& s) { s.display = {128, 1, 0, 0}; });
+    tickAt(options(), 0);
+    stepper_->clearRequests();
+    answer([&] {
+      EXPECT_EQ(dialogs::FormOLED->Panel_Kontrast.caption(), "50 %");
+      c.steps();
+      dialogs::FormOLED->SpeedButton_OK.click();
+    });
+    main().SpeedButton_OLEDClick(nullptr);
+    const auto sent = requestsOf(command::kDisplay);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].arguments[0], c.sent);
   }
 }
 

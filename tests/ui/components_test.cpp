@@ -119,13 +119,19 @@ TEST_F(UiComponents, APanelTellsADoubleClickFromItsClicks) {
   panel.onClick = [&](ui::Component*) { events.push_back("click"); };
   panel.onDblClick = [&](ui::Component*) { events.push_back("double"); };
   f.show();
-  QTest::mouseDClick(panel.widget(), Qt::LeftButton);
+  // A double click ends with the release of its second press, which is no click of its own;
+  // without it the panel would keep the mouse.
+  auto doubleClick = [&](Qt::MouseButton button) {
+    QTest::mouseDClick(panel.widget(), button);
+    QTest::mouseRelease(panel.widget(), button);
+  };
+  doubleClick(Qt::LeftButton);
   EXPECT_EQ(events, std::vector<std::string>{"double"});
   // Not while disabled, nor with the other button.
   panel.setEnabled(false);
-  QTest::mouseDClick(panel.widget(), Qt::LeftButton);
+  doubleClick(Qt::LeftButton);
   panel.setEnabled(true);
-  QTest::mouseDClick(panel.widget(), Qt::RightButton);
+  doubleClick(Qt::RightButton);
   EXPECT_EQ(events, std::vector<std::string>{"double"});
 }
 

@@ -1,6 +1,6 @@
 // Ending the program from any state, as a termination signal (a log-out, a shutdown) does: the
 // boxes that wait for a person close unanswered, the modal windows leave their loops, and
-// nobody is asked any more.
+// nobody is asked any more (boxes, the input query).
 #include <QApplication>
 #include <QMessageBox>
 
@@ -41,6 +41,9 @@ TEST_F(UiEnding, OpenBoxesCloseAsTheirEscapeAndLaterOnesAnswerAtOnce) {
     EXPECT_TRUE(app().terminated());
     // Asked after the end began: answered at once, shown to nobody.
     EXPECT_EQ(app().messageBox("Noch einmal?", "Titel", c.flags), c.answer);
+    std::string value = "unverändert";
+    EXPECT_FALSE(app().inputQuery("Titel", "Code:", value));
+    EXPECT_EQ(value, "unverändert");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     app().destroyForms();
     EXPECT_FALSE(app().ending());

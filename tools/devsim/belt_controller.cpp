@@ -118,7 +118,9 @@ std::optional<std::vector<uint8_t>> BeltController::answerData(const Frame& requ
       if (n != 1) return std::nullopt;
       if (controlValues_.size() == kControlLogLimit) controlValues_.erase(controlValues_.begin());
       controlValues_.push_back(in[0]);
-      if (in[0] == kStartInstallation && config_.protocolLevel < 4) startInstallation();
+      // The newer family's control values belong to its boot loader.
+      if (in[0] == kStartInstallation && !(effectiveCapabilities(config_) & kCapNewerFamilyBit))
+        startInstallation();
       return kNoData;
     case command::kStatus:
       return statusData();

@@ -4,9 +4,11 @@
 // whole command set: status, name and version, the control command, the memory commands on its
 // memory (where the older controllers keep their settings), the flash step and range checksum,
 // the settings that have commands of their own, the counters and the reader.
-// An older controller (levels 0 to 3) also installs firmware: it runs the application in an
-// 8 KiB application area of its own, which the range checksum reports for addresses below
-// 0x2000 (the other commands reach its memory there); the application waits in the staging
+// An older controller (one without capability bit 0x80, as the older installer serves them:
+// every one of levels 0 to 3, and those of level 4 and above that do not report the newer
+// family) also installs firmware: it runs the application in an 8 KiB application area of its
+// own, which the range checksum reports for addresses below 0x2000 (the other commands reach
+// its memory there); the application waits in the staging
 // area 0xE000-0xFFFF with the bytes 0x04 and 0x14 exchanged, its CRC at 0xD000 (high byte first).
 // The control command 0x80 starts the installation: the controller reports the machine states
 // 1 to 5 for a while and then runs the staged application, or reports 0xF1 at once when the
@@ -61,7 +63,8 @@ struct ControllerConfig {
 uint8_t effectiveCapabilities(const ControllerConfig& config);
 // A typical controller of a protocol level (0..4 and above).
 ControllerConfig controllerOfLevel(uint8_t level);
-// An older controller (level 0..3) as the firmware installer meets it: ready (state 0x60).
+// An older controller (level 0..3, or at level 4 and above without bit 0x80) as the firmware
+// installer meets it: ready (state 0x60).
 ControllerConfig olderControllerOfLevel(uint8_t level);
 
 // The settings that have commands of their own, and the counters.

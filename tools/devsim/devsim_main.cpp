@@ -30,22 +30,28 @@ void usage(std::FILE* to) {
       "Plays a belt or stamp controller (or with --stepper the stepper-drive controller) on a\n"
       "pseudo-terminal until SIGINT or SIGTERM. SIGUSR1 pulls the cable, SIGUSR2 plugs it back in\n"
       "(on a new terminal, announced by a line ending with its path).\n"
-      "  --name TEXT      controller name (default \"Ducta10 V1.00\", with --stepper \"Ducta10stp\")\n"
-      "  --version TEXT   firmware version text (default \"1.00\")\n"
+      "Without options it is a Karvo 2's controller in daily use: ready, every setting plausible\n"
+      "(with --stepper ready too, its counters reset on 2024-03-05).\n"
+      "  --name TEXT      controller name (default \"Ducta10 V2.00\", with --stepper \"Ducta10stp\")\n"
+      "  --version TEXT   firmware version text (default \"2.00\")\n"
       "  --level N        protocol level (default 4)\n"
-      "  --caps N         capability bits, decimal or 0x.. (default 0x0D)\n"
+      "  --caps N         capability bits, decimal or 0x.. (default 0xBD)\n"
       "  --busy N         the first N status answers say busy\n"
-      "  --state N        machine state byte of the status answer, decimal or 0x.. (default 0;\n"
-      "                   0x60 ready, 0x70 active, 0x40 stopped, 0x30 asleep)\n"
-      "  --device-type N  the device type kept in the controller's memory (default: erased, 0xFF)\n"
-      "  --reset-date YYYY-MM-DDTHH:MM:SS   the date of the last counter reset (default: erased)\n"
-      "  --total N        the total counter (default 0)\n"
+      "  --state N        machine state byte of the status answer, decimal or 0x.. (default 0x60\n"
+      "                   ready; 0x70 active, 0x40 stopped, 0x30 asleep)\n"
+      "  --device-type N  the device type kept in the controller's memory (default 2, Karvo 2;\n"
+      "                   0 Karvo 1, 1 QLM)\n"
+      "  --reset-date YYYY-MM-DDTHH:MM:SS   the date of the last counter reset\n"
+      "                   (default 2024-03-05T14:30:00)\n"
+      "  --total N        the total counter (default 12345)\n"
       "  --signal-light A,B,C,D,E,F   the six signal-light bytes: 0 off, 1 red, 2 green\n"
-      "  --stop-output N  the stop-output mask (default: erased)\n"
-      "  --offline N      seconds of the offline alarm (default 0)\n"
-      "  --shift N        start shift in ms (default 0)\n"
-      "  --install-ms N   an installation (control 0x80, levels 0..3) reports the states 1..5\n"
-      "                   for N ms before the staged application runs (default 2000)\n"
+      "                   (default 0,1,2,2,1,1)\n"
+      "  --stop-output N  the stop-output mask (default 0x21)\n"
+      "  --offline N      seconds of the offline alarm (default 30)\n"
+      "  --shift N        start shift in ms (default 20)\n"
+      "  --install-ms N   an installation (control 0x80; every controller without capability bit\n"
+      "                   0x80) reports the states 1..5 for N ms before the staged application\n"
+      "                   runs (default 2000)\n"
       "  --install-fault N  the installation fails halfway with state N (0xF1 or 0xF2)\n"
       "  --silent-after N answer N requests, then none\n"
       "  --corrupt ADDR   flip bit 0 of the next byte stored at ADDR\n"
@@ -57,7 +63,7 @@ void usage(std::FILE* to) {
       "                   short, extra, out-of-range\n"
       "  --wifi-silent    (--stepper) the WiFi module behind the controller never answers\n"
       "  --avr            play an AVR controller: control command 0x82 starts its STK500 boot\n"
-      "                   loader (default name \"Ducta10 V5.00\", capabilities 0x8D)\n"
+      "                   loader (default name \"Ducta10 V5.00\", version \"5.00\", capabilities 0x8D)\n"
       "  --link PATH      serve through a symbolic link at PATH that follows re-plugging\n"
       "  --baud N         pace answers at N baud, 10 bits a byte (default: unpaced)\n"
       "  --help           this text\n",
@@ -71,6 +77,55 @@ bool parseNumber(const char* text, unsigned long max, unsigned long& value) {
   return errno == 0 && end != text && *end == '\0' && text[0] != '-' && value <= max;
 }
 
+using Memory = std::vector<std::pair<uint16_t, std::vector<uint8_t>>>;
+
+// The controller keeps the stop-output mask inverted in its bits 0xE3.
+std::vector<uint8_t> storedStopOutput(uint8_t mask) { return {static_cast<uint8_t>(mask ^ 0xE3)}; }
+
+// What the command plays unless told otherwise: the controller of a Karvo 2 in daily use, ready,
+// with every setting at a value a person would choose, so that each of its dialogs opens on
+// it. The options change what they name.
+devsim::ControllerConfig readyConfig() {
+  devsim::ControllerConfig config;
+  config.name = "Ducta10 V2.00";
+  config.firmwareVersion = "2.00";
+  // Newer family, suppression input, stop output, signal light, cycle time, display.
+  config.capabilities = 0xBD;
+  config.machineState = devsim::kStateReady;
+  return config;
+}
+
+Memory readyMemory() {
+  return {{devsim::address::kDeviceType, {2}},
+          {devsim::address::kSleepTime, {3}},  // 30 s
+          {devsim::address::kCounterResetDate, {24, 3, 5, 14, 30, 0}},
+          {devsim::address::kSignalLight, {0, 1, 2, 2, 1, 1}},
+          {devsim::address::kStopOutput, storedStopOutput(0x21)}};
+}
+
+devsim::ControllerState readySettings() {
+  devsim::ControllerState state;
+  state.totalCounter = 12345;
+  state.startShift = 20;
+  state.offlineSeconds = 30;
+  state.suppressionMode = 1;       // low level, not shifted
+  state.belt = {204, 153, 20, 0};  // forward 80 %, backward 60 % for 1 s
+  state.display = {64, 1, 0, 0};   // contrast 25 %, the apostrophe between thousands
+  state.cycleTimes = {250, 240, 265};
+  // As sent: no input active (the stop input, the LED input and the button are active low),
+  // the signal light green, the rotary switch at 0, the stamp motor stopped.
+  state.inputsOutputs = {0x0C, 0x0F, 0x50};
+  return state;
+}
+
+// The stepper-drive controller likewise: ready, its counters reset on the belt controller's day.
+devsim::StepperState readyStepper(devsim::StepperState state) {
+  state.machineState = 0x70;
+  state.totalCounter = 12345;
+  state.resetStamp = {24 << 8 | 3, 5 << 8 | 14, 30 << 8 | 0};  // 2024-03-05 14:30:00
+  return state;
+}
+
 void say(const std::string& line) {
   std::printf("tampora-devsim: %s\n", line.c_str());
   std::fflush(stdout);
@@ -79,11 +134,12 @@ void say(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  devsim::ControllerConfig config;
+  devsim::ControllerConfig config = readyConfig();
   devsim::StepperConfig stepperConfig;
   bool stepper = false;
   bool avr = false;
   bool nameGiven = false;
+  bool versionGiven = false;
   bool capsGiven = false;
   bool beltOptions = false;
   bool stepperOptions = false;
@@ -97,10 +153,8 @@ int main(int argc, char** argv) {
   unsigned long corruptAt = 0;
   bool corruptGiven = false;
   // Memory and state settings of a belt controller, applied once it exists.
-  std::vector<std::pair<uint16_t, std::vector<uint8_t>>> memory;
-  std::optional<uint32_t> total;
-  std::optional<uint8_t> offline;
-  std::optional<uint16_t> shift;
+  Memory memory = readyMemory();
+  devsim::ControllerState settings = readySettings();
   uint32_t baud = 0;
   std::string link;
   for (int i = 1; i < argc; ++i) {
@@ -136,6 +190,7 @@ int main(int argc, char** argv) {
       nameGiven = true;
     } else if (option == "--version") {
       config.firmwareVersion = value;
+      versionGiven = true;
       beltOptions = true;
     } else if (option == "--level") {
       ok = parseNumber(value, 0xFF, number);
@@ -193,7 +248,7 @@ int main(int argc, char** argv) {
       beltOptions = true;
     } else if (option == "--total") {
       ok = parseNumber(value, 0xFFFFFFFF, number);
-      total = static_cast<uint32_t>(number);
+      settings.totalCounter = static_cast<uint32_t>(number);
       beltOptions = true;
     } else if (option == "--signal-light") {
       std::vector<uint8_t> bytes;
@@ -209,16 +264,15 @@ int main(int argc, char** argv) {
       beltOptions = true;
     } else if (option == "--stop-output") {
       ok = parseNumber(value, 0xFF, number);
-      // The controller keeps the mask inverted in its bits 0xE3.
-      memory.push_back({devsim::address::kStopOutput, {static_cast<uint8_t>(number ^ 0xE3)}});
+      memory.push_back({devsim::address::kStopOutput, storedStopOutput(static_cast<uint8_t>(number))});
       beltOptions = true;
     } else if (option == "--offline") {
       ok = parseNumber(value, 0xFF, number);
-      offline = static_cast<uint8_t>(number);
+      settings.offlineSeconds = static_cast<uint8_t>(number);
       beltOptions = true;
     } else if (option == "--shift") {
       ok = parseNumber(value, 0xFFFF, number);
-      shift = static_cast<uint16_t>(number);
+      settings.startShift = static_cast<uint16_t>(number);
       beltOptions = true;
     } else if (option == "--link") {
       link = value;
@@ -260,6 +314,7 @@ int main(int argc, char** argv) {
   simulator.controller().setBusyAnswers(static_cast<unsigned>(busy));
   if (stepper) {
     auto controller = std::make_shared<devsim::StepperController>(stepperConfig);
+    controller->setState(readyStepper(controller->state()));
     controller->setSilent(silent);
     controller->setAnswerDelay(std::chrono::milliseconds(slowMs));
     controller->setLineFault(lineFault);
@@ -270,12 +325,9 @@ int main(int argc, char** argv) {
     simulator.controller().setSilentFrom([left = silentAfter](const devsim::Frame&) mutable { return left-- == 0; });
   if (corruptGiven) simulator.controller().corruptNextStore(static_cast<uint16_t>(corruptAt));
   auto applySettings = [&](devsim::BeltController& controller) {
+    // In order: an option's bytes land over the default's.
     for (const auto& [address, bytes] : memory) controller.writeMemory(address, bytes);
-    devsim::ControllerState state = controller.state();
-    if (total) state.totalCounter = *total;
-    if (offline) state.offlineSeconds = *offline;
-    if (shift) state.startShift = *shift;
-    controller.setState(state);
+    controller.setState(settings);
   };
   applySettings(simulator.controller());
   if (avr) {
@@ -283,6 +335,7 @@ int main(int argc, char** argv) {
     const devsim::ControllerConfig defaults = avrConfig.application;
     avrConfig.application = config;
     if (!nameGiven) avrConfig.application.name = defaults.name;
+    if (!versionGiven) avrConfig.application.firmwareVersion = defaults.firmwareVersion;
     if (!capsGiven) avrConfig.application.capabilities = defaults.capabilities;
     auto controller = std::make_shared<devsim::AvrController>(avrConfig);
     controller->application().setBusyAnswers(static_cast<unsigned>(busy));

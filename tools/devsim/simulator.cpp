@@ -73,6 +73,11 @@ void Simulator::injectStrayByte(uint8_t value) {
   strayByte_ = value;
 }
 
+void Simulator::setAnswerByteGap(Clock::duration gap) {
+  std::lock_guard lock(mutex_);
+  answerByteGap_ = gap;
+}
+
 std::vector<uint8_t> Simulator::receivedBytes() const {
   std::lock_guard lock(mutex_);
   return received_;
@@ -109,6 +114,7 @@ void Simulator::onReceive(std::span<const uint8_t> bytes, Clock::time_point now)
   std::vector<uint8_t> answer = device->receive(bytes, now);
   const Clock::duration delay = device->takeAnswerDelay();
   if (answer.empty()) return;
+  Clock::duration gap{};
   {
     std::lock_guard lock(mutex_);
     if (strayByte_) {
@@ -116,8 +122,11 @@ void Simulator::onReceive(std::span<const uint8_t> bytes, Clock::time_point now)
       strayByte_.reset();
     }
     sentCount_ += answer.size();
+    gap = answerByteGap_;
   }
-  port_.send(answer, delay);
+  if (gap == Clock::duration::zero()) return port_.send(answer, delay);
+  for (std::size_t i = 0; i < answer.size(); ++i)
+    port_.send(std::span<const uint8_t>(&answer[i], 1), delay + gap * static_cast<long>(i));
 }
 
 }  // namespace devsim

@@ -57,6 +57,10 @@ class Simulator {
   std::size_t pendingBytes() const { return port_.pendingBytes(); }
   // One garbage byte goes out in front of the next answer.
   void injectStrayByte(uint8_t value = 0x55);
+  // Every answer byte after the first leaves this long after the one before it, as from a
+  // controller that trickles its answer (each byte inside the program's byte time-out); zero
+  // gives the answer to the line at once.
+  void setAnswerByteGap(Clock::duration gap);
 
   // Everything the client sent (the latest 64 KiB), and the total count.
   std::vector<uint8_t> receivedBytes() const;
@@ -76,6 +80,7 @@ class Simulator {
   mutable std::mutex mutex_;
   std::shared_ptr<Device> device_;
   std::optional<uint8_t> strayByte_;
+  Clock::duration answerByteGap_{};
   std::vector<uint8_t> received_;
   std::size_t receivedCount_ = 0;
   std::size_t sentCount_ = 0;

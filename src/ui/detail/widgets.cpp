@@ -1,9 +1,13 @@
 #include "ui/detail/widgets.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
+#include <QWindow>
 
 #include "ui/components.h"
 #include "ui/detail/guard.h"
@@ -26,7 +30,9 @@ QFont toQFont(const Font& font) {
 QString toQString(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 std::string fromQString(const QString& text) { return text.toUtf8().toStdString(); }
 
-BoxWidget::BoxWidget(ui::Control* owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
+void keepClicks(QWidget* widget) { widget->setAttribute(Qt::WA_NoMousePropagation, widget->isEnabled()); }
+
+BoxWidget::BoxWidget(ui::Control* owner, QWidget* parent) : QWidget(parent), owner_(owner) { keepClicks(this); }
 
 void BoxWidget::paintEvent(QPaintEvent*) {
   if (!owner_) return;
@@ -55,13 +61,14 @@ void BoxWidget::paintEvent(QPaintEvent*) {
     TextAlign align = panel ? panel->alignment() : label->alignment();
     int flags = align == TextAlign::Left ? Qt::AlignLeft : align == TextAlign::Right ? Qt::AlignRight : Qt::AlignHCenter;
     flags |= panel ? Qt::AlignVCenter : Qt::AlignTop;
-    if (label && label->wordWrap()) flags |= Qt::TextWordWrap;
+    if ((label && label->wordWrap()) || (panel && panel->wordWrap())) flags |= Qt::TextWordWrap;
     QRect text_area = panel ? area.adjusted(2, 1, -2, -1) : area;
     painter.drawText(text_area, flags, toQString(owner_->caption()));
   }
 }
 
 void BoxWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) doubleClicked_ = false;
   if (auto* panel = dynamic_cast<ui::Panel*>(owner_); panel && event->button() == Qt::LeftButton) {
     if (panel->onMouseDown) guarded([&] { panel->onMouseDown(panel); });
   }
@@ -72,14 +79,24 @@ void BoxWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (owner_ && event->button() == Qt::LeftButton) {
     if (auto* panel = dynamic_cast<ui::Panel*>(owner_); panel && panel->onMouseUp)
       guarded([&] { panel->onMouseUp(panel); });
-    if (rect().contains(event->position().toPoint())) owner_->click();
+    // The release of a double click's second press is no click, as on the platform.
+    if (rect().contains(event->position().toPoint()) && !doubleClicked_) owner_->click();
   }
+  doubleClicked_ = false;
   QWidget::mouseReleaseEvent(event);
 }
 
 void BoxWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (owner_ && event->button() == Qt::LeftButton) owner_->dblClick();
+  if (owner_ && event->button() == Qt::LeftButton) {
+    owner_->dblClick();
+    doubleClicked_ = true;
+  }
   QWidget::mouseDoubleClickEvent(event);
+}
+
+void BoxWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::EnabledChange) keepClicks(this);
 }
 
 void BoxWidget::resizeEvent(QResizeEvent* event) {
@@ -160,6 +177,21 @@ SpeedButtonWidget::SpeedButtonWidget(ui::Control* owner, QWidget* parent) : QToo
   });
 }
 
+// Qt's buttons swallow the clicks they do not take while disabled; the platform's disabled
+// button lets them through to the panel it lies on, which may have a click of its own.
+bool SpeedButtonWidget::event(QEvent* event) {
+  if (!isEnabled()) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove: return QWidget::event(event);
+      default: break;
+    }
+  }
+  return QToolButton::event(event);
+}
+
 void SpeedButtonWidget::paintEvent(QPaintEvent*) {
   auto* button = static_cast<ui::SpeedButton*>(owner_);
   QPainter painter(this);
@@ -193,6 +225,22 @@ void SpeedButtonWidget::paintEvent(QPaintEvent*) {
     painter.setPen(QColor(128, 128, 128));
     painter.drawText(text_area, Qt::AlignCenter, caption);
   }
+}
+
+void awaitShown(QWidget* window) {
+  if (!window) return;
+  window = window->window();
+  if (window->isVisible()) {
+    if (QWindow* handle = window->windowHandle()) {
+      QDeadlineTimer limit(1000);
+      // The person's input waits for the window; timers and the window system do not.
+      while (!handle->isExposed() && !limit.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!handle->isExposed()) QThread::msleep(2);
+      }
+    }
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 bool toVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers, uint16_t& key, ShiftState& shift) {

@@ -20,6 +20,12 @@ QFont toQFont(const Font& font);
 QString toQString(const std::string& text);
 std::string fromQString(const QString& text);
 
+// A click belongs to the control under the mouse alone: the mouse's events end at an enabled
+// control and do not go on to the panel around it, as Qt would pass on an ignored one. A
+// disabled control takes none, so a click on it reaches its parent, as on the platform.
+// Applied at creation and on every change of the enabled state.
+void keepClicks(QWidget* widget);
+
 // Paints a control as a box: its colour (unless transparent), bevel and caption.
 // Panels, labels, pages and forms use it.
 class BoxWidget : public QWidget {
@@ -33,8 +39,10 @@ class BoxWidget : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   ui::Control* owner_;
+  bool doubleClicked_ = false;
 };
 
 // The top-level widget of a form.
@@ -66,11 +74,18 @@ class SpeedButtonWidget : public QToolButton {
   SpeedButtonWidget(ui::Control* owner, QWidget* parent);
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
   ui::Control* owner_;
 };
+
+// A window just shown is mapped by the window system a moment later, and its controls lay
+// themselves out in posted events: until both have happened a picture of it is wrong and a
+// paint of it never reaches the screen. Waits (at most about a second) for the window to be
+// exposed and lays it out; a hidden window is only laid out.
+void awaitShown(QWidget* window);
 
 // Maps a Qt key event to the platform's key code and shift state; false for keys without one.
 bool toVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers, uint16_t& key, ShiftState& shift);
