@@ -61,11 +61,16 @@ std::string PtyPort::start(Receiver receiver) {
 
     receiver_ = std::move(receiver);
     stopping_ = false;
+    serving_ = false;
     thread_ = std::thread([this] { run(); });
   } catch (...) {
     closeAll();
     throw;
   }
+  // A client may talk at once and expect its answer within its time-out: the line is up only
+  // once its thread runs, however long a busy machine takes to schedule it.
+  std::unique_lock lock(mutex_);
+  servingChanged_.wait(lock, [this] { return serving_; });
   return path_;
 }
 
@@ -109,12 +114,18 @@ void PtyPort::takeIn(std::span<const uint8_t> bytes, Clock::time_point now) {
 }
 
 void PtyPort::deliverDue(Clock::time_point now) {
+  // Each byte carries the time it finished crossing the line, not the time this thread got
+  // round to it: a late wake-up must not look like a gap between the bytes of one request.
   std::vector<uint8_t> arrived;
   while (!incoming_.empty() && incoming_.front().due <= now) {
-    arrived.push_back(incoming_.front().value);
-    incoming_.pop_front();
+    const Clock::time_point due = incoming_.front().due;
+    arrived.clear();
+    while (!incoming_.empty() && incoming_.front().due == due) {
+      arrived.push_back(incoming_.front().value);
+      incoming_.pop_front();
+    }
+    if (receiver_) receiver_(arrived, due);
   }
-  if (!arrived.empty() && receiver_) receiver_(arrived, now);
 }
 
 void PtyPort::send(std::span<const uint8_t> bytes, Clock::duration delay) {
@@ -169,6 +180,11 @@ void PtyPort::writeDue(Clock::time_point now, bool& needWritable, Clock::time_po
 
 void PtyPort::run() {
   std::vector<uint8_t> buffer(4096);
+  {
+    std::lock_guard lock(mutex_);
+    serving_ = true;
+  }
+  servingChanged_.notify_all();
   while (!stopping_) {
     bool needWritable = false;
     bool haveNextDue = false;
