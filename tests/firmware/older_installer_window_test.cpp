@@ -68,11 +68,7 @@ class OlderInstallerWindow : public ProgramWindows {
     controller().setApplication(ziptest::noisyImage(firmware::kOlderApplicationSize, 99));
     older_->start();
     ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(older_->path()));
-    device::limitedMode = true;
-    device::DeviceInfo = {};
-    ASSERT_EQ(device::devGetStatus(1, 16), device::kResultOk);
-    std::string name;
-    ASSERT_EQ(device::devGetName(1, 16, name), device::kResultOk);
+    ASSERT_NO_FATAL_FAILURE(testsupport::pollController());
     controller().clearRequests();
     older_->clearReceived();
   }

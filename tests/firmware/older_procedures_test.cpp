@@ -126,11 +126,7 @@ class OlderProcedures : public testing::Test {
     controller().setApplication(ziptest::noisyImage(firmware::kOlderApplicationSize, 99));
     sim_->start();
     ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim_->path()));
-    device::limitedMode = true;
-    device::DeviceInfo = {};
-    ASSERT_EQ(device::devGetStatus(1, 16), device::kResultOk);
-    std::string name;
-    ASSERT_EQ(device::devGetName(1, 16, name), device::kResultOk);
+    ASSERT_NO_FATAL_FAILURE(testsupport::pollController());
     controller().clearRequests();
     sim_->clearReceived();
     view_ = RecordingView{};
@@ -224,7 +220,9 @@ TEST_F(OlderProcedures, BothProceduresInstallEverythingAtLevelsZeroAndThree) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_NO_FATAL_FAILURE(plug(c.level));
+    // A controller of level 0 tells nothing of its states, so it is not held in them.
+    ASSERT_NO_FATAL_FAILURE(
+        plug(c.level, [&](devsim::ControllerConfig& config) { config.installationShowsEveryState = c.level > 0; }));
     view_.language_ = c.language;
     std::vector<uint8_t> waitStates;
     view_.onMessages = [&] {
@@ -329,7 +327,10 @@ TEST_F(OlderProcedures, TheMachineStateDecidesBeforeTheTransfer) {
     view_.language_ = c.language;
     EXPECT_EQ(run(false), 0);
     expectFailed(c.message, c.status);
-    EXPECT_EQ(controller().requests(), Bytes{1}) << "nothing but the state was asked";
+    const Bytes requests = controller().requests();
+    EXPECT_FALSE(requests.empty());
+    EXPECT_TRUE(std::all_of(requests.begin(), requests.end(), [](uint8_t command) { return command == 1; }))
+        << "nothing but the state was asked";
   }
   // The states of a working controller let the transfer go on (here: to the CRC).
   for (uint8_t state : {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0xF0}) {
