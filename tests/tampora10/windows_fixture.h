@@ -16,6 +16,7 @@
 #include "device/frame.h"
 #include "settings/configuration.h"
 #include "support/child_process.h"
+#include "support/instance_lock.h"
 #include "support/offline.h"
 #include "tampora10/form_main.h"
 #include "tampora10/program.h"
@@ -54,7 +55,7 @@ class MainWindow : public testing::Test {
 
   void TearDown() override {
     if (started_) {
-      if (!closed_) platform::namedMutexClose(tampora10::Form_Main->instanceMutex);
+      if (!closed_) testsupport::releaseInstanceLock(*tampora10::Form_Main);
       // The search must be idle before the windows go; the holder window ends its thread.
       ui::Application::instance().destroyForms();
       ui::Application::instance().setInteraction(std::make_unique<ui::ScriptedInteraction>());
