@@ -23,10 +23,25 @@ inline void openProgramPort(const std::string& path) {
 }
 
 // Tries an exchange until it succeeds, within a generous limit: on a busy machine the first
-// answer of a freshly started simulator may come after the program's time-out.
+// answer of a freshly started simulator may come after the program's time-out. The answer to a
+// try that timed out may still be on its way after the success: the line is left only once it
+// has been quiet for a good while, and what came is dropped.
 template <typename Exchange>
 bool succeedsWithin(Exchange exchange, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
-  return waitUntil([&] { return exchange() == device::kResultOk; }, limit);
+  bool failedOnce = false;
+  const bool succeeded = waitUntil(
+      [&] {
+        if (exchange() == device::kResultOk) return true;
+        failedOnce = true;
+        return false;
+      },
+      limit);
+  if (succeeded && failedOnce) {
+    uint8_t late = 0;
+    while (device::comReadByte(device::comPortHandle, late, 1000) == 1) {
+    }
+  }
+  return succeeded;
 }
 
 // The controller on the open port known to the program as the last poll left it: its status and

@@ -10,11 +10,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace devsim {
 namespace {
+
+constexpr int kLineThreadNice = -10;
 
 [[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
@@ -179,6 +182,10 @@ void PtyPort::writeDue(Clock::time_point now, bool& needWritable, Clock::time_po
 }
 
 void PtyPort::run() {
+  // The device at the far end is hardware of its own: its answers must not wait for a busy
+  // PC to get round to this thread. Where the system lets us, the thread goes before the
+  // ordinary ones; elsewhere it runs as it is.
+  (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kLineThreadNice);
   std::vector<uint8_t> buffer(4096);
   {
     std::lock_guard lock(mutex_);
