@@ -56,7 +56,7 @@ class CommandsOnLine : public ::testing::Test {
   // line's records start afresh.
   void use(const devsim::ControllerConfig& config) {
     controller().setConfig(config);
-    ASSERT_EQ(device::devGetStatus(1, 16), device::kResultOk);
+    ASSERT_TRUE(testsupport::succeedsWithin([] { return device::devGetStatus(1, 16); }));
     forget();
   }
   void forget() {

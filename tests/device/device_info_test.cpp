@@ -36,7 +36,15 @@ class OnLine : public testing::Test {
 
 class WithController : public OnLine {
  protected:
-  void SetUp() override { connect(simulator_.start()); }
+  void SetUp() override {
+    connect(simulator_.start());
+    // The line answers before the test's own exchanges count; what that took is forgotten.
+    ASSERT_TRUE(testsupport::succeedsWithin([] { return device::devGetStatus(1, 16); }));
+    simulator_.controller().clearRequests();
+    simulator_.clearReceived();
+    device::limitedMode = false;
+    DeviceInfo = {};
+  }
   devsim::Simulator simulator_;
 };
 

@@ -7,14 +7,18 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <poll.h>
 #include <sys/stat.h>
 
+#include "device/crc.h"
 #include "device/device_info.h"
 #include "device/setting_commands.h"
+#include "devsim/pty_port.h"
 #include "line_client.h"
 #include "program_port.h"
 
@@ -266,6 +270,71 @@ TEST_F(SimulatorLine, StopHangsUpPromptlyEvenWithAnAnswerStillOnTheLine) {
   const Bytes expected = answer(2, textData(config.name));
   sim_.setBaudRate(0);
   EXPECT_EQ(client.exchange(kNameRequest, expected.size()), expected);
+}
+
+TEST(PtyPortTiming, BytesCarryTheirTimeOnTheLineHoweverLateTheThreadHandsThemOn) {
+  // At 9600 baud the request's bytes arrive a millisecond apart; the port's thread is held up
+  // after the first for longer than a frame decoder's gap, as a busy machine may hold it.
+  devsim::PtyPort port;
+  port.setBaudRate(9600);
+  std::mutex mutex;
+  std::vector<devsim::PtyPort::Clock::time_point> stamps;
+  const std::string path = port.start([&](std::span<const uint8_t> bytes, devsim::PtyPort::Clock::time_point now) {
+    bool first = false;
+    {
+      std::lock_guard lock(mutex);
+      first = stamps.empty();
+      stamps.insert(stamps.end(), bytes.size(), now);
+    }
+    if (first) std::this_thread::sleep_for(300ms);
+  });
+  LineClient client(path);
+  client.write({0x02, 0xD1, 0x01, 0x00});
+  ASSERT_TRUE(waitUntil([&] {
+    std::lock_guard lock(mutex);
+    return stamps.size() == 4;
+  }));
+  std::lock_guard lock(mutex);
+  for (std::size_t i = 1; i < stamps.size(); ++i) {
+    EXPECT_GT(stamps[i], stamps[i - 1]) << i;
+    EXPECT_LT(stamps[i] - stamps[i - 1], 50ms) << "byte " << i << " was stamped when the thread got to it";
+  }
+}
+
+// An older controller's installation polled late: every state still shows, unless the controller
+// runs by the clock alone.
+TEST(OlderInstallation, ShowsEveryStateWhenAskedToHoweverLateTheStatusRequestsCome) {
+  struct Case {
+    bool showsEveryState;
+    Bytes states;
+  };
+  const Case cases[] = {{true, {0x01, 0x02, 0x03, 0x04, 0x05, 0x10}}, {false, {0x10}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.showsEveryState);
+    devsim::ControllerConfig config = devsim::olderControllerOfLevel(3);
+    config.installationTime = 5ms;
+    config.installationShowsEveryState = c.showsEveryState;
+    devsim::BeltController controller(config);
+    // The staged application with its check word (over the bytes 0x04 and 0x14 exchanged back),
+    // so that the installation starts.
+    Bytes staged = controller.readMemory(devsim::address::kStagingArea, devsim::address::kApplicationSize);
+    for (uint8_t& byte : staged) byte = byte == 0x04 ? 0x14 : byte == 0x14 ? 0x04 : byte;
+    const uint16_t crc = device::crcBlock(staged.data(), staged.size());
+    controller.writeMemory(devsim::address::kStagedCheckWord, Bytes{static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)});
+    ASSERT_TRUE(controller.answer(devsim::Frame{0xD1, devsim::command::kControl, {devsim::kStartInstallation}}));
+    ASSERT_TRUE(controller.installing());
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil([&] { return std::chrono::steady_clock::now() - started > 50ms; }));
+
+    Bytes states;
+    while (states.size() < 10 && (states.empty() || states.back() != 0x10)) {
+      const std::optional<devsim::Frame> status = controller.answer(devsim::Frame{0xD1, devsim::command::kStatus, {}});
+      ASSERT_TRUE(status && status->data.size() >= 5);
+      states.push_back(status->data[4]);
+    }
+    EXPECT_EQ(states, c.states);
+    EXPECT_EQ(controller.installations(), 1u);
+  }
 }
 
 TEST(Simulator, SeveralRunSideBySide) {

@@ -14,6 +14,7 @@
 
 #include "dialogs/dialog_frame.h"
 #include "support/child_process.h"
+#include "support/instance_lock.h"
 #include "tampora10/form_main.h"
 #include "tampora10/program.h"
 #include "ui/application.h"
@@ -37,7 +38,7 @@ class Windows : public testing::Test {
 
   void TearDown() override {
     ui::Application::instance().setModalHook(nullptr);
-    platform::namedMutexClose(tampora10::Form_Main->instanceMutex);
+    testsupport::releaseInstanceLock(*tampora10::Form_Main);
     ui::Application::instance().destroyForms();
     ui::Application::instance().setInteraction(std::make_unique<ui::ScriptedInteraction>());
     fs::current_path(previous_folder_);

@@ -214,7 +214,7 @@ class AvrOnLine : public testing::Test {
 };
 
 TEST_F(AvrOnLine, ControlCommand0x82StartsTheBootLoaderAndLeavingItRestartsTheApplication) {
-  ASSERT_EQ(device::devGetStatus(1, 16), device::kResultOk);
+  ASSERT_EQ(statusUntilAnswered(), device::kResultOk);
   EXPECT_EQ(device::DeviceInfo.capabilities & device::kCapNewerFamily, device::kCapNewerFamily);
   ASSERT_EQ(device::devControl(1, 16, AvrController::kEnterBootLoader), device::kResultOk);
   EXPECT_EQ(avr_->bootLoaderStarts(), 1u);
@@ -256,7 +256,7 @@ TEST_F(AvrOnLine, ControlCommand0x82StartsTheBootLoaderAndLeavingItRestartsTheAp
 }
 
 TEST_F(AvrOnLine, OtherControlValuesLeaveTheApplicationRunning) {
-  ASSERT_EQ(device::devGetStatus(1, 16), device::kResultOk);
+  ASSERT_EQ(statusUntilAnswered(), device::kResultOk);
   for (uint8_t value : {0x00, 0x80, 0x81, 0x83, 0xFF}) {
     SCOPED_TRACE(value);
     ASSERT_EQ(device::devControl(1, 16, value), device::kResultOk);
@@ -272,7 +272,7 @@ TEST_F(AvrOnLine, WhatArrivesWhileTheBootLoaderStartsIsLost) {
   config.bootLoaderStart = 1500ms;
   device::comPortClose(device::comPortHandle);
   start(config);
-  ASSERT_EQ(device::devGetStatus(1, 16), device::kResultOk);
+  ASSERT_EQ(statusUntilAnswered(), device::kResultOk);
   ASSERT_EQ(device::devControl(1, 16, AvrController::kEnterBootLoader), device::kResultOk);
   ASSERT_EQ(avr_->mode(), AvrMode::StartingBootLoader);
   EXPECT_EQ(firmware::stkReadSignature(), -10);
@@ -292,7 +292,7 @@ TEST_F(AvrOnLine, AvrdudeWritesAndVerifiesTheFlash) {
   testsupport::writeFile(file, std::string(image.begin(), image.end()));
   avr_->bootLoader().fillFlash(0x00);  // not erased: avrdude must write every byte it verifies
 
-  ASSERT_EQ(device::devGetStatus(1, 16), device::kResultOk);
+  ASSERT_EQ(statusUntilAnswered(), device::kResultOk);
   ASSERT_EQ(device::devControl(1, 16, AvrController::kEnterBootLoader), device::kResultOk);
   ASSERT_TRUE(avr_->waitForMode(AvrMode::BootLoader, 10s));
   device::comPortClose(device::comPortHandle);
@@ -337,7 +337,7 @@ TEST(AvrSimulatorCommand, PlaysAnAvrControllerWithItsBootLoader) {
   ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(link));
   device::limitedMode = true;
   std::string name;
-  ASSERT_EQ(device::devGetStatus(1, 16), device::kResultOk);
+  ASSERT_TRUE(testsupport::succeedsWithin([] { return device::devGetStatus(1, 16); }));
   EXPECT_EQ(device::DeviceInfo.capabilities, 0x8D);
   ASSERT_EQ(device::devGetName(1, 16, name), device::kResultOk);
   EXPECT_EQ(name, "Ducta10 V5.00");

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "installer_window_fixture.h"
+#include "page_requests.h"
 
 namespace installertest {
 namespace {
@@ -320,7 +321,8 @@ TEST_F(InstallerWindow, InstallsThenComparesEqualAndUnequalEndToEnd) {
   EXPECT_EQ(flash(), content);
   EXPECT_EQ(avr_->bootLoaderStarts(), 1u);
   EXPECT_EQ(avr_->bootLoaderExits(), 1u);
-  EXPECT_EQ(bootLoaderRequests(0x64), 252u);
+  EXPECT_EQ(firmware::test::withoutRepeats(firmware::test::pagesOf(avr_->bootLoader().pageRequests(), 0x64)),
+            firmware::test::pagesUpTo(0x7E00));
   ASSERT_EQ(boxes().size(), 2u);
   EXPECT_EQ(boxes()[0].flags, kWarningBox);
   const Box& done = boxes()[1];
@@ -374,7 +376,8 @@ TEST_F(InstallerWindow, InstallsThenComparesEqualAndUnequalEndToEnd) {
     EXPECT_EQ(boxes()[0].text, c.box);
     EXPECT_EQ(boxes()[0].flags, c.flags);
     EXPECT_EQ(boxes()[0].status, "Verification completed successfully!");
-    EXPECT_EQ(bootLoaderRequests(0x74), c.pagesRead);
+    EXPECT_EQ(firmware::test::withoutRepeats(firmware::test::pagesOf(avr_->bootLoader().pageRequests(), 0x74)),
+              firmware::test::pagesUpTo(static_cast<uint32_t>(c.pagesRead * 128)));
     EXPECT_EQ(bootLoaderRequests(0x64), 0u);
     EXPECT_EQ(flash(), before);
     expectUnlocked(true);

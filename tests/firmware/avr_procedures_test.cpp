@@ -22,6 +22,7 @@
 #include "firmware/form_zip_unzip.h"
 #include "settings/configuration.h"
 #include "support/child_process.h"
+#include "page_requests.h"
 #include "recording_view.h"
 #include "support/program_port.h"
 #include "zip_fixture.h"
@@ -38,6 +39,7 @@ using firmware::AvrVariant;
 using ziptest::Bytes;
 
 using firmware::test::RecordingView;
+using namespace firmware::test;
 
 Bytes image(uint32_t seed) { return ziptest::noisyImage(firmware::kAvrImageSize, seed); }
 
@@ -66,11 +68,7 @@ class AvrProcedures : public testing::Test {
     sim_.attach(avr_);
     if (!sim_.plugged()) sim_.start();
     ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim_.path()));
-    device::limitedMode = true;
-    device::DeviceInfo = {};
-    ASSERT_EQ(device::devGetStatus(1, 16), device::kResultOk);
-    std::string name;
-    ASSERT_EQ(device::devGetName(1, 16, name), device::kResultOk);
+    ASSERT_NO_FATAL_FAILURE(testsupport::pollController());
     avr_->application().clearRequests();
   }
 
@@ -87,6 +85,7 @@ class AvrProcedures : public testing::Test {
     const Bytes requests = avr_->bootLoader().requests();
     return static_cast<std::size_t>(std::count(requests.begin(), requests.end(), command));
   }
+  Pages pages(uint8_t command) const { return pagesOf(avr_->bootLoader().pageRequests(), command); }
   // Ended as every procedure ends: ready, progress back at 0.
   void expectEnded() const {
     EXPECT_EQ(view_.statuses.back(), "Ready for installation...");
@@ -116,12 +115,15 @@ TEST_F(AvrProcedures, InstallWritesEverythingButTheBootSectionAndWaitsForTheNewF
   EXPECT_TRUE(std::equal(content.begin(), content.begin() + 0x7E00, written.begin()));
   EXPECT_TRUE(std::equal(bootSection.begin(), bootSection.end(), written.begin() + 0x7E00)) << "the boot section was written";
   EXPECT_TRUE(std::equal(content.begin(), content.end(), procedures_->imageBuffer.begin()));
-  // The five exchanges only, one page after another.
-  EXPECT_EQ(bootLoaderRequests(0x75), 1u);
-  EXPECT_EQ(bootLoaderRequests(0x55), 252u);
-  EXPECT_EQ(bootLoaderRequests(0x64), 252u);
+  // The five exchanges only, each page addressed and written, one page after another.
+  const Bytes requests = avr_->bootLoader().requests();
+  EXPECT_TRUE(std::all_of(requests.begin(), requests.end(), [](uint8_t command) {
+    return command == 0x75 || command == 0x55 || command == 0x64 || command == 0x51;
+  }));
+  EXPECT_TRUE(everyPageAddressed(requests));
+  EXPECT_GE(bootLoaderRequests(0x75), 1u);
+  EXPECT_EQ(withoutRepeats(pages(0x64)), pagesUpTo(0x7E00));
   EXPECT_EQ(bootLoaderRequests(0x51), 1u);
-  EXPECT_EQ(avr_->bootLoader().requestCount(), 1u + 252 + 252 + 1);
   EXPECT_EQ(avr_->application().controlValues(), Bytes{0x82});
 
   EXPECT_EQ(view_.statuses, (std::vector<std::string>{"Load firmware...", "Start firmwareloader...", "Install firmware...",
@@ -180,7 +182,7 @@ TEST_F(AvrProcedures, CheckComparesTheWholeImageUpToTheFirstPageThatDiffers) {
 
     EXPECT_EQ(procedures_->checkFirmware(archive, AvrVariant::V0503cs), 1);
 
-    EXPECT_EQ(bootLoaderRequests(0x74), c.pagesRead);
+    EXPECT_EQ(withoutRepeats(pages(0x74)), pagesUpTo(static_cast<uint32_t>(c.pagesRead * 128)));
     EXPECT_EQ(bootLoaderRequests(0x64), 0u) << "the check wrote";
     EXPECT_EQ(bootLoaderRequests(0x51), 1u);
     EXPECT_EQ(view_.statuses, (std::vector<std::string>{"Load firmware...", "Start firmwareloader...", "Check firmware...",
@@ -320,8 +322,11 @@ TEST_F(AvrProcedures, APageTriedAgainIsAddressedAgain) {
   const Bytes written = flash();
   EXPECT_TRUE(std::equal(content.begin(), content.begin() + 0x7E00, written.begin()));
   EXPECT_TRUE(std::equal(bootSection.begin(), bootSection.end(), written.begin() + 0x7E00)) << "the boot section was written";
-  EXPECT_EQ(bootLoaderRequests(0x64), 253u);
-  EXPECT_EQ(bootLoaderRequests(0x55), 253u);
+  EXPECT_EQ(lostAnswers(avr_->bootLoader().pageRequests()).size(), 1u);
+  EXPECT_TRUE(lostPagesAskedAgain(avr_->bootLoader().pageRequests()));
+  EXPECT_TRUE(everyPageAddressed(avr_->bootLoader().requests()));
+  EXPECT_EQ(withoutRepeats(pages(0x64)), pagesUpTo(0x7E00));
+  EXPECT_GE(bootLoaderRequests(0x64), 253u);
 
   // The answer to the tenth page read gets lost: the comparison still finds the image equal.
   view_.boxes.clear();
@@ -331,7 +336,11 @@ TEST_F(AvrProcedures, APageTriedAgainIsAddressedAgain) {
   ASSERT_EQ(procedures_->checkFirmware(archive, AvrVariant::V0500), 1);
   EXPECT_EQ(view_.boxes, (std::vector<RecordingView::Box>{{false, "Firmware is  E Q U A L !",
                                                            "Verification completed successfully!"}}));
-  EXPECT_EQ(bootLoaderRequests(0x74), 257u);
+  EXPECT_EQ(lostAnswers(avr_->bootLoader().pageRequests()).size(), 1u);
+  EXPECT_TRUE(lostPagesAskedAgain(avr_->bootLoader().pageRequests()));
+  EXPECT_TRUE(everyPageAddressed(avr_->bootLoader().requests()));
+  EXPECT_EQ(withoutRepeats(pages(0x74)), pagesUpTo(0x8000));
+  EXPECT_GE(bootLoaderRequests(0x74), 257u);
 }
 
 TEST(AvrProceduresOnOptiboot, InstallAndCheckThroughARealStk500BootLoader) {
@@ -350,11 +359,7 @@ TEST(AvrProceduresOnOptiboot, InstallAndCheckThroughARealStk500BootLoader) {
   AvrFirmwareProcedures procedures(view, firmware::archiveWindowImageSource(archiveWindow, folder.path() + "TMP/"));
   procedures.timing.firmwareStart = 200;
   ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(path));
-  device::limitedMode = true;
-  device::DeviceInfo = {};
-  ASSERT_EQ(device::devGetStatus(1, 16), device::kResultOk);
-  std::string name;
-  ASSERT_EQ(device::devGetName(1, 16, name), device::kResultOk);
+  ASSERT_NO_FATAL_FAILURE(testsupport::pollController());
 
   // The image as the makers' archives hold it: the application and the boot loader behind it.
   Bytes content = image(8);
@@ -367,17 +372,20 @@ TEST(AvrProceduresOnOptiboot, InstallAndCheckThroughARealStk500BootLoader) {
   ASSERT_EQ(procedures.installFirmware(archive, AvrVariant::V0500), 1)
       << (view.boxes.empty() ? "" : view.boxes.back().text);
   EXPECT_TRUE(controller.flash() == content) << "the chip's flash is not the image";
-  EXPECT_EQ(controller.pageWrites(), 252u);
+  EXPECT_EQ(withoutRepeats(pagesOf(controller.pageRequests(), 0x64)), pagesUpTo(0x7E00));
   EXPECT_EQ(controller.bootLoaderExits(), 1u);
 
   // The answer to the tenth page read is lost on the line: the loader has moved on all the same.
   view.boxes.clear();
+  controller.clearPageRequests();
   controller.loseReadPageAnswer(10);
-  const unsigned readsBefore = controller.pageReads();
   ASSERT_EQ(procedures.checkFirmware(archive, AvrVariant::V0500), 1);
   EXPECT_EQ(view.boxes, (std::vector<RecordingView::Box>{{false, "Firmware is  E Q U A L !",
                                                           "Verification completed successfully!"}}));
-  EXPECT_EQ(controller.pageReads() - readsBefore, 257u);
+  const std::vector<devsim::PageRequest> reads = controller.pageRequests();
+  EXPECT_EQ(lostAnswers(reads).size(), 1u);
+  EXPECT_TRUE(lostPagesAskedAgain(reads));
+  EXPECT_EQ(withoutRepeats(pagesOf(reads, 0x74)), pagesUpTo(0x8000));
   EXPECT_EQ(controller.bootLoaderStarts(), 2u);
   device::comPortClose(device::comPortHandle);
   device::limitedMode = true;

@@ -28,6 +28,7 @@
 #include "settings/configuration.h"
 #include "shell/program_window.h"
 #include "support/child_process.h"
+#include "support/instance_lock.h"
 #include "support/program_port.h"
 #include "tampora10/form_main.h"
 #include "tampora10/program.h"
@@ -120,7 +121,7 @@ class ProgramWindows : public testing::Test {
     device::DeviceInfo = {};
     device::stepper::StepperInfo = {};
     ui::Application::instance().setModalHook(nullptr);
-    if (shell::programWindow()) platform::namedMutexClose(shell::programWindow()->instanceMutex);
+    if (shell::programWindow()) testsupport::releaseInstanceLock(*shell::programWindow());
     ui::Application::instance().destroyForms();
     // Nothing in this program may ever wait for a person.
     ui::Application::instance().setInteraction(std::make_unique<ui::ScriptedInteraction>());
@@ -193,11 +194,7 @@ class InstallerWindow : public ProgramWindows {
     sim_.attach(avr_);
     if (!sim_.plugged()) sim_.start();
     ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim_.path()));
-    device::limitedMode = true;
-    device::DeviceInfo = {};
-    ASSERT_EQ(device::devGetStatus(1, 16), device::kResultOk);
-    std::string name;
-    ASSERT_EQ(device::devGetName(1, 16, name), device::kResultOk);
+    ASSERT_NO_FATAL_FAILURE(testsupport::pollController());
     avr_->application().clearRequests();
     sim_.clearReceived();
   }

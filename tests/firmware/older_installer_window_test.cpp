@@ -11,6 +11,7 @@
 
 #include "device/crc.h"
 #include "installer_window_fixture.h"
+#include "request_recorder.h"
 
 namespace installertest {
 namespace {
@@ -70,14 +71,13 @@ class OlderInstallerWindow : public ProgramWindows {
     if (tweak) tweak(config);
     older_ = std::make_unique<devsim::Simulator>(config);
     controller().setApplication(ziptest::noisyImage(firmware::kOlderApplicationSize, 99));
+    recorder_ = std::make_shared<firmware::test::RequestRecorder>(controller());
+    older_->attach(recorder_);
     older_->start();
     ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(older_->path()));
-    device::limitedMode = true;
-    device::DeviceInfo = {};
-    ASSERT_EQ(device::devGetStatus(1, 16), device::kResultOk);
-    std::string name;
-    ASSERT_EQ(device::devGetName(1, 16, name), device::kResultOk);
+    ASSERT_NO_FATAL_FAILURE(testsupport::pollController());
     controller().clearRequests();
+    recorder_->clear();
     older_->clearReceived();
   }
   devsim::BeltController& controller() { return older_->controller(); }
@@ -139,6 +139,7 @@ class OlderInstallerWindow : public ProgramWindows {
   }
 
   std::unique_ptr<devsim::Simulator> older_;
+  std::shared_ptr<firmware::test::RequestRecorder> recorder_;
   const Bytes app_ = applicationImage(3);
   const Bytes fl_ = flImage();
 };
@@ -375,7 +376,7 @@ TEST_F(OlderInstallerWindow, InstallsEndToEndAtLevelsZeroThreeAndFour) {
     EXPECT_FALSE(showing.leftOpen) << "a complete installation closes the window";
     expectInstalled();
     EXPECT_EQ(controller().controlValues(), Bytes{0x80});
-    EXPECT_EQ(requestsOf(7), c.readBack ? 0u : 5u) << "range checksums";
+    EXPECT_EQ(recorder_->askedFor(7), c.readBack ? 0u : 5u) << "range checksums";
     ASSERT_EQ(boxes().size(), c.versionWarning ? 3u : 2u);
     const Box& done = boxes().back();
     const std::string doneText = c.language ? kDone : "Installation wurde erfolgreich beendet!";
@@ -538,7 +539,7 @@ TEST_F(OlderInstallerWindow, WhileABusyControllerIsPolledTheWindowPaintsButNeith
   EXPECT_EQ(showing.result, ui::mrAbort) << "closed only by the complete installation";
   EXPECT_FALSE(showing.leftOpen);
   EXPECT_GE(requestsOf(1), 10u);
-  EXPECT_EQ(requestsOf(7), 1u) << "a second procedure was started";
+  EXPECT_EQ(recorder_->askedFor(7), 1u) << "a second procedure was started";
   EXPECT_EQ(boxTexts().size(), 2u);
   EXPECT_EQ(boxTexts().back(), kDone);
   EXPECT_EQ(selectedPanel(), OlderVersion::V0100) << "the selection changed while locked";

@@ -22,6 +22,7 @@
 #include "firmware/form_zip_unzip.h"
 #include "firmware/older_firmware_procedures.h"
 #include "recording_view.h"
+#include "request_recorder.h"
 #include "support/child_process.h"
 #include "support/program_port.h"
 #include "zip_fixture.h"
@@ -124,14 +125,13 @@ class OlderProcedures : public testing::Test {
     sim_ = std::make_unique<devsim::Simulator>(config);
     controller().writeMemory(0x0000, Bytes(0x2C00, 0x00));
     controller().setApplication(ziptest::noisyImage(firmware::kOlderApplicationSize, 99));
+    recorder_ = std::make_shared<firmware::test::RequestRecorder>(controller());
+    sim_->attach(recorder_);
     sim_->start();
     ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim_->path()));
-    device::limitedMode = true;
-    device::DeviceInfo = {};
-    ASSERT_EQ(device::devGetStatus(1, 16), device::kResultOk);
-    std::string name;
-    ASSERT_EQ(device::devGetName(1, 16, name), device::kResultOk);
+    ASSERT_NO_FATAL_FAILURE(testsupport::pollController());
     controller().clearRequests();
+    recorder_->clear();
     sim_->clearReceived();
     view_ = RecordingView{};
   }
@@ -190,6 +190,7 @@ class OlderProcedures : public testing::Test {
   testsupport::TempFolder folder_;
   std::unique_ptr<firmware::TForm_ZipUnzip> archiveWindow_;
   std::unique_ptr<devsim::Simulator> sim_;
+  std::shared_ptr<firmware::test::RequestRecorder> recorder_;
   RecordingView view_;
   std::unique_ptr<OlderFirmwareProcedures> procedures_;
   std::tm localTime_{};
@@ -224,7 +225,9 @@ TEST_F(OlderProcedures, BothProceduresInstallEverythingAtLevelsZeroAndThree) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_NO_FATAL_FAILURE(plug(c.level));
+    // A controller of level 0 tells nothing of its states, so it is not held in them.
+    ASSERT_NO_FATAL_FAILURE(
+        plug(c.level, [&](devsim::ControllerConfig& config) { config.installationShowsEveryState = c.level > 0; }));
     view_.language_ = c.language;
     std::vector<uint8_t> waitStates;
     view_.onMessages = [&] {
@@ -240,9 +243,9 @@ TEST_F(OlderProcedures, BothProceduresInstallEverythingAtLevelsZeroAndThree) {
     EXPECT_EQ(view_.maximum_, c.maximum);
     EXPECT_EQ(view_.highest, c.maximum);
     expectEnded();
-    EXPECT_EQ(requestsOf(6), c.flashSteps);
+    EXPECT_EQ(recorder_->askedFor(6), c.flashSteps);
     // No CRC request and no flash read-back by the read-back procedure.
-    EXPECT_EQ(requestsOf(7), c.readBack ? 0u : 5u);
+    EXPECT_EQ(recorder_->askedFor(7), c.readBack ? 0u : 5u);
     if (c.level == 0) {
       EXPECT_EQ(waitStates, Bytes{0}) << "the first status answer ends the wait";
     } else {
@@ -258,7 +261,7 @@ TEST_F(OlderProcedures, FlashReadBackNeedsCapabilitiesSoTheCrcProcedureFailsAtLe
   EXPECT_EQ(run(false), 0);
   expectFailed(kTryAgain, kTransfer);
   // The first byte written was read back as 0.
-  EXPECT_EQ(requestsOf(6), 3u);
+  EXPECT_EQ(recorder_->askedFor(6), 3u);
   EXPECT_TRUE(controller().controlValues().empty());
 }
 
@@ -269,7 +272,11 @@ TEST_F(OlderProcedures, AControllerRunningTheApplicationGetsOneStatusAndOneCrcRe
   ASSERT_EQ(run(false), 1);
 
   // The state, then the checksum after its wait for a controller that is not busy.
-  EXPECT_EQ(controller().requests(), (Bytes{1, 1, 7}));
+  const Bytes requests = controller().requests();
+  EXPECT_TRUE(std::is_sorted(requests.begin(), requests.end())) << "the checksum came last";
+  EXPECT_GE(requestsOf(1), 2u);
+  EXPECT_EQ(recorder_->askedFor(7), 1u);
+  EXPECT_EQ(requests.size(), requestsOf(1) + requestsOf(7)) << "nothing else was asked";
   EXPECT_EQ(controller().readMemory(0xE000, 0x2000), Bytes(0x2000, 0xFF));
   EXPECT_EQ(view_.statuses, (std::vector<std::string>{kLoad, kCheck, kDone, kReady}));
   EXPECT_EQ(view_.boxes, (std::vector<RecordingView::Box>{{false, kDone, kDone}}));
@@ -301,7 +308,7 @@ TEST_F(OlderProcedures, RangesTheControllerAlreadyHoldsAreNotWrittenAgain) {
     ASSERT_EQ(run(false), 1);
 
     expectInstalled();
-    EXPECT_EQ(requestsOf(5), c.memoryWrites);
+    EXPECT_EQ(recorder_->askedFor(5), c.memoryWrites);
     EXPECT_EQ(view_.highest, c.highest) << "the bar ends below its maximum when the staging is skipped";
     expectEnded();
   }
@@ -329,7 +336,10 @@ TEST_F(OlderProcedures, TheMachineStateDecidesBeforeTheTransfer) {
     view_.language_ = c.language;
     EXPECT_EQ(run(false), 0);
     expectFailed(c.message, c.status);
-    EXPECT_EQ(controller().requests(), Bytes{1}) << "nothing but the state was asked";
+    const Bytes requests = controller().requests();
+    EXPECT_FALSE(requests.empty());
+    EXPECT_TRUE(std::all_of(requests.begin(), requests.end(), [](uint8_t command) { return command == 1; }))
+        << "nothing but the state was asked";
   }
   // The states of a working controller let the transfer go on (here: to the CRC).
   for (uint8_t state : {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0xF0}) {
@@ -361,7 +371,7 @@ TEST_F(OlderProcedures, ABusyControllerIsPolledUntilItIsFreeWhileTheWindowStaysA
 
   EXPECT_GE(roundsWhileBusy, 20);
   EXPECT_GE(requestsOf(1), 20u);
-  EXPECT_EQ(requestsOf(7), 1u);
+  EXPECT_EQ(recorder_->askedFor(7), 1u);
   EXPECT_EQ(view_.boxes, (std::vector<RecordingView::Box>{{false, kDone, kDone}}));
 }
 

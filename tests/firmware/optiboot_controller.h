@@ -5,6 +5,8 @@
 // the boot loader, and once leaving programming mode is answered the line is the application's
 // again. The chip runs no faster than real time, so that its watchdog counts as on a real one.
 // The line paces its bytes and can lose the answer to a page read (the page is read all the same).
+// The line's thread never waits for the chip: it hands bytes over under a lock of their own, so
+// a running chip cannot make the line's answers late.
 
 #include <sim_avr.h>
 #include <sim_hex.h>
@@ -25,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "devsim/avr_boot_loader.h"
 #include "devsim/belt_controller.h"
 #include "devsim/frame_codec.h"
 #include "devsim/pty_port.h"
@@ -72,7 +75,10 @@ class OptibootController {
   }
 
   ~OptibootController() {
-    stop_ = true;
+    {
+      std::lock_guard line(lineMutex_);
+      stop_ = true;
+    }
     wake_.notify_all();
     if (chip_.joinable()) chip_.join();
     port_.stop();
@@ -103,8 +109,15 @@ class OptibootController {
     --waiting_;
     return std::vector<uint8_t>(avr_->flash, avr_->flash + kFlashSize);
   }
-  unsigned pageReads() const { return locked(pageReads_); }
-  unsigned pageWrites() const { return locked(pageWrites_); }
+  // The page requests the boot loader was given, oldest first, with the byte address each was
+  // loaded for and whether its answer was lost.
+  std::vector<devsim::PageRequest> pageRequests() const { return locked(pageRequests_); }
+  void clearPageRequests() {
+    ++waiting_;
+    std::lock_guard lock(mutex_);
+    --waiting_;
+    pageRequests_.clear();
+  }
   unsigned bootLoaderStarts() const { return locked(starts_); }
   unsigned bootLoaderExits() const { return locked(exits_); }
 
@@ -115,18 +128,17 @@ class OptibootController {
   static constexpr uint16_t kUcsr0b = 0xC1;
   static constexpr uint8_t kReceiverOn = 0x10;
 
-  unsigned locked(const unsigned& value) const {
+  template <typename Value>
+  Value locked(const Value& value) const {
     ++waiting_;
     std::lock_guard lock(mutex_);
     --waiting_;
     return value;
   }
 
-  // The line's thread.
+  // The line's thread: takes only the line's lock.
   void receive(std::span<const uint8_t> bytes, devsim::Clock::time_point now) {
-    ++waiting_;
-    std::lock_guard lock(mutex_);
-    --waiting_;
+    std::lock_guard line(lineMutex_);
     if (inBootLoader_) {
       line_.insert(line_.end(), bytes.begin(), bytes.end());
       wake_.notify_all();
@@ -137,15 +149,35 @@ class OptibootController {
     for (const devsim::Frame& frame : decoder_.feed(bytes, now)) {
       const bool request = (frame.control & devsim::kRequestBits) == devsim::kRequestBits;
       if (request && frame.command == devsim::command::kControl && frame.data.size() == 1 && frame.data[0] == 0x82) {
+        // From here on the line's bytes are the boot loader's; the chip resets when it next runs.
         decoder_.reset();
-        resetIntoBootLoader();
+        line_.clear();
+        inBootLoader_ = true;
+        resetPending_ = true;
+        wake_.notify_all();
         break;
       }
     }
   }
 
+  // Whether the chip runs the boot loader, and a reset into it that the line asked for (taken).
+  bool runsBootLoader(bool& reset) {
+    std::lock_guard line(lineMutex_);
+    reset = resetPending_;
+    resetPending_ = false;
+    return inBootLoader_;
+  }
+  // The next byte from the line, if one waits.
+  bool nextLineByte(uint8_t& byte) {
+    std::lock_guard line(lineMutex_);
+    if (line_.empty()) return false;
+    byte = line_.front();
+    line_.pop_front();
+    return true;
+  }
+
   // A reset by the application: the chip starts at the boot section with the external-reset
-  // flag, the one start Optiboot stays in.
+  // flag, the one start Optiboot stays in. On the chip's thread with its lock held.
   void resetIntoBootLoader() {
     avr_reset(avr_);
     avr_->pc = kBootSection;
@@ -153,34 +185,39 @@ class OptibootController {
     avr_->state = cpu_Running;
     resetAt_ = std::chrono::steady_clock::now();
     resetCycle_ = avr_->cycle;
-    line_.clear();
     request_.clear();
     dropOutput_ = 0;
     leaving_ = false;
     answeredLeave_ = 0;
     xon_ = true;
-    inBootLoader_ = true;
+    running_ = true;
     ++starts_;
-    wake_.notify_all();
   }
 
   // The chip's thread.
   void run() {
     std::unique_lock lock(mutex_);
     while (!stop_) {
-      if (!inBootLoader_ || avr_->state == cpu_Crashed || avr_->state == cpu_Done) {
-        wake_.wait_for(lock, std::chrono::milliseconds(5));
+      bool reset = false;
+      const bool bootLoader = runsBootLoader(reset);
+      if (reset) resetIntoBootLoader();
+      if (!bootLoader || !running_ || avr_->state == cpu_Crashed || avr_->state == cpu_Done) {
+        lock.unlock();
+        {
+          std::unique_lock line(lineMutex_);
+          wake_.wait_for(line, std::chrono::milliseconds(5), [this] { return resetPending_ || stop_; });
+        }
+        lock.lock();
         continue;
       }
-      while (!line_.empty() && xon_) {
-        const uint8_t byte = line_.front();
-        line_.pop_front();
+      uint8_t byte = 0;
+      while (xon_ && nextLineByte(byte)) {
         // Bytes that come while the boot loader has not yet switched its receiver on are lost.
         if (!(avr_->data[kUcsr0b] & kReceiverOn)) continue;
         track(byte);
         avr_raise_irq(input_, byte);
       }
-      for (int i = 0; i < 2000 && inBootLoader_; ++i) avr_run(avr_);
+      for (int i = 0; i < 2000 && running_; ++i) avr_run(avr_);
       // No faster than real time; and the line's bytes get in between.
       const auto simulated = std::chrono::nanoseconds((avr_->cycle - resetCycle_) * 1000 / (avr_->frequency / 1000000));
       const bool ahead = simulated > std::chrono::steady_clock::now() - resetAt_ + std::chrono::milliseconds(1);
@@ -212,10 +249,15 @@ class OptibootController {
     if (length == 0 || request_.size() < length) return;
     const std::size_t count = request_.size() >= 3 ? (std::size_t{request_[1]} << 8) | request_[2] : 0;
     switch (request_[0]) {
+      case 0x55: address_ = static_cast<uint32_t>(request_[1] | request_[2] << 8) * 2; break;
       case 0x74:
-        if (++pageReads_ == loseAt_) dropOutput_ = count + 2;
+      case 0x64: {
+        const bool lost = request_[0] == 0x74 && ++pageReads_ == loseAt_;
+        if (lost) dropOutput_ = count + 2;
+        pageRequests_.push_back({request_[0], address_, lost});
+        address_ += static_cast<uint32_t>(count);
         break;
-      case 0x64: ++pageWrites_; break;
+      }
       case 0x51: leaving_ = true; break;
       default: break;
     }
@@ -233,8 +275,11 @@ class OptibootController {
     }
     // Once leaving is answered the chip restarts into the application, which the simulator plays.
     if (self->leaving_ && ++self->answeredLeave_ == 2) {
-      self->inBootLoader_ = false;
+      self->running_ = false;
       ++self->exits_;
+      std::lock_guard line(self->lineMutex_);
+      // Unless the line has already asked for the boot loader again.
+      if (!self->resetPending_) self->inBootLoader_ = false;
     }
   }
   static void onXon(avr_irq_t*, uint32_t, void* param) { static_cast<OptibootController*>(param)->xon_ = true; }
@@ -248,21 +293,27 @@ class OptibootController {
   bool loaded_ = false;
   bool misplaced_ = false;
 
+  // The chip: taken by its thread while it runs, and by the test's questions.
   mutable std::mutex mutex_;
-  std::condition_variable wake_;
   std::atomic<bool> stop_{false};
   mutable std::atomic<int> waiting_{0};  // other threads waiting for the lock
   std::thread chip_;
-  bool inBootLoader_ = false;
-  std::deque<uint8_t> line_;
+  bool running_ = false;  // the chip runs the boot loader
   std::vector<uint8_t> request_;
+  uint32_t address_ = 0;
+  std::vector<devsim::PageRequest> pageRequests_;
+  // The line: what the line's thread hands to the chip.
+  std::mutex lineMutex_;
+  std::condition_variable wake_;
+  bool inBootLoader_ = false;  // the line's bytes go to the boot loader
+  bool resetPending_ = false;
+  std::deque<uint8_t> line_;
   bool xon_ = true;
   std::size_t dropOutput_ = 0;
   bool leaving_ = false;
   int answeredLeave_ = 0;
   unsigned loseAt_ = 0;
   unsigned pageReads_ = 0;
-  unsigned pageWrites_ = 0;
   unsigned starts_ = 0;
   unsigned exits_ = 0;
   std::chrono::steady_clock::time_point resetAt_{};

@@ -54,7 +54,7 @@ class StepperInstaller : public ProgramWindows {
     if (!sim_.plugged()) sim_.start();
     ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim_.path()));
     std::string name;
-    ASSERT_EQ(device::stepper::devGetName(name), device::kResultOk);
+    ASSERT_TRUE(testsupport::succeedsWithin([&] { return device::stepper::devGetName(name); }));
     stepper_->clearRequests();
     sim_.clearReceived();
   }

@@ -12,36 +12,56 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "device/comport.h"
 #include "firmware/stk500.h"
+#include "fuzz_check.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using fuzz::check;
 constexpr std::size_t kMaxAnswer = 300;
+// The longest request (a page write), which the line must take without anyone reading it.
+constexpr std::size_t kMaxRequest = 4 + 128 + 1;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-// Whatever is there now; with `untilEnd`, everything until the other side shuts its sending.
-Bytes readAll(int fd, bool untilEnd = false) {
+// Whatever is there now.
+Bytes readAll(int fd) {
   Bytes bytes;
   uint8_t buffer[512];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      bytes.insert(bytes.end(), buffer, buffer + n);
-      continue;
-    }
-    if (n == 0 || !untilEnd) return bytes;
-    pollfd p{fd, POLLIN, 0};
-    ::poll(&p, 1, -1);
+    if (n <= 0) return bytes;
+    bytes.insert(bytes.end(), buffer, buffer + n);
   }
+}
+
+// The program's end of the line with room for a whole request written a byte at a time: a
+// socket counts every small write at its full cost and stays writable only while a quarter of
+// its room is taken. With that room no request waits for a reader, so the harness needs no
+// thread that a busy machine could hold up past the byte time-out.
+bool makeRoomForARequest(int fd) {
+  const int room = 4 << 20;  // the system caps it at its own limit
+  return ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &room, sizeof room) == 0;
+}
+
+// Whether this system's sockets can hold a whole request written a byte at a time, writable
+// throughout; checked once, so that a system with too little room is told, not fuzzed wrongly.
+bool requestsFit() {
+  int fds[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds) != 0) return false;
+  bool fits = makeRoomForARequest(fds[0]);
+  for (std::size_t i = 0; fits && i < kMaxRequest; ++i) {
+    pollfd p{fds[0], POLLOUT, 0};
+    const uint8_t byte = 0;
+    fits = ::poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) && ::write(fds[0], &byte, 1) == 1;
+  }
+  ::close(fds[0]);
+  ::close(fds[1]);
+  return fits;
 }
 
 // What the model expects of an exchange with a fixed-length answer framed by 0x14 .. 0x10:
@@ -64,16 +84,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint16_t address = static_cast<uint16_t>(data[3] * 0x81);
   const Bytes answer(data + 4, data + std::min(size, 4 + kMaxAnswer));
 
+  static const bool fit = [] {
+    if (requestsFit()) return true;
+    std::fprintf(stderr, "this system's sockets cannot hold a request of %zu single bytes\n", kMaxRequest);
+    return false;
+  }();
+  check(fit);
+
   int fds[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds) != 0) return 0;
+  check(makeRoomForARequest(fds[0]));
   // The whole answer waits on the line; its end ends every further read at once.
   check(answer.empty() || ::write(fds[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size()));
   ::shutdown(fds[1], SHUT_WR);
   device::comPortHandle = fds[0];
-  // The request is taken off the line as it comes: a socket holds only so many single-byte
-  // writes.
-  Bytes sent;
-  std::thread taker([&] { sent = readAll(fds[1], true); });
 
   Bytes image(128);
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 + data[3]);
@@ -133,8 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       break;
   }
 
-  ::shutdown(fds[0], SHUT_WR);
-  taker.join();
+  // The request lies whole on the line.
+  const Bytes sent = readAll(fds[1]);
   check(result == expected.first);
   check(sent == request);
   // Exactly the bytes the exchange was entitled to are gone from the line.

@@ -10,6 +10,7 @@
 
 #include "dialogs/form_message.h"
 #include "support/child_process.h"
+#include "support/instance_lock.h"
 #include "tampora10/form_main.h"
 #include "tampora10/program.h"
 #include "ui/application.h"
@@ -37,7 +38,7 @@ class Printing : public testing::Test {
 
   void TearDown() override {
     ui::printer().setPdfFile("");
-    platform::namedMutexClose(main_->instanceMutex);
+    testsupport::releaseInstanceLock(*main_);
     ui::Application::instance().destroyForms();
     ui::Application::instance().setInteraction(std::make_unique<ui::ScriptedInteraction>());
     fs::current_path(previous_folder_);

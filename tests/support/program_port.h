@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "device/comport.h"
+#include "device/device_info.h"
+#include "device/frame.h"
+#include "device/result.h"
+#include "support/child_process.h"
 
 namespace testsupport {
 
@@ -15,6 +20,38 @@ inline void openProgramPort(const std::string& path) {
   device::comPortHandle = platform::serialOpen(path);
   ASSERT_NE(device::comPortHandle, platform::kInvalidSerialHandle) << path;
   ASSERT_EQ(device::comPortSetup(device::comPortHandle, 19200), 0);
+}
+
+// Tries an exchange until it succeeds, within a generous limit: on a busy machine the first
+// answer of a freshly started simulator may come after the program's time-out. The answer to a
+// try that timed out may still be on its way after the success: the line is left only once it
+// has been quiet for a good while, and what came is dropped.
+template <typename Exchange>
+bool succeedsWithin(Exchange exchange, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+  bool failedOnce = false;
+  const bool succeeded = waitUntil(
+      [&] {
+        if (exchange() == device::kResultOk) return true;
+        failedOnce = true;
+        return false;
+      },
+      limit);
+  if (succeeded && failedOnce) {
+    uint8_t late = 0;
+    while (device::comReadByte(device::comPortHandle, late, 1000) == 1) {
+    }
+  }
+  return succeeded;
+}
+
+// The controller on the open port known to the program as the last poll left it: its status and
+// its name read. Call it with ASSERT_NO_FATAL_FAILURE.
+inline void pollController() {
+  device::limitedMode = true;
+  device::DeviceInfo = {};
+  ASSERT_TRUE(succeedsWithin([] { return device::devGetStatus(1, 16); })) << "no status answer";
+  std::string name;
+  ASSERT_TRUE(succeedsWithin([&] { return device::devGetName(1, 16, name); })) << "no name answer";
 }
 
 }  // namespace testsupport

@@ -11,6 +11,7 @@
 #include "dialogs/form_service_kommunikation.h"
 #include "search/form_service_com_port.h"
 #include "support/pty_pair.h"
+#include "support/simulated_lines.h"
 #include "ui/detail/gui_call.h"
 #include "windows_fixture.h"
 
@@ -22,30 +23,64 @@ using search::FormServiceComPort;
 using dialogs::FormServiceKommunikation;
 using Kind = ui::ScriptedInteraction::Kind;
 
+// A stepper-drive controller played on the line: it answers the text name request.
+class StepperOnLine {
+ public:
+  StepperOnLine() {
+    peer_ = std::thread([this] {
+      while (!stop_) {
+        testsupport::Bytes request = pty_.read(3, 100);
+        if (request == testsupport::Bytes{'1', '2', '\r'}) {
+          const std::string line = "Ducta10stp V1.07\r";
+          pty_.write(testsupport::Bytes(line.begin(), line.end()));
+          ++answered_;
+        }
+      }
+    });
+  }
+  ~StepperOnLine() {
+    stop_ = true;
+    peer_.join();
+  }
+  const std::string& path() const { return pty_.slavePath(); }
+  int answered() const { return answered_; }
+
+ private:
+  testsupport::PtyPair pty_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> answered_{0};
+  std::thread peer_;
+};
+
 class DeviceSearch : public MainWindow {
  protected:
   void useComPorts(const std::string& table) { setenv("TAMPORA_COM_PORTS", table.c_str(), 1); }
   void startSearch() { FormServiceComPort->Timer_DruckerSuchen.setEnabled(true); }
   bool searching() const { return FormServiceComPort->Timer_DruckerSuchen.enabled(); }
 
-  static devsim::Simulator* silentPort(std::unique_ptr<devsim::Simulator>& holder) {
-    holder = std::make_unique<devsim::Simulator>();
-    holder->controller().setSilent(true);
-    holder->start();
-    return holder.get();
+  devsim::Simulator& silentPort() {
+    devsim::Simulator& port = lines_.add();
+    port.controller().setSilent(true);
+    port.start();
+    return port;
   }
+  StepperOnLine& stepperOnLine() { return *steppers_.emplace_back(std::make_unique<StepperOnLine>()); }
+
+  // Whatever the search may still walk lives until TearDown has ended it.
+  testsupport::SimulatedLines lines_{parent_.path()};
+  std::vector<std::unique_ptr<StepperOnLine>> steppers_;
 };
 
 TEST_F(DeviceSearch, FindsTheControllerOnTheSecondOfThreePortsAndLeavesItOpen) {
-  std::unique_ptr<devsim::Simulator> first, third;
   devsim::ControllerConfig config;
   config.name = "Ducta10cs Stempel";
   config.capabilities = 0xC7;
   config.machineState = 0x11;
-  devsim::Simulator controller(config);
+  devsim::Simulator& first = silentPort();
+  devsim::Simulator& controller = lines_.add(config);
   controller.start();
-  useComPorts("2=" + silentPort(first)->path() + ":Serial;5=" + controller.path() + ":VCP;9=" +
-              silentPort(third)->path() + ":Serial");
+  devsim::Simulator& third = silentPort();
+  useComPorts("2=" + first.path() + ":Serial;5=" + controller.path() + ":VCP;9=" + third.path() + ":Serial");
 
   startSearch();
   ASSERT_TRUE(serveUntil([&] { return !searching(); }));
@@ -58,7 +93,7 @@ TEST_F(DeviceSearch, FindsTheControllerOnTheSecondOfThreePortsAndLeavesItOpen) {
   EXPECT_EQ(tampora10::Form_Main->Panel_MaschineStatus.caption(), "");
   EXPECT_FALSE(device::limitedMode);
   // The first port was asked and passed over.
-  EXPECT_GT(first->receivedCount(), 0u);
+  EXPECT_GT(first.receivedCount(), 0u);
 
   // The port belongs to the GUI now: a status request goes straight through.
   const size_t before = controller.controller().requestCount();
@@ -69,7 +104,7 @@ TEST_F(DeviceSearch, FindsTheControllerOnTheSecondOfThreePortsAndLeavesItOpen) {
 TEST_F(DeviceSearch, TheFoundConnectionStaysGreenWhileTheSearchTextTicks) {
   // Search-text ticks as fast as they come: none may fall between the find and the end of the
   // search and paint the connection red again.
-  devsim::Simulator controller;
+  devsim::Simulator& controller = lines_.add();
   useComPorts("1=" + controller.start() + ":Serial");
   for (int round = 0; round < 5; ++round) {
     device::comPortClose(device::comPortHandle);
@@ -84,7 +119,7 @@ TEST_F(DeviceSearch, TheFoundConnectionStaysGreenWhileTheSearchTextTicks) {
 }
 
 TEST_F(DeviceSearch, ALinkKindChangeWhileTheFindIsHandedToTheGuiIsNotLost) {
-  devsim::Simulator controller;
+  devsim::Simulator& controller = lines_.add();
   useComPorts("1=" + controller.start() + ":Serial");
   startSearch();
   // Without serving the GUI thread: the search finds the controller and waits in the call that
@@ -108,7 +143,7 @@ TEST_F(DeviceSearch, AcceptsTheFirmwareLoaderName) {
   devsim::ControllerConfig config;
   config.name = "DedezivoDivido10";
   config.protocolLevel = 1;
-  devsim::Simulator loader(config);
+  devsim::Simulator& loader = lines_.add(config);
   useComPorts("1=" + loader.start() + ":Serial");
   startSearch();
   ASSERT_TRUE(serveUntil([&] { return !searching(); }));
@@ -119,8 +154,8 @@ TEST_F(DeviceSearch, AcceptsTheFirmwareLoaderName) {
 TEST_F(DeviceSearch, PassesOverControllersOfOtherNamesAndUnwantedKinds) {
   devsim::ControllerConfig config;
   config.name = "Jorvex 3000";
-  devsim::Simulator stranger(config);
-  devsim::Simulator bluetooth;
+  devsim::Simulator& stranger = lines_.add(config);
+  devsim::Simulator& bluetooth = lines_.add();
   useComPorts("3=" + stranger.start() + ":VCP;4=" + bluetooth.start() + ":BthModem");
   startSearch();
   // Both ports are walked again and again; the stranger is asked its name each time.
@@ -136,7 +171,7 @@ TEST_F(DeviceSearch, PassesOverControllersOfOtherNamesAndUnwantedKinds) {
 }
 
 TEST_F(DeviceSearch, WithoutWantedKindsTheSearchKeepsRunning) {
-  devsim::Simulator controller;
+  devsim::Simulator& controller = lines_.add();
   useComPorts("1=" + controller.start() + ":VCP");
   FormServiceKommunikation->searchRS232USB = 0;
   FormServiceKommunikation->searchBluetooth = 0;
@@ -171,40 +206,12 @@ TEST_F(DeviceSearch, SearchTextCountsItsDotsEveryHalfSecond) {
   for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], cycle[(start + i) % cycle.size()]);
 }
 
-// A stepper-drive controller played on the line: it answers the text name request.
-class StepperOnLine {
- public:
-  StepperOnLine() {
-    peer_ = std::thread([this] {
-      while (!stop_) {
-        testsupport::Bytes request = pty_.read(3, 100);
-        if (request == testsupport::Bytes{'1', '2', '\r'}) {
-          const std::string line = "Ducta10stp V1.07\r";
-          pty_.write(testsupport::Bytes(line.begin(), line.end()));
-          ++answered_;
-        }
-      }
-    });
-  }
-  ~StepperOnLine() {
-    stop_ = true;
-    peer_.join();
-  }
-  const std::string& path() const { return pty_.slavePath(); }
-  int answered() const { return answered_; }
-
- private:
-  testsupport::PtyPair pty_;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> answered_{0};
-  std::thread peer_;
-};
 
 TEST_F(DeviceSearch, StepperControllerHandsOverToTheOtherProgram) {
   const std::string program = tampora10::Form_Main->folderProgram + "Tampora10stp";
   testsupport::writeFile(program, "#!/bin/sh\n");
   chmod(program.c_str(), 0755);
-  StepperOnLine stepper;
+  StepperOnLine& stepper = stepperOnLine();
   useComPorts("4=" + stepper.path() + ":VCP");
   tampora10::Form_Main->show();
   startSearch();
@@ -232,7 +239,7 @@ TEST_F(DeviceSearch, AfterTheMainWindowClosedNoHandOverTouchesTheLock) {
   const std::string program = tampora10::Form_Main->folderProgram + "Tampora10stp";
   testsupport::writeFile(program, "#!/bin/sh\n");
   chmod(program.c_str(), 0755);
-  StepperOnLine stepper;
+  StepperOnLine& stepper = stepperOnLine();
   useComPorts("4=" + stepper.path() + ":VCP");
   tampora10::Form_Main->show();
   tampora10::Form_Main->close();
@@ -257,7 +264,7 @@ TEST_F(DeviceSearch, AfterTheMainWindowClosedNoHandOverTouchesTheLock) {
 }
 
 TEST_F(DeviceSearch, MissingStepperProgramIsReportedAndTheProgramCloses) {
-  StepperOnLine stepper;
+  StepperOnLine& stepper = stepperOnLine();
   useComPorts("4=" + stepper.path() + ":VCP");
   tampora10::Form_Main->show();
   startSearch();
@@ -271,10 +278,11 @@ TEST_F(DeviceSearch, MissingStepperProgramIsReportedAndTheProgramCloses) {
 }
 
 TEST_F(DeviceSearch, EndingTheProgramDuringASearchEndsTheThreadAndClosesThePort) {
-  std::unique_ptr<devsim::Simulator> a, b;
-  useComPorts("1=" + silentPort(a)->path() + ":Serial;2=" + silentPort(b)->path() + ":Serial");
+  devsim::Simulator& a = silentPort();
+  devsim::Simulator& b = silentPort();
+  useComPorts("1=" + a.path() + ":Serial;2=" + b.path() + ":Serial");
   startSearch();
-  ASSERT_TRUE(serveUntil([&] { return a->receivedCount() > 0 || b->receivedCount() > 0; }));
+  ASSERT_TRUE(serveUntil([&] { return a.receivedCount() > 0 || b.receivedCount() > 0; }));
   auto started = std::chrono::steady_clock::now();
   MainWindow::TearDown();  // destroys the holder window, which ends its thread
   EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "support/instance_lock.h"
 #include "update/form_update.h"
 #include "update/update_info.h"
 #include "windows_fixture.h"
@@ -82,8 +83,7 @@ TEST_F(ProgramUpdate, InstallerGoneAfterYesBeepsOnceAndStartsNothing) {
 
 TEST_F(ProgramUpdate, AfterAHandOverNothingIsOfferedOrStarted) {
   // The device search let go of the lock for the other program.
-  platform::namedMutexClose(Form_Main->instanceMutex);
-  Form_Main->instanceMutex = nullptr;
+  testsupport::releaseInstanceLock(*Form_Main);
   Form_Main->close();
   closed_ = true;
   EXPECT_EQ(questions(), 0u);

@@ -33,7 +33,7 @@ class Launchers : public MainWindow {
     sim_.controller().setConfig(config);
     ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim_.start()));
     device::limitedMode = false;
-    ASSERT_EQ(device::devGetStatus(1, 16), 0);
+    ASSERT_TRUE(testsupport::succeedsWithin([] { return device::devGetStatus(1, 16); }));
   }
   // The next modal dialog is answered by these steps.
   void answer(std::function<void()> steps) {

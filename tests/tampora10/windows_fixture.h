@@ -16,6 +16,7 @@
 #include "device/frame.h"
 #include "settings/configuration.h"
 #include "support/child_process.h"
+#include "support/instance_lock.h"
 #include "support/offline.h"
 #include "tampora10/form_main.h"
 #include "tampora10/program.h"
@@ -55,10 +56,7 @@ class MainWindow : public testing::Test {
   void TearDown() override {
     if (started_) {
       // A search still under way may hand over while the windows go: it must find no stale lock.
-      if (!closed_) {
-        platform::namedMutexClose(tampora10::Form_Main->instanceMutex);
-        tampora10::Form_Main->instanceMutex = nullptr;
-      }
+      if (!closed_) testsupport::releaseInstanceLock(*tampora10::Form_Main);
       // The search must be idle before the windows go; the holder window ends its thread.
       ui::Application::instance().destroyForms();
       ui::Application::instance().setInteraction(std::make_unique<ui::ScriptedInteraction>());

@@ -12,6 +12,7 @@
 #include "devsim/stepper_controller.h"
 #include "dialogs/form_service_kommunikation.h"
 #include "search/form_service_com_port.h"
+#include "support/simulated_lines.h"
 #include "windows_fixture.h"
 
 namespace {
@@ -31,13 +32,13 @@ class DeviceSearch : public StepperWindows {
 
   // A port whose device takes every request and answers none.
   devsim::Simulator& silentPort() {
-    auto& port = *silent_.emplace_back(std::make_unique<devsim::Simulator>());
+    devsim::Simulator& port = lines_.add();
     port.controller().setSilent(true);
     port.start();
     return port;
   }
   devsim::Simulator& stepperPort(devsim::StepperConfig config = {}) {
-    auto& port = *silent_.emplace_back(std::make_unique<devsim::Simulator>());
+    devsim::Simulator& port = lines_.add();
     auto stepper = std::make_shared<devsim::StepperController>(std::move(config));
     steppers_.push_back(stepper);
     port.attach(stepper);
@@ -50,7 +51,8 @@ class DeviceSearch : public StepperWindows {
     chmod(program_.c_str(), 0755);
   }
 
-  std::vector<std::unique_ptr<devsim::Simulator>> silent_;
+  // Whatever the search may still walk lives until TearDown has ended it.
+  testsupport::SimulatedLines lines_{parent_.path()};
   std::vector<std::shared_ptr<devsim::StepperController>> steppers_;
   std::string program_;
 };
@@ -116,7 +118,7 @@ TEST_P(HandOver, AFramedControllerHandsThePcToTampora10) {
   devsim::ControllerConfig config;
   config.name = GetParam().name;
   config.protocolLevel = GetParam().protocolLevel;
-  devsim::Simulator belt(config);
+  devsim::Simulator& belt = lines_.add(config);
   useComPorts("1=" + first.path() + ":Serial;4=" + belt.start() + ":VCP");
   main().show();
   startSearch();
@@ -148,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Names, HandOver,
 TEST_F(DeviceSearch, AFramedControllerOfAnotherNameIsPassedOver) {
   devsim::ControllerConfig config;
   config.name = "Jorvex 3000";
-  devsim::Simulator stranger(config);
+  devsim::Simulator& stranger = lines_.add(config);
   useComPorts("3=" + stranger.start() + ":VCP");
   startSearch();
   ASSERT_TRUE(serveUntil([&] { return stranger.controller().requestCount() >= 3; }, std::chrono::seconds(30)));
@@ -157,7 +159,7 @@ TEST_F(DeviceSearch, AFramedControllerOfAnotherNameIsPassedOver) {
 }
 
 TEST_F(DeviceSearch, MissingTampora10IsReportedAndTheProgramCloses) {
-  devsim::Simulator belt;
+  devsim::Simulator& belt = lines_.add();
   useComPorts("4=" + belt.start() + ":VCP");
   main().language = 1;
   main().show();

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "device/stepper_commands.h"
+#include "device/stepper_records.h"
 #include "devsim/simulator.h"
 #include "devsim/stepper_controller.h"
 #include "search/form_service_com_port.h"
@@ -23,6 +25,11 @@ class PolledWindow : public StepperWindows {
     stopPolls();
     sim_.attach(stepper_);
     ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim_.start()));
+    // The line answers before the test's own exchanges count; what that took is forgotten.
+    ASSERT_TRUE(testsupport::succeedsWithin([] { return device::stepper::devGetStatus(); }));
+    stepper_->clearRequests();
+    sim_.clearReceived();
+    device::stepper::StepperInfo = {};
   }
   void TearDown() override {
     ui::Application::instance().setModalHook(nullptr);

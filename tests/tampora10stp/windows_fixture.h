@@ -14,6 +14,7 @@
 #include "device/comport.h"
 #include "device/stepper_records.h"
 #include "support/child_process.h"
+#include "support/instance_lock.h"
 #include "tampora10stp/form_main.h"
 #include "tampora10stp/program.h"
 #include "ui/application.h"
@@ -54,10 +55,7 @@ class StepperWindows : public testing::Test {
   void TearDown() override {
     if (started_) {
       // A search still under way may hand over while the windows go: it must find no stale lock.
-      if (!closed_) {
-        platform::namedMutexClose(tampora10stp::Form_Main->instanceMutex);
-        tampora10stp::Form_Main->instanceMutex = nullptr;
-      }
+      if (!closed_) testsupport::releaseInstanceLock(*tampora10stp::Form_Main);
       // The holder window ends the search thread before the windows go.
       ui::Application::instance().destroyForms();
       ui::Application::instance().setInteraction(std::make_unique<ui::ScriptedInteraction>());

@@ -55,10 +55,16 @@ std::size_t AvrBootLoader::requestCount() const {
   return requestCount_;
 }
 
+std::vector<PageRequest> AvrBootLoader::pageRequests() const {
+  std::lock_guard lock(mutex_);
+  return pageLog_;
+}
+
 void AvrBootLoader::clearRequests() {
   std::lock_guard lock(mutex_);
   requestLog_.clear();
   requestCount_ = 0;
+  pageLog_.clear();
 }
 
 void AvrBootLoader::setSilent(bool on) {
@@ -220,9 +226,15 @@ std::vector<uint8_t> AvrBootLoader::receive(std::span<const uint8_t> bytes, Cloc
       --refusal->second;
       answer = {stk500::kNoSync};
     } else {
+      const uint32_t pageAddress = uint32_t{address_} * 2;
       execute(pending_, answer);
-      if (auto lost = lostAnswers_.find(command); lost != lostAnswers_.end() && lost->second > 0 && --lost->second == 0)
-        answer.clear();
+      const auto lost = lostAnswers_.find(command);
+      const bool answerLost = lost != lostAnswers_.end() && lost->second > 0 && --lost->second == 0;
+      if (answerLost) answer.clear();
+      if (command == stk500::kProgramPage || command == stk500::kReadPage) {
+        if (pageLog_.size() == kRequestLogLimit) pageLog_.erase(pageLog_.begin());
+        pageLog_.push_back({command, pageAddress, answerLost});
+      }
     }
     pending_.clear();
     answers.insert(answers.end(), answer.begin(), answer.end());

@@ -60,6 +60,16 @@ struct AvrBootLoaderConfig {
   std::chrono::milliseconds gap{500};
 };
 
+// A page request the loader carried out: which page (its byte address), and whether its answer
+// went out or was lost on the line.
+struct PageRequest {
+  uint8_t command = 0;  // stk500::kProgramPage or stk500::kReadPage
+  uint32_t address = 0;
+  bool answerLost = false;
+
+  bool operator==(const PageRequest&) const = default;
+};
+
 class AvrBootLoader : public Device {
  public:
   explicit AvrBootLoader(AvrBootLoaderConfig config = {});
@@ -80,6 +90,9 @@ class AvrBootLoader : public Device {
   // The command bytes of the complete requests received, oldest first (the latest few thousand).
   std::vector<uint8_t> requests() const;
   std::size_t requestCount() const;
+  // The page requests carried out, oldest first (the latest few thousand); cleared with the
+  // requests.
+  std::vector<PageRequest> pageRequests() const;
   void clearRequests();
 
   // Faults. Takes requests but answers none.
@@ -113,6 +126,7 @@ class AvrBootLoader : public Device {
   std::map<uint8_t, unsigned> lostAnswers_;  // requests to go until the one whose answer is lost
   std::vector<uint8_t> requestLog_;
   std::size_t requestCount_ = 0;
+  std::vector<PageRequest> pageLog_;
 };
 
 }  // namespace devsim

@@ -238,6 +238,7 @@ void BeltController::selectOptionPort(uint8_t use) {
 
 std::vector<uint8_t> BeltController::statusData() {
   runInstallation(Clock::now());
+  if (installationStart_ && !shortStatus_) installationShown_ = config_.machineState;
   std::vector<uint8_t> data{config_.status[0], config_.status[1], config_.status[2], config_.protocolLevel, config_.machineState};
   if (busyAnswers_ > 0) {
     --busyAnswers_;
@@ -321,6 +322,7 @@ void BeltController::startInstallation() {
     return;
   }
   installationStart_ = Clock::now();
+  installationShown_ = 0;
   config_.machineState = kStateInstallFirst;
 }
 
@@ -334,8 +336,11 @@ void BeltController::runInstallation(Clock::time_point now) {
     installationStart_.reset();
     return;
   }
-  if (elapsed < total) {
-    config_.machineState = static_cast<uint8_t>(kStateInstallFirst + elapsed * 5 / total);
+  const bool everyStateShown = !config_.installationShowsEveryState || installationShown_ == kStateInstallFinished;
+  if (elapsed < total || !everyStateShown) {
+    int state = kStateInstallFirst + static_cast<int>(std::min<int64_t>(elapsed * 5 / total, 4));
+    if (config_.installationShowsEveryState) state = std::min(state, installationShown_ + 1);
+    config_.machineState = static_cast<uint8_t>(state);
     return;
   }
   const std::vector<uint8_t> staged = memory_.read(address::kStagingArea, address::kApplicationSize);

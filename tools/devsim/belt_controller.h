@@ -56,6 +56,9 @@ struct ControllerConfig {
   std::chrono::milliseconds installationTime{2000};
   // 0xF1 or 0xF2: the installation fails halfway and reports this state from then on.
   uint8_t installationFault = 0;
+  // Each state of the installation lasts until a status answer has shown it, however late the
+  // status requests come (for tests that follow every state on a busy machine).
+  bool installationShowsEveryState = false;
 };
 
 // The capabilities the program assigns to a controller of this configuration: below level 4
@@ -180,7 +183,8 @@ class BeltController : public Device {
   std::vector<uint8_t> application();
   void setApplication(std::span<const uint8_t> image);
   // Whether an installation is running, and how many have finished with the staged application
-  // (an installation goes on by the clock, whether or not anyone asks for the state).
+  // (an installation goes on by the clock, whether or not anyone asks for the state, unless it
+  // shows every state).
   bool installing();
   unsigned installations();
 
@@ -235,6 +239,7 @@ class BeltController : public Device {
   unsigned busyAnswers_ = 0;
   std::vector<uint8_t> application_ = std::vector<uint8_t>(address::kApplicationSize, 0xFF);
   std::optional<Clock::time_point> installationStart_;
+  uint8_t installationShown_ = 0;  // the latest installation state a status answer showed
   unsigned installations_ = 0;
   std::function<bool(const Frame&)> silentFrom_;
   std::optional<std::pair<uint16_t, uint8_t>> corruptStore_;

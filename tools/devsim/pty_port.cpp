@@ -10,11 +10,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace devsim {
 namespace {
+
+constexpr int kLineThreadNice = -10;
 
 [[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
@@ -61,11 +64,16 @@ std::string PtyPort::start(Receiver receiver) {
 
     receiver_ = std::move(receiver);
     stopping_ = false;
+    serving_ = false;
     thread_ = std::thread([this] { run(); });
   } catch (...) {
     closeAll();
     throw;
   }
+  // A client may talk at once and expect its answer within its time-out: the line is up only
+  // once its thread runs, however long a busy machine takes to schedule it.
+  std::unique_lock lock(mutex_);
+  servingChanged_.wait(lock, [this] { return serving_; });
   return path_;
 }
 
@@ -109,12 +117,18 @@ void PtyPort::takeIn(std::span<const uint8_t> bytes, Clock::time_point now) {
 }
 
 void PtyPort::deliverDue(Clock::time_point now) {
+  // Each byte carries the time it finished crossing the line, not the time this thread got
+  // round to it: a late wake-up must not look like a gap between the bytes of one request.
   std::vector<uint8_t> arrived;
   while (!incoming_.empty() && incoming_.front().due <= now) {
-    arrived.push_back(incoming_.front().value);
-    incoming_.pop_front();
+    const Clock::time_point due = incoming_.front().due;
+    arrived.clear();
+    while (!incoming_.empty() && incoming_.front().due == due) {
+      arrived.push_back(incoming_.front().value);
+      incoming_.pop_front();
+    }
+    if (receiver_) receiver_(arrived, due);
   }
-  if (!arrived.empty() && receiver_) receiver_(arrived, now);
 }
 
 void PtyPort::send(std::span<const uint8_t> bytes, Clock::duration delay) {
@@ -168,7 +182,16 @@ void PtyPort::writeDue(Clock::time_point now, bool& needWritable, Clock::time_po
 }
 
 void PtyPort::run() {
+  // The device at the far end is hardware of its own: its answers must not wait for a busy
+  // PC to get round to this thread. Where the system lets us, the thread goes before the
+  // ordinary ones; elsewhere it runs as it is.
+  (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kLineThreadNice);
   std::vector<uint8_t> buffer(4096);
+  {
+    std::lock_guard lock(mutex_);
+    serving_ = true;
+  }
+  servingChanged_.notify_all();
   while (!stopping_) {
     bool needWritable = false;
     bool haveNextDue = false;

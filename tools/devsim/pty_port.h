@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -20,7 +21,8 @@ namespace devsim {
 class PtyPort {
  public:
   using Clock = std::chrono::steady_clock;
-  // Runs on the port's thread; may call send().
+  // Runs on the port's thread; may call send(). `now` is when the bytes finished crossing the
+  // line, which may lie a little in the past.
   using Receiver = std::function<void(std::span<const uint8_t> bytes, Clock::time_point now)>;
 
   PtyPort() = default;
@@ -28,7 +30,8 @@ class PtyPort {
   PtyPort(const PtyPort&) = delete;
   PtyPort& operator=(const PtyPort&) = delete;
 
-  // Creates the pseudo-terminal and starts serving it; returns the slave path.
+  // Creates the pseudo-terminal and starts serving it; returns the slave path once the port's
+  // thread serves it.
   // Throws std::system_error when the system refuses, std::logic_error when running.
   std::string start(Receiver receiver);
   // Ends the thread and closes the pseudo-terminal; unsent bytes are dropped.
@@ -60,7 +63,7 @@ class PtyPort {
   void writeDue(Clock::time_point now, bool& needWritable, Clock::time_point& nextDue, bool& haveNextDue);
   void closeAll();
   // Queues what the client wrote for its time on the line, and hands on what has arrived by
-  // now. Only on the port's thread.
+  // now, each byte stamped with the time it arrived. Only on the port's thread.
   void takeIn(std::span<const uint8_t> bytes, Clock::time_point now);
   void deliverDue(Clock::time_point now);
 
@@ -76,6 +79,8 @@ class PtyPort {
   std::atomic<uint32_t> baud_{0};
 
   mutable std::mutex mutex_;
+  std::condition_variable servingChanged_;
+  bool serving_ = false;
   std::deque<QueuedByte> queue_;
   Clock::time_point lineFreeAt_{};
 

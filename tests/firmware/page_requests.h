@@ -1,0 +1,69 @@
+#pragma once
+// What a boot loader's page requests show, whatever number of tries the timing of a busy
+// machine caused: which pages were written or read, in what order, and that a page whose answer
+// was lost was asked for again.
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+#include "devsim/avr_boot_loader.h"
+
+namespace firmware::test {
+
+using Pages = std::vector<uint32_t>;
+
+// The byte addresses of the page requests with this command, oldest first.
+inline Pages pagesOf(const std::vector<devsim::PageRequest>& requests, uint8_t command) {
+  Pages pages;
+  for (const devsim::PageRequest& request : requests)
+    if (request.command == command) pages.push_back(request.address);
+  return pages;
+}
+
+// The pages of 128 bytes from address 0 up to end, one after another.
+inline Pages pagesUpTo(uint32_t end) {
+  Pages pages;
+  for (uint32_t address = 0; address < end; address += 128) pages.push_back(address);
+  return pages;
+}
+
+// A page tried again comes right after its earlier try: without those repeats, the order in
+// which the pages were taken.
+inline Pages withoutRepeats(Pages pages) {
+  pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+  return pages;
+}
+
+// The requests whose answer was lost.
+inline std::vector<devsim::PageRequest> lostAnswers(const std::vector<devsim::PageRequest>& requests) {
+  std::vector<devsim::PageRequest> lost;
+  std::copy_if(requests.begin(), requests.end(), std::back_inserter(lost),
+               [](const devsim::PageRequest& request) { return request.answerLost; });
+  return lost;
+}
+
+// Every page whose answer was lost was asked for again, with the same command, afterwards.
+inline bool lostPagesAskedAgain(const std::vector<devsim::PageRequest>& requests) {
+  for (auto it = requests.begin(); it != requests.end(); ++it) {
+    if (!it->answerLost) continue;
+    const bool again = std::any_of(it + 1, requests.end(), [&](const devsim::PageRequest& later) {
+      return later.command == it->command && later.address == it->address && !later.answerLost;
+    });
+    if (!again) return false;
+  }
+  return true;
+}
+
+// Every page request (a write or a read) right behind a load address of its own, given the
+// command bytes of the requests, oldest first.
+inline bool everyPageAddressed(const std::vector<uint8_t>& commands) {
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const bool page = commands[i] == devsim::stk500::kProgramPage || commands[i] == devsim::stk500::kReadPage;
+    if (page && (i == 0 || commands[i - 1] != devsim::stk500::kLoadAddress)) return false;
+  }
+  return true;
+}
+
+}  // namespace firmware::test
