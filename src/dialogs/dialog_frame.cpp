@@ -113,7 +113,9 @@ void ValueRow::refresh() {
 }
 
 uint8_t ValueRow::percentByte(uint8_t asRead) const {
-  return changed() ? device::byteFromPercent(value()) : asRead;
+  // A percent the dialog clamped or rounded is not what the byte held: what it shows is sent.
+  if (!changed() && value() == device::percentFromByte(asRead)) return asRead;
+  return device::byteFromPercent(value());
 }
 
 void ValueRow::runRefresher() {

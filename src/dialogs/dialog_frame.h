@@ -101,8 +101,9 @@ class ValueRow {
   // back is unchanged; a row never shown counts as changed.
   bool changed() const { return !shown_ || value() != *shown_; }
   // The device byte of a row that shows a byte 0..255 in percent: the byte as read while the
-  // percent is unchanged, because percent and byte do not convert back (128 shows 50 %, and
-  // 50 % is 127); else the percent chosen, converted.
+  // person left the percent as shown and it is exactly the byte's percent, because percent and
+  // byte do not convert back (128 shows 50 %, and 50 % is 127); else the percent shown,
+  // converted (50 opens clamped at 40 % and goes back as 102).
   uint8_t percentByte(uint8_t asRead) const;
 
  private:

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "device/device_info.h"
+#include "device/setting_units.h"
 #include "device/stepper_records.h"
+#include "dialogs/form_band.h"
 #include "dialogs/form_enable_ausgang_einstellungen.h"
 #include "dialogs/form_festo.h"
 #include "dialogs/form_oled.h"
@@ -343,6 +346,67 @@ TEST_F(VariantDialogs, StampingCaptionsAndHelpInBothLanguages) {
                            "Default is 0 ms.\n\n"
                          : "Wartezeit in der ausgefahrenen Position um Tinte raus zu drücken.\n\nAuswahl:\n"
                            "- 0..100 ms\n\nStandard ist 0 ms.\n\n");
+  }
+}
+
+// A percent row sends back what it shows: the byte read goes back unchanged only when the person
+// left the percent as shown and it is exactly that byte's percent; a percent the dialog clamped
+// (the belt's 40..100) or rounded up to five is sent converted. Both belt powers and the display
+// contrast of both programs, each preset the way its launcher presets it.
+TEST_F(VariantDialogs, APercentRowSendsWhatItShows) {
+  struct Row {
+    const char* name;
+    DialogFrame* dialog;
+    std::function<void(uint8_t)> preset;
+    ui::SpeedButton *down, *up;
+    std::function<uint8_t(uint8_t)> sent;
+    bool clampsAtForty;
+  };
+  auto& belt = *FormBand;
+  auto& display = *FormOLED;
+  const Row rows[] = {
+      {"belt forward", &belt, [&](uint8_t read) { belt.Panel_PowerFwd.setTag(device::percentFromByte(read)); },
+       &belt.SpeedButton_PowerFwdDOWN, &belt.SpeedButton_PowerFwdUP,
+       [&](uint8_t read) { return belt.powerFwdByte(read); }, true},
+      {"belt backward", &belt, [&](uint8_t read) { belt.Panel_PowerBwd.setTag(device::percentFromByte(read)); },
+       &belt.SpeedButton_PowerBwdDOWN, &belt.SpeedButton_PowerBwdUP,
+       [&](uint8_t read) { return belt.powerBwdByte(read); }, true},
+      {"Tampora10 contrast", &display, [&](uint8_t read) { display.preset(device::percentFromByte(read), 1, 1); },
+       &display.SpeedButton_KontrastDOWN, &display.SpeedButton_KontrastUP,
+       [&](uint8_t read) { return display.contrastByte(read); }, false},
+      {"Tampora10stp contrast", display_,
+       [](uint8_t read) { device::stepper::DeviceSettings.displayContrast = read; }, &display_->SpeedButton_KontrastDOWN,
+       &display_->SpeedButton_KontrastUP, [&](uint8_t read) { return display_->contrastByte(read); }, false},
+  };
+  enum class Steps { None, UpAndDown, Up };
+  const struct {
+    uint8_t read;
+    Steps steps;
+    uint8_t beltSent, contrastSent;
+  } cases[] = {
+      {128, Steps::None, 128, 128},       // 50 %, exactly the byte's percent
+      {128, Steps::UpAndDown, 128, 128},  // back where it was shown
+      {128, Steps::Up, 140, 140},         // 55 %
+      {201, Steps::None, 204, 204},       // 78 % shown as 80 %
+      {50, Steps::None, 102, 51},         // 19 %: the belt shows 40 %, the contrast 20 %
+      {64, Steps::None, 102, 64},         // 25 %: the belt shows 40 %
+      {255, Steps::None, 255, 255},
+      {0, Steps::None, 102, 0},
+  };
+  device::DeviceInfo.capabilities = device::kCapNewerFamily | 0x0D;
+  device::DeviceInfo.protocolLevel = 8;
+  for (const Row& row : rows) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << row.name << ", byte " << int{c.read} << ", steps " << int(c.steps));
+      row.preset(c.read);
+      const int result = showWith(*row.dialog, [&] {
+        if (c.steps != Steps::None) row.up->click();
+        if (c.steps == Steps::UpAndDown) row.down->click();
+        row.dialog->SpeedButton_OK.click();
+      });
+      ASSERT_EQ(result, ui::mrOk);
+      EXPECT_EQ(int{row.sent(c.read)}, int{row.clampsAtForty ? c.beltSent : c.contrastSent});
+    }
   }
 }
 

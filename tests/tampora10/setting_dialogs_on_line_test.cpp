@@ -284,8 +284,9 @@ TEST_F(SettingsOnLine, DisplaySettingsAndTheInformationLock) {
 }
 
 TEST_F(SettingsOnLine, PercentsLeftAsShownGoBackAsRead) {
-  // Percent and byte do not convert back: 128 shows 50 %, which is 127; 201 shows 80 % (78
-  // raised), which is 204. What the person leaves as shown goes back as the controller held it.
+  // Percent and byte do not convert back: 128 shows 50 %, which is 127. What the person leaves
+  // as shown goes back as the controller held it; 201 shows 80 % (78 raised), so what goes back
+  // is 80 % as shown, 204.
   Form_Main->language = 1;
   using Steps = std::function<void()>;
   auto& display = *dialogs::FormOLED;
@@ -295,7 +296,7 @@ TEST_F(SettingsOnLine, PercentsLeftAsShownGoBackAsRead) {
     Steps displaySteps, beltSteps;
     std::array<uint8_t, 4> display, belt;
   } cases[] = {
-      {"left alone", [] {}, [] {}, {128, 1, 0, 2}, {128, 201, 20, 3}},
+      {"left alone", [] {}, [] {}, {128, 1, 0, 2}, {128, 204, 20, 3}},
       {"up and down again",
        [&] {
          display.SpeedButton_KontrastUP.click();
@@ -305,11 +306,11 @@ TEST_F(SettingsOnLine, PercentsLeftAsShownGoBackAsRead) {
          belt.SpeedButton_PowerFwdUP.click();
          belt.SpeedButton_PowerFwdDOWN.click();
        },
-       {128, 1, 0, 2}, {128, 201, 20, 3}},
+       {128, 1, 0, 2}, {128, 204, 20, 3}},
       {"another value of the same dialog", [&] { display.SpeedButton_TrennzeichenUP.click(); },
        [&] { belt.SpeedButton_PowerBwdDOWN.click(); }, {128, 2, 0, 2}, {128, 191, 20, 3}},
       {"changed", [&] { display.SpeedButton_KontrastUP.click(); }, [&] { belt.SpeedButton_PowerFwdUP.click(); },
-       {140, 1, 0, 2}, {140, 201, 20, 3}},
+       {140, 1, 0, 2}, {140, 204, 20, 3}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
