@@ -38,10 +38,7 @@ class WithController : public OnLine {
  protected:
   void SetUp() override {
     connect(simulator_.start());
-    // The line answers before the test's own exchanges count; what that took is forgotten.
-    ASSERT_TRUE(testsupport::succeedsWithin([] { return device::devGetStatus(1, 16); }));
-    simulator_.controller().clearRequests();
-    simulator_.clearReceived();
+    ASSERT_NO_FATAL_FAILURE(testsupport::awaitFirstAnswer(simulator_));
     device::limitedMode = false;
     DeviceInfo = {};
   }

@@ -117,9 +117,7 @@ class TdspOnLine : public Tdsp {
     Tdsp::SetUp();
     sim_.attach(stepper_);
     ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim_.start()));
-    // The line answers before the test's own exchanges count; what that took is forgotten.
-    ASSERT_TRUE(testsupport::succeedsWithin([] { return device::stepper::devGetStatus(); }));
-    stepper_->clearRequests();
+    ASSERT_NO_FATAL_FAILURE(testsupport::awaitFirstAnswer(sim_, *stepper_));
   }
   std::shared_ptr<devsim::StepperController> stepper_ = std::make_shared<devsim::StepperController>();
   devsim::Simulator sim_;

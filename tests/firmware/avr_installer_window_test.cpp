@@ -321,7 +321,7 @@ TEST_F(InstallerWindow, InstallsThenComparesEqualAndUnequalEndToEnd) {
   EXPECT_EQ(flash(), content);
   EXPECT_EQ(avr_->bootLoaderStarts(), 1u);
   EXPECT_EQ(avr_->bootLoaderExits(), 1u);
-  EXPECT_EQ(firmware::test::withoutRepeats(firmware::test::pagesOf(avr_->bootLoader().pageRequests(), 0x64)),
+  EXPECT_EQ(firmware::test::answeredPages(avr_->bootLoader().pageRequests(), 0x64),
             firmware::test::pagesUpTo(0x7E00));
   ASSERT_EQ(boxes().size(), 2u);
   EXPECT_EQ(boxes()[0].flags, kWarningBox);
@@ -376,7 +376,7 @@ TEST_F(InstallerWindow, InstallsThenComparesEqualAndUnequalEndToEnd) {
     EXPECT_EQ(boxes()[0].text, c.box);
     EXPECT_EQ(boxes()[0].flags, c.flags);
     EXPECT_EQ(boxes()[0].status, "Verification completed successfully!");
-    EXPECT_EQ(firmware::test::withoutRepeats(firmware::test::pagesOf(avr_->bootLoader().pageRequests(), 0x74)),
+    EXPECT_EQ(firmware::test::answeredPages(avr_->bootLoader().pageRequests(), 0x74),
               firmware::test::pagesUpTo(static_cast<uint32_t>(c.pagesRead * 128)));
     EXPECT_EQ(bootLoaderRequests(0x64), 0u);
     EXPECT_EQ(flash(), before);

@@ -85,7 +85,7 @@ class AvrProcedures : public testing::Test {
     const Bytes requests = avr_->bootLoader().requests();
     return static_cast<std::size_t>(std::count(requests.begin(), requests.end(), command));
   }
-  Pages pages(uint8_t command) const { return pagesOf(avr_->bootLoader().pageRequests(), command); }
+  Pages answered(uint8_t command) const { return answeredPages(avr_->bootLoader().pageRequests(), command); }
   // Ended as every procedure ends: ready, progress back at 0.
   void expectEnded() const {
     EXPECT_EQ(view_.statuses.back(), "Ready for installation...");
@@ -122,7 +122,7 @@ TEST_F(AvrProcedures, InstallWritesEverythingButTheBootSectionAndWaitsForTheNewF
   }));
   EXPECT_TRUE(everyPageAddressed(requests));
   EXPECT_GE(bootLoaderRequests(0x75), 1u);
-  EXPECT_EQ(withoutRepeats(pages(0x64)), pagesUpTo(0x7E00));
+  EXPECT_EQ(answered(0x64), pagesUpTo(0x7E00));
   EXPECT_EQ(bootLoaderRequests(0x51), 1u);
   EXPECT_EQ(avr_->application().controlValues(), Bytes{0x82});
 
@@ -182,7 +182,7 @@ TEST_F(AvrProcedures, CheckComparesTheWholeImageUpToTheFirstPageThatDiffers) {
 
     EXPECT_EQ(procedures_->checkFirmware(archive, AvrVariant::V0503cs), 1);
 
-    EXPECT_EQ(withoutRepeats(pages(0x74)), pagesUpTo(static_cast<uint32_t>(c.pagesRead * 128)));
+    EXPECT_EQ(answered(0x74), pagesUpTo(static_cast<uint32_t>(c.pagesRead * 128)));
     EXPECT_EQ(bootLoaderRequests(0x64), 0u) << "the check wrote";
     EXPECT_EQ(bootLoaderRequests(0x51), 1u);
     EXPECT_EQ(view_.statuses, (std::vector<std::string>{"Load firmware...", "Start firmwareloader...", "Check firmware...",
@@ -325,8 +325,8 @@ TEST_F(AvrProcedures, APageTriedAgainIsAddressedAgain) {
   EXPECT_EQ(lostAnswers(avr_->bootLoader().pageRequests()).size(), 1u);
   EXPECT_TRUE(lostPagesAskedAgain(avr_->bootLoader().pageRequests()));
   EXPECT_TRUE(everyPageAddressed(avr_->bootLoader().requests()));
-  EXPECT_EQ(withoutRepeats(pages(0x64)), pagesUpTo(0x7E00));
-  EXPECT_GE(bootLoaderRequests(0x64), 253u);
+  EXPECT_EQ(answered(0x64), pagesUpTo(0x7E00));
+  EXPECT_EQ(bootLoaderRequests(0x64), 253u);
 
   // The answer to the tenth page read gets lost: the comparison still finds the image equal.
   view_.boxes.clear();
@@ -339,8 +339,8 @@ TEST_F(AvrProcedures, APageTriedAgainIsAddressedAgain) {
   EXPECT_EQ(lostAnswers(avr_->bootLoader().pageRequests()).size(), 1u);
   EXPECT_TRUE(lostPagesAskedAgain(avr_->bootLoader().pageRequests()));
   EXPECT_TRUE(everyPageAddressed(avr_->bootLoader().requests()));
-  EXPECT_EQ(withoutRepeats(pages(0x74)), pagesUpTo(0x8000));
-  EXPECT_GE(bootLoaderRequests(0x74), 257u);
+  EXPECT_EQ(answered(0x74), pagesUpTo(0x8000));
+  EXPECT_EQ(bootLoaderRequests(0x74), 257u);
 }
 
 TEST(AvrProceduresOnOptiboot, InstallAndCheckThroughARealStk500BootLoader) {
@@ -372,7 +372,7 @@ TEST(AvrProceduresOnOptiboot, InstallAndCheckThroughARealStk500BootLoader) {
   ASSERT_EQ(procedures.installFirmware(archive, AvrVariant::V0500), 1)
       << (view.boxes.empty() ? "" : view.boxes.back().text);
   EXPECT_TRUE(controller.flash() == content) << "the chip's flash is not the image";
-  EXPECT_EQ(withoutRepeats(pagesOf(controller.pageRequests(), 0x64)), pagesUpTo(0x7E00));
+  EXPECT_EQ(answeredPages(controller.pageRequests(), 0x64), pagesUpTo(0x7E00));
   EXPECT_EQ(controller.bootLoaderExits(), 1u);
 
   // The answer to the tenth page read is lost on the line: the loader has moved on all the same.
@@ -385,7 +385,7 @@ TEST(AvrProceduresOnOptiboot, InstallAndCheckThroughARealStk500BootLoader) {
   const std::vector<devsim::PageRequest> reads = controller.pageRequests();
   EXPECT_EQ(lostAnswers(reads).size(), 1u);
   EXPECT_TRUE(lostPagesAskedAgain(reads));
-  EXPECT_EQ(withoutRepeats(pagesOf(reads, 0x74)), pagesUpTo(0x8000));
+  EXPECT_EQ(answeredPages(reads, 0x74), pagesUpTo(0x8000));
   EXPECT_EQ(controller.bootLoaderStarts(), 2u);
   device::comPortClose(device::comPortHandle);
   device::limitedMode = true;

@@ -357,8 +357,10 @@ TEST_F(OlderProcedures, ABusyControllerIsPolledUntilItIsFreeWhileTheWindowStaysA
   // Busy well beyond the retry time of one exchange.
   const auto busyUntil = Clock::now() + 900ms;
   int roundsWhileBusy = 0;
+  std::size_t busyAnswers = 0;  // each makes the procedure ask for the state again
   view_.onMessages = [&] {
     if (view_.status_ != kCheck) return;
+    if (device::DeviceInfo.machineState == 0x03) ++busyAnswers;
     ++roundsWhileBusy;
     if (Clock::now() >= busyUntil && roundsWhileBusy >= 20) {
       devsim::ControllerConfig config = controller().config();
@@ -371,8 +373,48 @@ TEST_F(OlderProcedures, ABusyControllerIsPolledUntilItIsFreeWhileTheWindowStaysA
 
   EXPECT_GE(roundsWhileBusy, 20);
   EXPECT_GE(requestsOf(1), 20u);
+  // Asked again after every busy answer; then once more by the checksum's wait for a controller
+  // that is not busy.
+  EXPECT_EQ(recorder_->askedFor(1), busyAnswers + 2);
   EXPECT_EQ(recorder_->askedFor(7), 1u);
   EXPECT_EQ(view_.boxes, (std::vector<RecordingView::Box>{{false, kDone, kDone}}));
+}
+
+TEST_F(OlderProcedures, ALostAnswerCostsOneTryMoreAndTheInstallationGoesOn) {
+  // Memory requests and the start of the installation. The flash step and the checksum wait
+  // longer for their answer than the retry time lasts: losing one ends the procedure as a
+  // controller falling silent does.
+  struct Case {
+    const char* what;
+    bool readBack;
+    uint8_t command;
+    unsigned nth;       // the request whose answer is lost
+    std::size_t asked;  // as without the loss
+    bool triedAgain;
+  };
+  const Case cases[] = {
+      {"check word", false, 5, 1, 2 + 64 + 64 + 1, true},
+      {"staging block", false, 5, 10, 2 + 64 + 64 + 1, true},
+      {"date of the counter reset", false, 5, 2 + 64 + 64 + 1, 2 + 64 + 64 + 1, true},
+      // Sent once, whatever its answer; the states that follow tell.
+      {"start of the installation", false, 0, 1, 1, false},
+      {"read-back of the staging area", true, 4, 20, 2 * 512, true},
+      {"read-back: FL block written", true, 5, 2 + 512 + 7, 2 + 512 + 512 + 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(plug(c.readBack ? 0 : 3, [&](devsim::ControllerConfig& config) {
+      config.installationShowsEveryState = !c.readBack;
+    }));
+    recorder_->loseAnswer(c.command, c.nth);
+
+    ASSERT_EQ(run(c.readBack), 1) << (view_.boxes.empty() ? "" : view_.boxes.back().text);
+
+    expectInstalled();
+    EXPECT_EQ(recorder_->askedFor(c.command), c.asked);
+    EXPECT_EQ(recorder_->received(c.command), c.asked + (c.triedAgain ? 1 : 0));
+    EXPECT_EQ(view_.boxes, (std::vector<RecordingView::Box>{{false, kDone, kDone}}));
+  }
 }
 
 TEST_F(OlderProcedures, AnInstallationThatFailsOnTheControllerIsReported) {

@@ -1,7 +1,7 @@
 #pragma once
-// What a boot loader's page requests show, whatever number of tries the timing of a busy
-// machine caused: which pages were written or read, in what order, and that a page whose answer
-// was lost was asked for again.
+// What a boot loader's page requests show: which pages were written or read, in what order, and
+// that a page whose answer was lost was asked for again. A procedure asks for each page once;
+// only a lost answer makes it ask for that page once more.
 
 #include <algorithm>
 #include <cstdint>
@@ -14,14 +14,6 @@ namespace firmware::test {
 
 using Pages = std::vector<uint32_t>;
 
-// The byte addresses of the page requests with this command, oldest first.
-inline Pages pagesOf(const std::vector<devsim::PageRequest>& requests, uint8_t command) {
-  Pages pages;
-  for (const devsim::PageRequest& request : requests)
-    if (request.command == command) pages.push_back(request.address);
-  return pages;
-}
-
 // The pages of 128 bytes from address 0 up to end, one after another.
 inline Pages pagesUpTo(uint32_t end) {
   Pages pages;
@@ -29,10 +21,12 @@ inline Pages pagesUpTo(uint32_t end) {
   return pages;
 }
 
-// A page tried again comes right after its earlier try: without those repeats, the order in
-// which the pages were taken.
-inline Pages withoutRepeats(Pages pages) {
-  pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+// The pages of the requests with this command whose answer went out, oldest first: each page
+// once, in order, when the procedure asked for every page once and once more per lost answer.
+inline Pages answeredPages(const std::vector<devsim::PageRequest>& requests, uint8_t command) {
+  Pages pages;
+  for (const devsim::PageRequest& request : requests)
+    if (request.command == command && !request.answerLost) pages.push_back(request.address);
   return pages;
 }
 
@@ -44,14 +38,14 @@ inline std::vector<devsim::PageRequest> lostAnswers(const std::vector<devsim::Pa
   return lost;
 }
 
-// Every page whose answer was lost was asked for again, with the same command, afterwards.
+// Every page whose answer was lost was asked for again at once: the next request with the same
+// command is for the same page, and its answer went out.
 inline bool lostPagesAskedAgain(const std::vector<devsim::PageRequest>& requests) {
   for (auto it = requests.begin(); it != requests.end(); ++it) {
     if (!it->answerLost) continue;
-    const bool again = std::any_of(it + 1, requests.end(), [&](const devsim::PageRequest& later) {
-      return later.command == it->command && later.address == it->address && !later.answerLost;
-    });
-    if (!again) return false;
+    const auto next = std::find_if(it + 1, requests.end(),
+                                   [&](const devsim::PageRequest& later) { return later.command == it->command; });
+    if (next == requests.end() || next->address != it->address || next->answerLost) return false;
   }
   return true;
 }

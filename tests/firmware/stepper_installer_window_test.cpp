@@ -11,6 +11,7 @@
 #include "device/stepper_records.h"
 #include "devsim/stepper_controller.h"
 #include "installer_window_fixture.h"
+#include "page_requests.h"
 #include "search/form_service_com_port.h"
 #include "tampora10stp/form_main.h"
 #include "tampora10stp/program.h"
@@ -201,6 +202,8 @@ TEST_F(StepperInstaller, InstallsThenComparesEqualAndUnequalEndToEndAndStaysOpen
     w.SpeedButton_OK.click();
     expectUnlocked();
     EXPECT_EQ(stepper_->bootLoader().flash(), content);
+    EXPECT_EQ(firmware::test::answeredPages(stepper_->bootLoader().pageRequests(), 0x64),
+              firmware::test::pagesUpTo(0x7E00));
     // Into the loader through the status and restart lines, once.
     EXPECT_GE(lineRequests(device::stepper::command::kStatus), 1u);
     EXPECT_EQ(stepper_->requests().back(),
@@ -215,8 +218,11 @@ TEST_F(StepperInstaller, InstallsThenComparesEqualAndUnequalEndToEndAndStaysOpen
     // The comparison asks nothing first, and finds the flash equal.
     ASSERT_TRUE(stepper_->waitForMode(devsim::AvrMode::Application, 10s));
     boxes().clear();
+    stepper_->bootLoader().clearRequests();
     w.SpeedButton_Check.click();
     expectUnlocked();
+    EXPECT_EQ(firmware::test::answeredPages(stepper_->bootLoader().pageRequests(), 0x74),
+              firmware::test::pagesUpTo(0x8000));
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].text, "Firmware is  E Q U A L !");
     EXPECT_EQ(boxes()[0].flags, kInfoBox);

@@ -11,6 +11,9 @@
 #include "device/device_info.h"
 #include "device/frame.h"
 #include "device/result.h"
+#include "device/stepper_commands.h"
+#include "devsim/simulator.h"
+#include "devsim/stepper_controller.h"
 #include "support/child_process.h"
 
 namespace testsupport {
@@ -42,6 +45,24 @@ bool succeedsWithin(Exchange exchange, std::chrono::milliseconds limit = std::ch
     }
   }
   return succeeded;
+}
+
+// The line answers before the test's own exchanges count; what that took is forgotten. For a
+// freshly started simulated line on the open port: its status request tried until it succeeds,
+// then what the controller and the line recorded is cleared. The first form asks the line's
+// belt controller, the second the stepper-drive controller attached to it. Call them with
+// ASSERT_NO_FATAL_FAILURE.
+template <typename Exchange, typename Forget>
+void awaitFirstAnswer(devsim::Simulator& line, Exchange exchange, Forget forget) {
+  ASSERT_TRUE(succeedsWithin(exchange)) << "the line never answered";
+  forget();
+  line.clearReceived();
+}
+inline void awaitFirstAnswer(devsim::Simulator& line) {
+  awaitFirstAnswer(line, [] { return device::devGetStatus(1, 16); }, [&] { line.controller().clearRequests(); });
+}
+inline void awaitFirstAnswer(devsim::Simulator& line, devsim::StepperController& stepper) {
+  awaitFirstAnswer(line, [] { return device::stepper::devGetStatus(); }, [&] { stepper.clearRequests(); });
 }
 
 // The controller on the open port known to the program as the last poll left it: its status and

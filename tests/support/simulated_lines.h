@@ -28,6 +28,13 @@ class SimulatedLines {
     line.setLinkPath(folder_ + "line" + std::to_string(lines_.size()));
     return line;
   }
+  // A new line, plugged in, whose belt controller takes every request and answers none.
+  devsim::Simulator& silentPort() {
+    devsim::Simulator& port = add();
+    port.controller().setSilent(true);
+    port.start();
+    return port;
+  }
 
  private:
   std::string folder_;

@@ -58,12 +58,6 @@ class DeviceSearch : public MainWindow {
   void startSearch() { FormServiceComPort->Timer_DruckerSuchen.setEnabled(true); }
   bool searching() const { return FormServiceComPort->Timer_DruckerSuchen.enabled(); }
 
-  devsim::Simulator& silentPort() {
-    devsim::Simulator& port = lines_.add();
-    port.controller().setSilent(true);
-    port.start();
-    return port;
-  }
   StepperOnLine& stepperOnLine() { return *steppers_.emplace_back(std::make_unique<StepperOnLine>()); }
 
   // Whatever the search may still walk lives until TearDown has ended it.
@@ -76,10 +70,10 @@ TEST_F(DeviceSearch, FindsTheControllerOnTheSecondOfThreePortsAndLeavesItOpen) {
   config.name = "Ducta10cs Stempel";
   config.capabilities = 0xC7;
   config.machineState = 0x11;
-  devsim::Simulator& first = silentPort();
+  devsim::Simulator& first = lines_.silentPort();
   devsim::Simulator& controller = lines_.add(config);
   controller.start();
-  devsim::Simulator& third = silentPort();
+  devsim::Simulator& third = lines_.silentPort();
   useComPorts("2=" + first.path() + ":Serial;5=" + controller.path() + ":VCP;9=" + third.path() + ":Serial");
 
   startSearch();
@@ -278,8 +272,8 @@ TEST_F(DeviceSearch, MissingStepperProgramIsReportedAndTheProgramCloses) {
 }
 
 TEST_F(DeviceSearch, EndingTheProgramDuringASearchEndsTheThreadAndClosesThePort) {
-  devsim::Simulator& a = silentPort();
-  devsim::Simulator& b = silentPort();
+  devsim::Simulator& a = lines_.silentPort();
+  devsim::Simulator& b = lines_.silentPort();
   useComPorts("1=" + a.path() + ":Serial;2=" + b.path() + ":Serial");
   startSearch();
   ASSERT_TRUE(serveUntil([&] { return a.receivedCount() > 0 || b.receivedCount() > 0; }));

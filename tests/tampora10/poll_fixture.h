@@ -41,10 +41,7 @@ class PollOnLine : public MainWindow {
     for (ui::Timer* timer : {&tampora10::Form_Main->Timer_Jorvex, &tampora10::Form_Main->Timer_Ducta, &tampora10::Form_Main->Timer_Optionen})
       timer->setEnabled(false);
     ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim_.start()));
-    // The line answers before the test's own exchanges count; what that took is forgotten.
-    ASSERT_TRUE(testsupport::succeedsWithin([] { return device::devGetStatus(1, 16); }));
-    sim_.controller().clearRequests();
-    sim_.clearReceived();
+    ASSERT_NO_FATAL_FAILURE(testsupport::awaitFirstAnswer(sim_));
     device::DeviceInfo = {};
     device::limitedMode = false;
   }

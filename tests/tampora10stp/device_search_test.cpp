@@ -30,13 +30,6 @@ class DeviceSearch : public StepperWindows {
   void startSearch() { FormServiceComPort->Timer_DruckerSuchen.setEnabled(true); }
   bool searching() const { return FormServiceComPort->Timer_DruckerSuchen.enabled(); }
 
-  // A port whose device takes every request and answers none.
-  devsim::Simulator& silentPort() {
-    devsim::Simulator& port = lines_.add();
-    port.controller().setSilent(true);
-    port.start();
-    return port;
-  }
   devsim::Simulator& stepperPort(devsim::StepperConfig config = {}) {
     devsim::Simulator& port = lines_.add();
     auto stepper = std::make_shared<devsim::StepperController>(std::move(config));
@@ -58,8 +51,8 @@ class DeviceSearch : public StepperWindows {
 };
 
 TEST_F(DeviceSearch, FindsTheStepperControllerBehindSilentPortsAndLeavesItOpen) {
-  devsim::Simulator& first = silentPort();
-  devsim::Simulator& second = silentPort();
+  devsim::Simulator& first = lines_.silentPort();
+  devsim::Simulator& second = lines_.silentPort();
   devsim::Simulator& stepper = stepperPort();
   useComPorts("2=" + first.path() + ":Serial;5=" + second.path() + ":VCP;7=" + stepper.path() + ":VCP");
   startSearch();
@@ -114,7 +107,7 @@ class HandOver : public DeviceSearch, public testing::WithParamInterface<FramedN
 
 TEST_P(HandOver, AFramedControllerHandsThePcToTampora10) {
   placeTampora10();
-  devsim::Simulator& first = silentPort();
+  devsim::Simulator& first = lines_.silentPort();
   devsim::ControllerConfig config;
   config.name = GetParam().name;
   config.protocolLevel = GetParam().protocolLevel;

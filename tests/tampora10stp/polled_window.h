@@ -25,10 +25,7 @@ class PolledWindow : public StepperWindows {
     stopPolls();
     sim_.attach(stepper_);
     ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim_.start()));
-    // The line answers before the test's own exchanges count; what that took is forgotten.
-    ASSERT_TRUE(testsupport::succeedsWithin([] { return device::stepper::devGetStatus(); }));
-    stepper_->clearRequests();
-    sim_.clearReceived();
+    ASSERT_NO_FATAL_FAILURE(testsupport::awaitFirstAnswer(sim_, *stepper_));
     device::stepper::StepperInfo = {};
   }
   void TearDown() override {
