@@ -400,12 +400,14 @@ TEST_F(UpdateThread, AFailedInstallerIsFetchedAgainOnlyAfterAPauseThatDoubles) {
 
 TEST_F(UpdateThread, AnInstallerTooLargeForItsDiskOrOver1GiBIsNotFetched) {
   testsupport::SmallDisk disk(4);
-  if (!disk.ready()) GTEST_SKIP() << "no user namespace to mount a small disk in";
-  fs::create_directories(disk.path() + "UPDATE");
   const std::string small_folder = disk.path() + "UPDATE/";
-  const auto small_free = static_cast<int64_t>(fs::space(small_folder).available);
-  ASSERT_GT(small_free, 1 << 20);
-  ASSERT_LT(small_free, 8 << 20);
+  int64_t small_free = 0;
+  if (disk.ready()) {
+    fs::create_directories(small_folder);
+    small_free = static_cast<int64_t>(fs::space(small_folder).available);
+    ASSERT_GT(small_free, 1 << 20);
+    ASSERT_LT(small_free, 8 << 20);
+  }
   struct Case {
     const char* what;
     bool onSmallDisk;
@@ -424,6 +426,7 @@ TEST_F(UpdateThread, AnInstallerTooLargeForItsDiskOrOver1GiBIsNotFetched) {
   server_.put("setup.exe", bytes);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.onSmallDisk && !disk.ready()) continue;
     if (c.onSmallDisk) program_->folderUpdate = small_folder;
     for (const std::string& name : filesIn(updateFolder())) fs::remove(updateFolder() + name);
     placeDownload(description("20250320", "0", "earlier.exe"), "earlier.exe", "earlier installer");
@@ -448,6 +451,7 @@ TEST_F(UpdateThread, AnInstallerTooLargeForItsDiskOrOver1GiBIsNotFetched) {
     }
     restartProgram();
   }
+  if (!disk.ready()) GTEST_SKIP() << "no user namespace to mount a small disk in: its cases did not run";
 }
 
 // Started after the user's Yes, the fetched installer runs: in the system drive's folder, or in
