@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +31,17 @@ int64_t regularFileSize(const std::string& path) {
   return static_cast<int64_t>(info.st_size);
 }
 
+bool setOwnerExecutable(const std::string& path) {
+  if (path.empty()) return false;
+  // Non-blocking: a FIFO in its place must not hold the caller.
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  const bool changed = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && fchmod(fd, (info.st_mode & 07777) | S_IXUSR) == 0;
+  close(fd);
+  return changed;
+}
+
 std::vector<std::string> regularFilesIn(const std::string& folder) {
   std::vector<std::string> names;
   DIR* dir = opendir(folder.c_str());
@@ -43,6 +55,13 @@ std::vector<std::string> regularFilesIn(const std::string& folder) {
   }
   closedir(dir);
   return names;
+}
+
+int64_t freeDiskSpace(const std::string& path) {
+  struct statvfs info {};
+  if (path.empty() || statvfs(path.c_str(), &info) != 0) return -1;
+  // The blocks left to unprivileged users, not those kept for the superuser.
+  return static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
 }
 
 }  // namespace platform

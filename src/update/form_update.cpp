@@ -1,6 +1,7 @@
 #include "update/form_update.h"
 
 #include "platform/process.h"
+#include "platform/system.h"
 #include "shell/program_window.h"
 #include "shell/utility.h"
 #include "ui/application.h"
@@ -11,11 +12,11 @@ namespace update {
 
 TForm_Update* Form_Update = nullptr;
 
-TForm_Update::TForm_Update() {
+TForm_Update::TForm_Update(UpdateClock clock) {
   setCaption("Form_Update");
   if (shell::ProgramWindow* program = shell::programWindow()) program->updateButton().setEnabled(false);
   try {
-    thread_ = std::make_unique<ThreadUpdate>(*this, true);
+    thread_ = std::make_unique<ThreadUpdate>(*this, true, std::move(clock));
     thread_->setPriority(ui::Thread::Priority::Lower);
     thread_->start();
   } catch (...) {
@@ -44,11 +45,13 @@ void TForm_Update::runInstaller() {
     loadLines(folder + kInfoFileName, lines);
     ui::Application& application = ui::Application::instance();
     if (lines.size() < 4 || lines[0] != "1") return application.beep(ui::BEEP_ERROR);
-    // Only the installer the update fetched is opened: a plain name in UPDATE, a regular file
+    // Only the installer the update fetched is started: a plain name in UPDATE, a regular file
     // of the size the server announced.
     const std::string& name = lines[3];
     if (!isPlainFileName(name) || !installerMatchesRecord(folder, name)) return application.beep(ui::BEEP_ERROR);
-    application.interaction().openDocument(folder + name);
+    // It runs in the system drive's folder; where that does not exist (yet), in the current one.
+    const std::string drive = platform::systemDrive();
+    application.interaction().startProgram(folder + name, "", platform::directoryExists(drive) ? drive : "");
   } catch (...) {
     // Silently, without a beep.
   }

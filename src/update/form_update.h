@@ -12,15 +12,16 @@ namespace update {
 
 class TForm_Update : public ui::Form {
  public:
-  // The main window must exist: its update button starts disabled.
-  TForm_Update();
+  // The main window must exist: its update button starts disabled. The clock paces the update
+  // thread's retries (empty: the steady clock).
+  explicit TForm_Update(UpdateClock clock = {});
   ~TForm_Update() override;
   // The thread touches the main window's button: it ends before any window goes.
   void formsEnding() override;
 
   // Asks once for the express installation; Yes sets updateConfirmed.
   void confirmUpdate();
-  // Opens the installer named by the local description, or beeps.
+  // Starts the installer named by the local description, or beeps.
   void runInstaller();
 
   // 1 while a newer installer and its description lie complete in UPDATE (GUI thread only).

@@ -180,6 +180,10 @@ void FtpClient::prepare(const std::string& remotePath, Transfer& transfer) {
   const long reply_seconds = static_cast<long>((settings_.readTimeoutMs + 999) / 1000);
   curl_easy_setopt(curl, CURLOPT_FTP_RESPONSE_TIMEOUT, reply_seconds);
   curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(settings_.listenTimeoutMs));
+  // libcurl gives the connect time-out to every connection a request opens, counted from the
+  // request's start: the login's, and in passive mode the data connection after the EPSV reply.
+  // Without it a data port that never answers holds the transfer for libcurl's five minutes.
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.readTimeoutMs));
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &FtpClient::progress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
@@ -243,13 +247,9 @@ void FtpClient::connect() {
   }
   try {
     // Logging in to the root without a transfer opens the session that the next calls use.
-    // The connect time-out belongs to the login alone: under it libcurl 7.88 fails the data
-    // connection of a later transfer in the same session at once. Stalled data connections
-    // are the transfer time-out's.
     Transfer transfer;
     prepare("", transfer);
     curl_easy_setopt(handle(session_), CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(handle(session_), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.readTimeoutMs));
     perform("connect", transfer);
   } catch (...) {
     disconnect();

@@ -18,7 +18,8 @@ struct FtpSettings {
   uint16_t port = 21;
   std::string user;
   std::string password;
-  // Replies of the server (and the connect itself).
+  // Replies of the server, and the connect of every connection a request opens (the login's and
+  // the passive data connection), counted from the request's start.
   uint32_t readTimeoutMs = 1000;
   // Waiting for the server's data connection in active mode (unused in passive mode).
   uint32_t listenTimeoutMs = 1000;

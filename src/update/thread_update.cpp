@@ -18,8 +18,10 @@ constexpr int kWaitTicks = 50;
 constexpr int64_t kMaxDescriptionSize = 64 * 1024;
 }  // namespace
 
-ThreadUpdate::ThreadUpdate(TForm_Update& holder, bool createSuspended)
-    : FtpThread(settings::Setting::UpdateFtpUser), holder_(holder) {
+ThreadUpdate::ThreadUpdate(TForm_Update& holder, bool createSuspended, UpdateClock clock)
+    : FtpThread(settings::Setting::UpdateFtpUser),
+      holder_(holder),
+      clock_(clock ? std::move(clock) : UpdateClock(&InstallerRetry::Clock::now)) {
   if (!createSuspended) start();
 }
 
@@ -64,7 +66,10 @@ void ThreadUpdate::serverPhase() {
   const int64_t info_size = ftp_->size(remoteInfoPath);
   if (info_size <= 0 || info_size > kMaxDescriptionSize) return;
   if (downloadFile(remoteInfoPath, tempInfoPath, tempDownloadPath, info_size) != 0) return;
-  if (!loadLines(tempInfoPath, lines_) || lines_.size() < 4) return;
+  const bool loaded = loadLines(tempInfoPath, lines_);
+  // Read once, the fetched description has served, whatever it says.
+  syncDeleteFile(tempInfoPath);
+  if (!loaded || lines_.size() < 4) return;
   // The installer's name comes from the server: only a plain name within UPDATE is taken.
   const UpdateInfo offered = judgeDescription(lines_);
   if (!offered.valid) return;
@@ -73,11 +78,17 @@ void ThreadUpdate::serverPhase() {
   // Fetched in an earlier pass (and never overwritten: it may be no file of ours).
   if (platform::fileExists(installerPath)) return;
   const int64_t installer_size = ftp_->size(remoteInstallerPath);
-  if (installer_size <= 0) return;
+  if (installer_size <= 0 || !installerFits(installer_size)) return;
+  // A server that keeps failing the same installer is not asked for it every pass.
+  if (!retry_.mayFetch(lines_, installer_size, clock_())) return;
 
   markUpdateNotReady();
   syncClearUpdateFolder();
-  if (downloadFile(remoteInstallerPath, installerPath, tempDownloadPath, installer_size) != 0) return;
+  if (downloadInstaller(installer_size) != 0) {
+    retry_.failed(lines_, installer_size, clock_());
+    return;
+  }
+  retry_.succeeded();
   if (!storeInstallerRecord(offered.installerName, installer_size)) return;
   // The description comes last: it names an installer that is complete. It is fetched anew,
   // so it is kept only when it still offers the installer just fetched.
@@ -87,6 +98,16 @@ void ThreadUpdate::serverPhase() {
     const UpdateInfo stored = judgeDescription(lines);
     return stored.valid && stored.installerName == offered.installerName;
   });
+}
+
+bool ThreadUpdate::installerFits(int64_t size) const {
+  return size <= kMaxInstallerSize && size <= platform::freeDiskSpace(folder_);
+}
+
+int ThreadUpdate::downloadInstaller(int64_t size) {
+  // Executable before it takes its name: it is started as a program once the user agrees.
+  return downloadFile(remoteInstallerPath, installerPath, tempDownloadPath, size,
+                      [](const std::string& fetched) { return platform::setOwnerExecutable(fetched); });
 }
 
 bool ThreadUpdate::storeInstallerRecord(const std::string& name, int64_t size) {

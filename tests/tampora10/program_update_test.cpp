@@ -32,18 +32,18 @@ class ProgramUpdate : public MainWindow {
   }
   std::string installer() const { return folder("UPDATE") + kInstaller; }
   size_t questions() const { return interaction_->callsOf(Kind::MessageBox).size(); }
-  std::vector<ui::ScriptedInteraction::Call> opened() const { return interaction_->callsOf(Kind::OpenDocument); }
+  std::vector<ui::ScriptedInteraction::Call> started() const { return interaction_->callsOf(Kind::StartProgram); }
 };
 
-TEST_F(ProgramUpdate, YesAtTheButtonClosesAndOpensTheInstallerWithoutASecondQuestion) {
+TEST_F(ProgramUpdate, YesAtTheButtonClosesAndStartsTheInstallerWithoutASecondQuestion) {
   interaction_->queueAnswer(ui::IDYES);
   Form_Main->SpeedButton_Update.click();
   closed_ = true;
   EXPECT_FALSE(Form_Main->visible());
   EXPECT_EQ(questions(), 1u);
   EXPECT_EQ(interaction_->callsOf(Kind::MessageBox)[0].flags, 0x1044u);
-  ASSERT_EQ(opened().size(), 1u);
-  EXPECT_EQ(opened()[0].text, installer());
+  ASSERT_EQ(started().size(), 1u);
+  EXPECT_EQ(started()[0].text, installer());
 }
 
 TEST_F(ProgramUpdate, NoAtTheButtonAsksAgainWhenTheProgramCloses) {
@@ -51,14 +51,14 @@ TEST_F(ProgramUpdate, NoAtTheButtonAsksAgainWhenTheProgramCloses) {
   Form_Main->SpeedButton_Update.click();
   EXPECT_TRUE(Form_Main->visible());
   EXPECT_EQ(questions(), 1u);
-  EXPECT_TRUE(opened().empty());
+  EXPECT_TRUE(started().empty());
 
   interaction_->queueAnswer(ui::IDYES);
   Form_Main->close();
   closed_ = true;
   EXPECT_EQ(questions(), 2u);
-  ASSERT_EQ(opened().size(), 1u);
-  EXPECT_EQ(opened()[0].text, installer());
+  ASSERT_EQ(started().size(), 1u);
+  EXPECT_EQ(started()[0].text, installer());
 }
 
 TEST_F(ProgramUpdate, NoWhileClosingStartsNothing) {
@@ -66,7 +66,7 @@ TEST_F(ProgramUpdate, NoWhileClosingStartsNothing) {
   Form_Main->close();
   closed_ = true;
   EXPECT_EQ(questions(), 1u);
-  EXPECT_TRUE(opened().empty());
+  EXPECT_TRUE(started().empty());
   EXPECT_TRUE(interaction_->callsOf(Kind::Beep).empty());
 }
 
@@ -76,7 +76,7 @@ TEST_F(ProgramUpdate, InstallerGoneAfterYesBeepsOnceAndStartsNothing) {
   Form_Main->close();
   closed_ = true;
   EXPECT_EQ(questions(), 1u);
-  EXPECT_TRUE(opened().empty());
+  EXPECT_TRUE(started().empty());
   ASSERT_EQ(interaction_->callsOf(Kind::Beep).size(), 1u);
   EXPECT_EQ(interaction_->callsOf(Kind::Beep)[0].flags, unsigned(ui::BEEP_ERROR));
 }
@@ -87,7 +87,7 @@ TEST_F(ProgramUpdate, AfterAHandOverNothingIsOfferedOrStarted) {
   Form_Main->close();
   closed_ = true;
   EXPECT_EQ(questions(), 0u);
-  EXPECT_TRUE(opened().empty());
+  EXPECT_TRUE(started().empty());
 }
 
 }  // namespace

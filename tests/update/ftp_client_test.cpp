@@ -1,6 +1,7 @@
 // The FTP client against a real server on loopback.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -157,6 +158,32 @@ TEST_F(FtpClientSession, AbortEndsTheTransferAndConnectStartsAfresh) {
   EXPECT_THROW(client.get("/Tampora10/data.bin", local_.path() + "a", 3000000), FtpError);
   client.connect();
   EXPECT_EQ(client.get("/Tampora10/data.bin", local_.path() + "a", 3000000), 3000000);
+}
+
+// The data connection of a transfer gets the login's connect time-out: a passive data port that
+// never accepts fails the transfer at that time-out, not at libcurl's own five minutes.
+TEST_F(FtpClientSession, APassiveDataPortThatNeverAcceptsFailsAtTheConnectTimeOut) {
+  server_.put("data.bin", std::string(5000, 'd'));
+  FtpClient client(settingsFor(server_));
+  client.connect();
+  server_.misbehave("*", "noaccept");
+  std::atomic<bool> ended{false};
+  // Bounds the test where the time-out is missing.
+  std::thread watchdog([&] {
+    if (!testsupport::waitUntil([&] { return ended.load(); }, std::chrono::seconds(60))) client.abort();
+  });
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_THROW(client.get("/Tampora10/data.bin", local_.path() + "a", 5000), FtpError);
+  const auto took = std::chrono::steady_clock::now() - before;
+  ended = true;
+  watchdog.join();
+  EXPECT_TRUE(server_.requested("NOACCEPT"));
+  // A hang guard: the time-out is 1 s.
+  EXPECT_LT(took, std::chrono::seconds(20));
+  // The next session's data connections open as before.
+  server_.behave("*");
+  client.connect();
+  EXPECT_EQ(client.get("/Tampora10/data.bin", local_.path() + "a", 5000), 5000);
 }
 
 }  // namespace

@@ -41,17 +41,23 @@ class FtpServer {
   std::string rootFolder() const { return folder_.path() + "root/"; }
   void put(const std::string& name, const std::string& bytes) const { writeFile(productFolder() + name, bytes); }
   // Misbehaviours by file name without blanks (see ftp_server.py): "size N", "pace BYTES MS",
-  // "pause AFTER MS". A rule replaces the file's earlier one of its kind.
+  // "pause AFTER MS"; and for the name "*", "noaccept": no passive data port accepts. A rule
+  // replaces the file's earlier one of its kind.
   void misbehave(const std::string& name, const std::string& rule) {
     const std::string kind = rule.substr(0, rule.find(' '));
-    std::erase_if(rules_, [&](const std::string& line) { return line.rfind(name + " " + kind + " ", 0) == 0; });
+    std::erase_if(rules_, [&](const std::string& line) {
+      return line == name + " " + kind || line.rfind(name + " " + kind + " ", 0) == 0;
+    });
     rules_.push_back(name + " " + rule);
-    std::string text;
-    for (const std::string& line : rules_) text += line + "\n";
-    writeFile(folder_.path() + "rules", text);
+    writeRules();
   }
-  // "SIZE /Tampora10/x", "RETR /Tampora10/x", "CUT /Tampora10/x", "SLOW /Tampora10/x" lines
-  // so far.
+  // Drops every misbehaviour of the name.
+  void behave(const std::string& name) {
+    std::erase_if(rules_, [&](const std::string& line) { return line.rfind(name + " ", 0) == 0; });
+    writeRules();
+  }
+  // "SIZE /Tampora10/x", "RETR /Tampora10/x", "CUT /Tampora10/x", "SLOW /Tampora10/x" and
+  // "NOACCEPT" lines so far.
   std::vector<std::string> requests() const { return linesOf(log()); }
   // How many sessions have ended so far.
   size_t sessionsClosed() const { return linesOf(log() + ".sessions").size(); }
@@ -75,6 +81,11 @@ class FtpServer {
       }
     }
     return lines;
+  }
+  void writeRules() const {
+    std::string text;
+    for (const std::string& line : rules_) text += line + "\n";
+    writeFile(folder_.path() + "rules", text);
   }
   std::string portFile() const { return folder_.path() + "port"; }
   std::string log() const { return folder_.path() + "requests.log"; }

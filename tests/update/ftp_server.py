@@ -11,11 +11,15 @@ ROOT/../rules, read at each command, gives files a misbehaviour, one per line:
   NAME size N           SIZE answers N, whatever the file holds
   NAME pace BYTES MS    the file goes out BYTES at a time, MS apart
   NAME pause AFTER MS   after AFTER bytes the data connection stays silent for MS, then goes on
+  * noaccept            every passive data port offered never accepts (its backlog is full), so
+                        the client's connect to it hangs; logged as "NOACCEPT" when offered
 A paced or paused RETR is logged as "SLOW path" when it starts. Each session has a thread of
 its own, so a slow one holds up no other.
 """
 import os
+import socket
 import sys
+import threading
 import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -37,11 +41,29 @@ def rule_for(name, kind):
         with open(rules_file) as rules:
             for line in rules:
                 words = line.split()
-                if len(words) >= 3 and words[0] == name and words[1] == kind:
+                if len(words) >= 2 and words[0] == name and words[1] == kind:
                     return [int(word) for word in words[2:]]
     except OSError:
         pass
     return None
+
+
+never_accepting = None
+never_accepting_lock = threading.Lock()
+
+
+def never_accepting_port():
+    """A listening port whose one-place backlog is taken by a connection nobody accepts: the
+    kernel drops every further connect's SYN, so a client's connect hangs."""
+    global never_accepting
+    with never_accepting_lock:
+        if never_accepting is None:
+            listener = socket.socket()
+            listener.bind(("127.0.0.1", 0))
+            listener.listen(0)
+            filler = socket.create_connection(listener.getsockname())
+            never_accepting = (listener, filler)
+        return never_accepting[0].getsockname()[1]
 
 
 class HalfFile:
@@ -118,6 +140,16 @@ class Handler(FTPHandler):
             slow = SlowFile(file, pace[0], pace[1]) if pace else SlowFile(file, 0, pause[1], pause[0])
             return self.send_producing(file, slow)
         return FTPHandler.ftp_RETR(self, file)
+
+    def _make_epasv(self, extmode=False):
+        if rule_for("*", "noaccept") is None:
+            return FTPHandler._make_epasv(self, extmode)
+        port = never_accepting_port()
+        log("NOACCEPT")
+        if extmode:
+            self.respond("229 Entering extended passive mode (|||%d|)." % port)
+        else:
+            self.respond("227 Entering passive mode (127,0,0,1,%d,%d)." % (port >> 8, port & 0xFF))
 
     def send_producing(self, file, source):
         self.push_dtp_data(FileProducer(source, self._current_type), isproducer=True, file=source, cmd="RETR")

@@ -3,11 +3,16 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 
 #include "ftp_server.h"
+#include "platform/shell.h"
+#include "platform/system.h"
 #include "program_fixture.h"
+#include "small_disk.h"
+#include "support/pty_pair.h"
 #include "update/form_update.h"
 #include "update/update_info.h"
 
@@ -29,6 +34,19 @@ std::string installerBytes(size_t size) {
   return bytes;
 }
 
+bool ownerMayExecute(const std::string& path) {
+  return (fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none;
+}
+
+// Records every call like the scripted interaction, and really starts the programs.
+class StartingInteraction : public ui::ScriptedInteraction {
+ public:
+  bool startProgram(const std::string& file, const std::string& parameters, const std::string& folder) override {
+    ui::ScriptedInteraction::startProgram(file, parameters, folder);
+    return platform::startProgram(file, parameters, folder);
+  }
+};
+
 std::vector<std::string> filesIn(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
@@ -44,10 +62,10 @@ class UpdateThread : public testsupport::ProgramFixture {
     setenv(settings::settingVariable(settings::Setting::FtpHost), server_.host().c_str(), 1);
   }
 
-  void startUpdate() {
+  void startUpdate(update::UpdateClock clock = {}) {
     descriptionsFetched_ = fetchesOfDescription();
     sessionsClosed_ = server_.sessionsClosed();
-    ui::Application::instance().createForm(update::Form_Update);
+    ui::Application::instance().createForm(update::Form_Update, std::move(clock));
   }
   size_t fetchesOfDescription() const { return server_.count("RETR /Tampora10/INFO.UPD"); }
   update::TForm_Update& holder() { return *update::Form_Update; }
@@ -86,6 +104,7 @@ TEST_F(UpdateThread, NewerDescriptionFetchesTheInstallerThenTheDescriptionAndMar
   ASSERT_TRUE(serveUntil([&] { return holder().updateReady == 1; }));
   EXPECT_TRUE(buttonEnabled());
   EXPECT_EQ(testsupport::readFile(updateFolder() + "Setup 8.1.exe"), bytes);
+  EXPECT_TRUE(ownerMayExecute(updateFolder() + "Setup 8.1.exe"));
   EXPECT_EQ(testsupport::readFile(updateFolder() + "INFO.UPD"), info);
   // The folder was cleared first; no temporary file stays.
   EXPECT_EQ(filesIn(updateFolder()), (std::vector<std::string>{"INFO.UPD", "SIZE.UPD", "Setup 8.1.exe"}));
@@ -122,6 +141,8 @@ TEST_F(UpdateThread, OnlyANewerValidDescriptionFetchesTheInstaller) {
     runOnePass();
     EXPECT_EQ(fs::exists(updateFolder() + "setup.exe"), c.fetched);
     EXPECT_EQ(fs::exists(updateFolder() + "INFO.UPD"), c.fetched);
+    // A refused description leaves nothing behind, not even the fetched copy.
+    EXPECT_FALSE(fs::exists(updateFolder() + "~INFO.UPD"));
     EXPECT_EQ(holder().updateReady, c.fetched ? 1 : 0);
     EXPECT_EQ(buttonEnabled(), c.fetched);
     restartProgram();
@@ -139,6 +160,7 @@ TEST_F(UpdateThread, ThreeLineDescriptionFetchesNothingAndTheEarlierDownloadStay
   EXPECT_TRUE(buttonEnabled());
   EXPECT_FALSE(server_.requested("SIZE /Tampora10/setup.exe"));
   EXPECT_EQ(testsupport::readFile(updateFolder() + "earlier.exe"), "earlier installer");
+  EXPECT_EQ(filesIn(updateFolder()), (std::vector<std::string>{"INFO.UPD", "SIZE.UPD", "earlier.exe"}));
 }
 
 TEST_F(UpdateThread, InstallerAlreadyPresentIsNotFetchedAgain) {
@@ -208,7 +230,7 @@ TEST_F(UpdateThread, HostileInstallerNamesReachNothingOutsideTheFolder) {
     startUpdate();
     runOnePass();
     EXPECT_EQ(filesIn(folders_.path()), outside);
-    EXPECT_EQ(filesIn(updateFolder()), (std::vector<std::string>{"keep.exe", "~INFO.UPD"}));
+    EXPECT_EQ(filesIn(updateFolder()), (std::vector<std::string>{"keep.exe"}));
     EXPECT_EQ(holder().updateReady, 0);
     restartProgram();
   }
@@ -331,7 +353,133 @@ TEST_F(UpdateThread, EndingTheHolderAbortsATransferThatTrickles) {
   for (const char* name : {"setup.exe", "~TODEL.TMP", "INFO.UPD"}) EXPECT_FALSE(fs::exists(updateFolder() + name)) << name;
 }
 
-// The installer is opened when the program closes, only if it is the one the update fetched.
+// A server whose SIZE overstates the installer fails every download of it. The same installer is
+// asked for again only after a pause, which doubles; a changed description is fetched at once.
+TEST_F(UpdateThread, AFailedInstallerIsFetchedAgainOnlyAfterAPauseThatDoubles) {
+  using std::chrono::seconds;
+  const int64_t start = 1000000;
+  std::atomic<int64_t> now{start};
+  server_.put("INFO.UPD", description("20250401", "0", "setup.exe"));
+  server_.put("setup.exe", installerBytes(5000));
+  server_.misbehave("setup.exe", "size 6000");
+  auto fetches = [&] { return server_.count("RETR /Tampora10/setup.exe"); };
+  // Waits for the end of the pass under way (or, when it has ended, of the next one).
+  auto endOfPass = [&] {
+    const size_t closed = server_.sessionsClosed();
+    return serveUntil([&] { return server_.sessionsClosed() > closed; });
+  };
+  // Moves the clock to just before the end of the pause and lets a whole pass run there, then to
+  // the end of the pause, where the installer comes again.
+  auto pauseEndsAt = [&](int64_t end) {
+    now = end - 1;
+    const size_t fetched = fetches();
+    const size_t descriptions = fetchesOfDescription();
+    ASSERT_TRUE(endOfPass());
+    ASSERT_TRUE(endOfPass());
+    EXPECT_GT(fetchesOfDescription(), descriptions);
+    EXPECT_EQ(fetches(), fetched);
+    now = end;
+    ASSERT_TRUE(serveUntil([&] { return fetches() > fetched; }));
+    // The pass ends with the failure noted at this time.
+    ASSERT_TRUE(endOfPass());
+  };
+  startUpdate([&now] { return update::InstallerRetry::Clock::time_point(seconds(now.load())); });
+  ASSERT_TRUE(serveUntil([&] { return fetches() == 1; }));
+  ASSERT_TRUE(endOfPass());
+  pauseEndsAt(start + 60);
+  pauseEndsAt(start + 60 + 120);
+  EXPECT_EQ(fetches(), 3u);
+  EXPECT_FALSE(fs::exists(updateFolder() + "setup.exe"));
+  EXPECT_FALSE(fs::exists(updateFolder() + "~TODEL.TMP"));
+
+  // The maker puts up a new description: no pause holds it back.
+  server_.put("INFO.UPD", description("20250401", "1", "setup.exe"));
+  ASSERT_TRUE(serveUntil([&] { return fetches() == 4; }));
+  EXPECT_EQ(now.load(), start + 180);
+}
+
+TEST_F(UpdateThread, AnInstallerTooLargeForItsDiskOrOver1GiBIsNotFetched) {
+  testsupport::SmallDisk disk(4);
+  const std::string small_folder = disk.path() + "UPDATE/";
+  int64_t small_free = 0;
+  if (disk.ready()) {
+    fs::create_directories(small_folder);
+    small_free = static_cast<int64_t>(fs::space(small_folder).available);
+    ASSERT_GT(small_free, 1 << 20);
+    ASSERT_LT(small_free, 8 << 20);
+  }
+  struct Case {
+    const char* what;
+    bool onSmallDisk;
+    int64_t announced;  // 0: the true size
+    bool fetched;
+  };
+  const Case cases[] = {
+      {"over 1 GiB", false, update::kMaxInstallerSize + 1, false},
+      // Fetched, and then shorter than announced.
+      {"1 GiB", false, update::kMaxInstallerSize, true},
+      {"over the free space", true, small_free + 1, false},
+      {"within the free space", true, 0, true},
+  };
+  const std::string bytes = installerBytes(200000);
+  server_.put("INFO.UPD", description("20250401", "0", "setup.exe"));
+  server_.put("setup.exe", bytes);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.onSmallDisk && !disk.ready()) continue;
+    if (c.onSmallDisk) program_->folderUpdate = small_folder;
+    for (const std::string& name : filesIn(updateFolder())) fs::remove(updateFolder() + name);
+    placeDownload(description("20250320", "0", "earlier.exe"), "earlier.exe", "earlier installer");
+    if (c.announced > 0)
+      server_.misbehave("setup.exe", "size " + std::to_string(c.announced));
+    else
+      server_.behave("setup.exe");
+    const size_t fetched = server_.count("RETR /Tampora10/setup.exe");
+    const size_t asked = server_.count("SIZE /Tampora10/setup.exe");
+    startUpdate();
+    runOnePass();
+    EXPECT_GT(server_.count("SIZE /Tampora10/setup.exe"), asked);
+    EXPECT_EQ(server_.count("RETR /Tampora10/setup.exe") > fetched, c.fetched);
+    if (!c.fetched) {
+      // Refused without a change: the earlier download stays ready.
+      EXPECT_EQ(filesIn(updateFolder()), (std::vector<std::string>{"INFO.UPD", "SIZE.UPD", "earlier.exe"}));
+      EXPECT_EQ(holder().updateReady, 1);
+    }
+    if (c.announced == 0) {
+      EXPECT_EQ(testsupport::readFile(updateFolder() + "setup.exe"), bytes);
+      EXPECT_EQ(holder().updateReady, 1);
+    }
+    restartProgram();
+  }
+  if (!disk.ready()) GTEST_SKIP() << "no user namespace to mount a small disk in: its cases did not run";
+}
+
+// Started after the user's Yes, the fetched installer runs: in the system drive's folder, or in
+// the current one while that folder does not exist.
+TEST_F(UpdateThread, TheFetchedInstallerRunsWhenStarted) {
+  const std::string ran = folders_.path() + "ran";
+  server_.put("INFO.UPD", description("20250401", "0", "Setup.exe"));
+  server_.put("Setup.exe", "#!/bin/sh\npwd -P > '" + ran + ".part' && mv '" + ran + ".part' '" + ran + "'\n");
+  ui::Application::instance().setInteraction(std::make_unique<StartingInteraction>());
+  startUpdate();
+  ASSERT_TRUE(serveUntil([&] { return holder().updateReady == 1; }));
+  holder().formsEnding();
+  EXPECT_TRUE(ownerMayExecute(updateFolder() + "Setup.exe"));
+  const std::string drive = folders_.path() + "C/";
+  testsupport::ScopedEnv driveSetting("TAMPORA_SYSTEM_DRIVE", drive);
+  ASSERT_EQ(platform::systemDrive(), drive);
+  for (const bool driveExists : {false, true}) {
+    SCOPED_TRACE(driveExists ? "system drive" : "no system drive");
+    if (driveExists) fs::create_directories(drive);
+    fs::remove(ran);
+    holder().runInstaller();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fs::exists(ran); }, std::chrono::seconds(30)));
+    const fs::path folder = driveExists ? fs::canonical(drive) : fs::current_path();
+    EXPECT_EQ(testsupport::readFile(ran), folder.string() + "\n");
+  }
+}
+
+// The installer is started when the program closes, only if it is the one the update fetched.
 class UpdateWindow : public UpdateThread {
  protected:
   void SetUp() override {
@@ -340,12 +488,12 @@ class UpdateWindow : public UpdateThread {
   }
 };
 
-TEST_F(UpdateWindow, RunInstallerOpensOnlyTheFetchedInstaller) {
+TEST_F(UpdateWindow, RunInstallerStartsOnlyTheFetchedInstaller) {
   struct Case {
     const char* what;
     std::string info;
     std::string record;
-    bool opened;
+    bool started;
   };
   const std::string bytes = "the installer";
   const Case cases[] = {
@@ -369,14 +517,16 @@ TEST_F(UpdateWindow, RunInstallerOpensOnlyTheFetchedInstaller) {
     if (!c.record.empty()) testsupport::writeFile(updateFolder() + "SIZE.UPD", c.record);
     interaction_->clear();
     holder().runInstaller();
-    auto opened = interaction_->callsOf(Kind::OpenDocument);
+    EXPECT_TRUE(interaction_->callsOf(Kind::OpenDocument).empty());
+    auto started = interaction_->callsOf(Kind::StartProgram);
     auto beeps = interaction_->callsOf(Kind::Beep);
-    if (c.opened) {
-      ASSERT_EQ(opened.size(), 1u);
-      EXPECT_EQ(opened[0].text, updateFolder() + "setup.exe");
+    if (c.started) {
+      ASSERT_EQ(started.size(), 1u);
+      EXPECT_EQ(started[0].text, updateFolder() + "setup.exe");
+      EXPECT_EQ(started[0].caption, "");
       EXPECT_TRUE(beeps.empty());
     } else {
-      EXPECT_TRUE(opened.empty());
+      EXPECT_TRUE(started.empty());
       ASSERT_EQ(beeps.size(), 1u);
       EXPECT_EQ(beeps[0].flags, unsigned(ui::BEEP_ERROR));
     }
