@@ -7,6 +7,7 @@
 #include <array>
 #include <thread>
 
+#include "demo_firmware.h"
 #include "installer_window_fixture.h"
 #include "page_requests.h"
 
@@ -382,6 +383,45 @@ TEST_F(InstallerWindow, InstallsThenComparesEqualAndUnequalEndToEnd) {
     EXPECT_EQ(flash(), before);
     expectUnlocked(true);
   }
+}
+
+// What the demo offers an AVR controller (the simulator with --avr, named as each variant's
+// controller): every variant installs from the archive its script makes, read with the password
+// setting, and leaves the flash equal to the image, so the check right after says so.
+TEST_F(InstallerWindow, InstallsEveryVariantFromTheDemosArchivesAndTheCheckFindsItEqual) {
+  ASSERT_NO_FATAL_FAILURE(makeDemoArchives(tampora10::Form_Main->folderHex));
+  struct Case {
+    AvrVariant variant;
+    devsim::AvrControllerConfig controller;
+  };
+  const Case cases[] = {
+      {AvrVariant::V0500, controllerNamed("Ducta10 V5.00", 0x8D)},
+      {AvrVariant::V0500c, controllerNamed("Ducta10c V5.00", 0xCD)},
+      {AvrVariant::V0500cx, controllerNamed("Ducta10cx V5.00", 0xCD)},
+      // Last: only its controller offers the check.
+      {AvrVariant::V0503cs, csController()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(firmware::avrArchiveName(c.variant));
+    ASSERT_NO_FATAL_FAILURE(plug(c.controller));
+    boxes().clear();
+
+    const Showing installed = show([&] {
+      window().buttonOf(c.variant).click();
+      window().SpeedButton_OK.click();
+    });
+
+    EXPECT_FALSE(installed.leftOpen) << "a complete installation closes the window";
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back().text, "Installation has been completed successfully!");
+    EXPECT_EQ(flash(), Bytes(window().imageBuffer.begin(), window().imageBuffer.end()));
+  }
+
+  ASSERT_TRUE(avr_->waitForMode(devsim::AvrMode::Application, 20s));
+  boxes().clear();
+  show([&] { window().SpeedButton_Check.click(); });
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text, "Firmware is  E Q U A L !");
 }
 
 TEST_F(InstallerWindow, AfterALineThatDiesHalfwayTheWindowIsUsableAgain) {

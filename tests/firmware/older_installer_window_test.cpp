@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "demo_firmware.h"
 #include "device/crc.h"
 #include "installer_window_fixture.h"
 #include "request_recorder.h"
@@ -389,6 +390,32 @@ TEST_F(OlderInstallerWindow, InstallsEndToEndAtLevelsZeroThreeAndFour) {
     EXPECT_FALSE(done.okEnabled || done.cancelEnabled);
     expectUnlocked(c.language);
     EXPECT_TRUE(std::equal(app_.begin(), app_.end(), window().imageBuffer.begin()));
+  }
+}
+
+// What the demo offers an older controller (the simulator with --caps 0x3D): every version
+// installs from the archives its script makes, read with the password setting.
+TEST_F(OlderInstallerWindow, InstallsEveryVersionFromTheDemosArchives) {
+  ASSERT_NO_FATAL_FAILURE(makeDemoArchives(tampora10::Form_Main->folderHex));
+  for (OlderVersion version : kVersions) {
+    SCOPED_TRACE(kVersionNames[int(version)]);
+    ASSERT_NO_FATAL_FAILURE(plug(4, [](devsim::ControllerConfig& config) { config.capabilities = 0x3D; }));
+    boxes().clear();
+
+    const Showing showing = show([&] {
+      window().buttonOf(version).click();
+      window().SpeedButton_OK.click();
+    });
+
+    EXPECT_FALSE(showing.leftOpen) << "a complete installation closes the window";
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back().text, kDone);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return controller().installations() == 1; }, 20s));
+    const Bytes& read = window().imageBuffer;
+    const auto fl = read.begin() + 0x4000;
+    EXPECT_EQ(controller().application(), Bytes(read.begin(), read.begin() + 0x2000));
+    EXPECT_EQ(controller().readMemory(0x0000, 0x2000), Bytes(fl, fl + 0x2000));
+    EXPECT_EQ(controller().readMemory(0xB000, 0x2000), Bytes(fl + 0xB000, fl + 0xD000));
   }
 }
 

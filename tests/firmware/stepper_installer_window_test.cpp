@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "demo_firmware.h"
 #include "device/stepper_commands.h"
 #include "device/stepper_records.h"
 #include "devsim/stepper_controller.h"
@@ -247,6 +248,26 @@ TEST_F(StepperInstaller, InstallsThenComparesEqualAndUnequalEndToEndAndStaysOpen
   std::string name;
   EXPECT_EQ(device::stepper::devGetName(name), device::kResultOk);
   EXPECT_EQ(name, "Ducta10stp");
+}
+
+// What the demo offers after the hand-over (the simulator with --stepper): variant A installs
+// from the archive its script makes, read with the password setting, and the check finds it equal.
+TEST_F(StepperInstaller, InstallsTheDemosArchiveAndTheCheckFindsItEqual) {
+  ASSERT_NO_FATAL_FAILURE(makeDemoArchives(tampora10stp::Form_Main->folderHex));
+  plug();
+  show([&] {
+    auto& w = window();
+    w.SpeedButton_OK.click();
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back().text, "Installation has been completed successfully!");
+    EXPECT_EQ(stepper_->bootLoader().flash(), Bytes(w.imageBuffer.begin(), w.imageBuffer.end()));
+
+    ASSERT_TRUE(stepper_->waitForMode(devsim::AvrMode::Application, 20s));
+    boxes().clear();
+    w.SpeedButton_Check.click();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "Firmware is  E Q U A L !");
+  });
 }
 
 TEST_F(StepperInstaller, TheCheckComparesTheSelectedVariantsArchive) {
