@@ -1,6 +1,8 @@
 // Screen and report printing to PDF files, read back with poppler.
 #include <gtest/gtest.h>
 
+#include <QPrinter>
+
 #include <cmath>
 #include <sstream>
 #include <vector>
@@ -114,21 +116,71 @@ TEST_P(ScreenGeometry, PageMatchesTheComputedGeometry) {
 
 INSTANTIATE_TEST_SUITE_P(Printers, ScreenGeometry, testing::Values(300, 600, 1200));
 
-TEST_F(Printing, CopiesBecomeJobsOfTheirOwn) {
+// Whether a page shows a window's purple frame anywhere: a page printed, not an empty one.
+bool framed(const std::string& pdf, int page, const std::string& scratch) {
+  const Raster raster = renderPage(pdf, page, 30, scratch);
+  for (int y = 0; y < raster.height; ++y)
+    for (int x = 0; x < raster.width; ++x)
+      if (raster.near(x, y, kPurple, 40)) return true;
+  return false;
+}
+
+// A job writes its file anew: in a file every copy of one print goes into its one job.
+TEST_F(Printing, CopiesGoIntoTheOneFileOfTheirPrint) {
   struct CopiesCase {
-    int chosen, jobs;
+    int chosen, pages;
   };
-  for (CopiesCase c : {CopiesCase{0, 1}, {1, 1}, {2, 2}}) {
+  for (CopiesCase c : {CopiesCase{0, 1}, {1, 1}, {2, 2}, {5, 5}}) {
     usePdf(100);
     interaction_->queuePrintAnswer(true, c.chosen);
     main_->printScreen(*main_);
-    EXPECT_EQ(jobsSince(), c.jobs) << c.chosen;
-    for (int n = 1; n <= c.jobs; ++n) EXPECT_EQ(pdfInfo(job(n)).pages, 1) << c.chosen;
-    EXPECT_FALSE(exists(job(c.jobs + 1)));
+    EXPECT_EQ(jobsSince(), 1) << c.chosen;
+    ASSERT_EQ(pdfInfo(job(1)).pages, c.pages) << c.chosen;
+    for (int page = 1; page <= c.pages; ++page) EXPECT_TRUE(framed(job(1), page, scratch_.path())) << page;
+    EXPECT_FALSE(exists(job(2)));
   }
   // The progress window is gone and the polls run on.
   EXPECT_FALSE(dialogs::FormMessage->visible());
   EXPECT_TRUE(main_->Timer_Jorvex.enabled());
+}
+
+// The print dialog's own file, as its "print to file" leaves it on the printer, with copies.
+class FileChoosingInteraction : public ui::ScriptedInteraction {
+ public:
+  FileChoosingInteraction(std::string file, int copies) : file_(std::move(file)), copies_(copies) {}
+  bool printDialog(ui::Printer& printer) override {
+    auto* native = static_cast<QPrinter*>(printer.nativePrinter());
+    native->setOutputFileName(QString::fromStdString(file_));
+    native->setResolution(100);  // quick pages
+    printer.setCopies(copies_);
+    return true;
+  }
+
+ private:
+  std::string file_;
+  int copies_;
+};
+
+TEST_F(Printing, CopiesGoIntoTheFileChosenInThePrintDialog) {
+  struct ChosenCase {
+    const char* name;
+    int copies;
+    bool report;
+    int pages;
+  };
+  for (ChosenCase c : {ChosenCase{"screen", 3, false, 3}, {"report", 2, true, 10}}) {
+    SCOPED_TRACE(c.name);
+    ui::printer().setPdfFile("");
+    const std::string chosen = scratch_.path() + c.name + ".pdf";
+    ui::Application::instance().setInteraction(std::make_unique<FileChoosingInteraction>(chosen, c.copies));
+    if (c.report)
+      main_->printReport();
+    else
+      main_->printScreen(*main_);
+    ASSERT_EQ(pdfInfo(chosen).pages, c.pages);
+    for (int page = 1; page <= c.pages; ++page) EXPECT_TRUE(framed(chosen, page, scratch_.path())) << page;
+    EXPECT_FALSE(exists(chosen + ".part"));
+  }
 }
 
 TEST_F(Printing, CancelledDialogPrintsNothing) {
@@ -307,9 +359,9 @@ TEST_F(Printing, ProgressOfTwoCopiesOfASevenPageReport) {
     expected.push_back("Wird ausgeführt... " + std::to_string(percent) + " %");
   EXPECT_EQ(host.progress, expected);
   EXPECT_EQ(host.restored, std::vector<int>{2});
-  EXPECT_EQ(jobsSince(), 2);
-  EXPECT_EQ(pdfInfo(job(1)).pages, 7);
-  EXPECT_EQ(pdfInfo(job(2)).pages, 7);
+  // Both copies in the one file, one after the other.
+  EXPECT_EQ(jobsSince(), 1);
+  EXPECT_EQ(pdfInfo(job(1)).pages, 14);
   // The last word of the progress window before it closed.
   EXPECT_EQ(dialogs::FormMessage->PanelMain.caption(), "Wird ausgeführt... 100 %");
   EXPECT_FALSE(dialogs::FormMessage->visible());
