@@ -171,6 +171,8 @@ void Application::stopHearingTerminationSignals() {
   hearing_.store(false, std::memory_order_release);
   impl_->signalWatch.reset();
   platform::restoreTerminationSignals();
+  // A signal nobody hears any more ends nothing.
+  platform::clearPendingTermination();
 }
 
 bool Application::ending() const {

@@ -1,5 +1,6 @@
 // Screen and report printing to PDF files, read back with poppler.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QPrinter>
 
@@ -16,6 +17,7 @@
 #include "print_fixture.h"
 #include "printing/page_geometry.h"
 #include "printing/printing.h"
+#include "support/termination_signals.h"
 #include "ui/printer.h"
 
 namespace printtest {
@@ -337,9 +339,13 @@ class RecordingHost : public printing::PrintHost {
   std::vector<printing::ReportPage> reportPages() override {
     std::vector<printing::ReportPage> pages;
     for (int i = 0; i < 7; ++i)
-      pages.push_back({dialogs::Form_Info, [this] { progress.push_back(dialogs::FormMessage->PanelMain.caption()); }});
+      pages.push_back({dialogs::Form_Info, [this] {
+                         progress.push_back(dialogs::FormMessage->PanelMain.caption());
+                         if (onPrepare) onPrepare();
+                       }});
     return pages;
   }
+  std::function<void()> onPrepare;
   void restorePage(int page) override { restored.push_back(page); }
 
   std::vector<std::string> progress;
@@ -366,6 +372,43 @@ TEST_F(Printing, ProgressOfTwoCopiesOfASevenPageReport) {
   EXPECT_EQ(dialogs::FormMessage->PanelMain.caption(), "Wird ausgeführt... 100 %");
   EXPECT_FALSE(dialogs::FormMessage->visible());
 }
+
+// A log-out while a report prints: the job stops before its next page, nothing is pictured any
+// more from the windows that close, and the file it was writing is gone.
+struct EndingCase {
+  int copies;
+  int signalAtPage;  // counted over all copies, from 1
+};
+
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.copies << " copies, page " << c.signalAtPage; }
+
+class PrintingEnding : public Printing, public testing::WithParamInterface<EndingCase> {};
+
+TEST_P(PrintingEnding, ATerminationSignalStopsTheReportBeforeItsNextPageAndLeavesNoFile) {
+  const EndingCase& c = GetParam();
+  testsupport::HearingTerminationSignals hearing;
+  usePdf(100);
+  interaction_->queuePrintAnswer(true, c.copies);
+  RecordingHost host(*main_);
+  int prepared = 0;
+  host.onPrepare = [&] {
+    if (++prepared == c.signalAtPage) raise(SIGTERM);
+  };
+  printing::printReport(host);
+  EXPECT_EQ(prepared, c.signalAtPage) << "pages were prepared after the signal";
+  EXPECT_TRUE(host.restored.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(scratch_.path())) << "a file was left";
+  EXPECT_FALSE(dialogs::FormMessage->visible());
+  EXPECT_TRUE(testsupport::waitUntil(
+      [] {
+        ui::Application::instance().processMessages();
+        return ui::Application::instance().terminated();
+      },
+      std::chrono::seconds(30)));
+  EXPECT_FALSE(main_->visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, PrintingEnding, testing::Values(EndingCase{1, 3}, EndingCase{5, 10}));
 
 TEST_F(Printing, PageAndProgressTextsByLanguage) {
   struct TextCase {
