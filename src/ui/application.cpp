@@ -82,7 +82,6 @@ Application::Application(int& argc, char** argv) {
 
 Application::~Application() {
   destroyForms();
-  if (hearing_) stopHearingTerminationSignals();
   detail::stopServingGuiCalls();
   theApplication = nullptr;
 }
