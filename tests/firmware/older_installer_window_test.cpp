@@ -573,6 +573,7 @@ struct EndingCase {
   // The signal comes once this holds: the procedure waits.
   std::function<bool(devsim::BeltController&)> waiting;
   const char* status;
+  Bytes controlValues;  // what the controller was told to do, once the program ended
 };
 
 void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
@@ -616,6 +617,7 @@ TEST_P(OlderInstallerEnding, ATerminationSignalEndsTheWaitWithoutABox) {
   show([&] { window().SpeedButton_OK.click(); });
   logOut.join();
   EXPECT_TRUE(ui::Application::instance().terminated());
+  EXPECT_EQ(controller().controlValues(), c.controlValues);
   ASSERT_EQ(boxTexts().size(), 1u) << "only the warning before the start";
   EXPECT_EQ(window().Label_Status.caption(), c.status);
   EXPECT_FALSE(window().busy());
@@ -626,10 +628,10 @@ INSTANTIATE_TEST_SUITE_P(
     Waits, OlderInstallerEnding,
     testing::Values(
         EndingCase{"BusyWhileInstalling", [](devsim::ControllerConfig& config) { config.installationTime = 24h; }, {},
-                   installationPolled, "Waiting for the end of the installation..."},
-        EndingCase{"SilentAtTheChecksum", {}, silentFromThe(7, 1), requestCame(7, 1), "Check device..."},
+                   installationPolled, "Waiting for the end of the installation...", Bytes{0x80}},
+        EndingCase{"SilentAtTheChecksum", {}, silentFromThe(7, 1), requestCame(7, 1), "Check device...", {}},
         EndingCase{"SilentAtAFlashStep", {}, silentFromThe(6, 20), requestCame(6, 20),
-                   "Transfer firmware to the device..."}),
+                   "Transfer firmware to the device...", {}}),
     [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
