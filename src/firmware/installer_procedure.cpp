@@ -5,6 +5,7 @@
 #include "settings/configuration.h"
 #include "device/comport.h"
 #include "firmware/form_zip_unzip.h"
+#include "platform/process.h"
 #include "platform/serial.h"
 #include "platform/system.h"
 
@@ -53,6 +54,9 @@ bool InstallerProcedure::retry(uint32_t periodMs, uint32_t pauseMs, const std::f
   setTimeout(periodMs);
   for (;;) {
     if (exchange() == 0) return true;
+    // The program is to end and failed the exchange for it: the window's messages end the
+    // procedure before any failure path (and its box).
+    if (platform::terminationPending()) view_.processMessages();
     if (timeoutExpired()) return false;
     view_.processMessages();
     if (pauseMs > 0) platform::sleepMs(pauseMs);

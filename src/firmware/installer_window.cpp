@@ -205,7 +205,7 @@ void InstallerWindow::processMessages() {
   ui::Application& application = ui::Application::instance();
   application.processMessages();
   // A log-out or shutdown ends the program: a controller that stays busy is no reason to stay.
-  if (application.terminated()) throw ProgramEnding();
+  if (application.terminated() || application.ending()) throw ProgramEnding();
 }
 
 void InstallerWindow::infoBox(const std::string& text) {

@@ -101,6 +101,8 @@ int MainWindow::checkControllerName(const std::function<uint8_t(std::string&)>& 
   for (int read = 0; read < kNameReadsBeforeGivingUp; ++read) {
     std::string name;
     if (readName(name) != device::kResultOk) {
+      // A program being ended tells nobody and sends nothing (its reads fail at once).
+      if (ui::Application::instance().ending()) return 0;
       platform::sleepMs(kNameReadPauseMs);
       continue;
     }

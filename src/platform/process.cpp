@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,12 +16,45 @@
 namespace platform {
 namespace {
 
-int signalPipe[2] = {-1, -1};
+// The listener's pipe, drained by it at each signal, and the pipe that holds a byte as long as
+// an end is pending. Both are made once and live as long as the process.
+int wakePipe[2] = {-1, -1};
+int pendingPipe[2] = {-1, -1};
+std::atomic<bool> pending{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read and written by a signal handler");
+
+std::mutex handlerMutex;
+bool handlerInstalled = false;
 
 void onTerminationSignal(int) {
+  // Only async-signal-safe calls here; a full pipe already says enough. The interrupted code may
+  // be about to read errno.
+  const int saved = errno;
+  pending.store(true);
   const char byte = 1;
-  // Only async-signal-safe calls here; a full pipe already says enough.
-  (void)!write(signalPipe[1], &byte, 1);
+  (void)!write(pendingPipe[1], &byte, 1);
+  (void)!write(wakePipe[1], &byte, 1);
+  errno = saved;
+}
+
+bool makePipes() {
+  static const bool made = pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) == 0 && pipe2(pendingPipe, O_CLOEXEC | O_NONBLOCK) == 0;
+  return made;
+}
+
+void drain(int fd) {
+  char bytes[64];
+  while (read(fd, bytes, sizeof bytes) > 0) {
+  }
+}
+
+void setTerminationHandler(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
 }
 
 }  // namespace
@@ -31,17 +65,39 @@ void exitProcess(int code) {
 }
 
 int terminationSignalDescriptor() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-  });
-  return signalPipe[0];
+  std::lock_guard lock(handlerMutex);
+  if (!makePipes()) return -1;
+  if (!handlerInstalled) {
+    setTerminationHandler(onTerminationSignal);
+    handlerInstalled = true;
+  }
+  return wakePipe[0];
+}
+
+void drainTerminationSignals() {
+  if (makePipes()) drain(wakePipe[0]);
+}
+
+bool terminationPending() { return pending.load(); }
+
+int pendingTerminationDescriptor() { return makePipes() ? pendingPipe[0] : -1; }
+
+void clearPendingTermination() {
+  if (!makePipes()) return;
+  pending.store(false);
+  drain(pendingPipe[0]);
+  // A signal between the two steps must stay pending, descriptor and all.
+  if (pending.load()) {
+    const char byte = 1;
+    (void)!write(pendingPipe[1], &byte, 1);
+  }
+}
+
+void restoreTerminationSignals() {
+  std::lock_guard lock(handlerMutex);
+  if (!handlerInstalled) return;
+  setTerminationHandler(SIG_DFL);
+  handlerInstalled = false;
 }
 
 void setCurrentThreadName(const std::string& name) {

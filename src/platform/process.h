@@ -7,9 +7,25 @@ namespace platform {
 
 // Ends the process with the given exit code without unwinding (streams are flushed).
 [[noreturn]] void exitProcess(int code);
-// A descriptor that becomes readable once SIGTERM or SIGINT has arrived; installed on first use.
-// -1 when the handler could not be installed.
+
+// SIGTERM and SIGINT (a log-out, a shutdown, Ctrl+C) are caught once this is first called (again
+// after restoreTerminationSignals). Returns a descriptor that becomes readable when one of them
+// arrives, for the one listener that ends the program; -1 when the handler could not be
+// installed.
 int terminationSignalDescriptor();
+// Takes the signals that have arrived off that descriptor, so that it waits for the next one.
+void drainTerminationSignals();
+// Whether a termination signal has arrived since the last clearPendingTermination: the program
+// is to end. Waits that would hold up its end break off while it holds.
+bool terminationPending();
+// A descriptor that is readable exactly while terminationPending holds, for waits that watch it
+// beside what they wait for; -1 when it could not be made.
+int pendingTerminationDescriptor();
+// Forgets the signals that have arrived (the program was ended and starts over).
+void clearPendingTermination();
+// SIGTERM and SIGINT end the process again, as they do before terminationSignalDescriptor.
+void restoreTerminationSignals();
+
 // Names the calling thread for debuggers and the system's process lists (cut to 15 characters).
 void setCurrentThreadName(const std::string& name);
 // Runs the calling thread one step below normal priority (best effort).

@@ -11,6 +11,8 @@
 
 #include "platform/serial.h"
 
+#include "platform/process.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -222,18 +224,22 @@ uint32_t rateOfSpeed(speed_t speed) {
 
 // ---- waiting ----
 
+constexpr int kEndPending = -2;
+
 // Waits for the events until the deadline (none: for ever). The returned events, 0 on time-out,
-// -1 when poll fails.
-int waitFor(int fd, short events, const std::optional<Clock::time_point>& deadline) {
+// -1 when poll fails. With watchEnd a pending end of the program breaks the wait off: kEndPending.
+int waitFor(int fd, short events, const std::optional<Clock::time_point>& deadline, bool watchEnd = false) {
+  const int end = watchEnd ? pendingTerminationDescriptor() : -1;
   for (;;) {
     int timeoutMs = -1;
     if (deadline) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
       timeoutMs = static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
     }
-    pollfd p{fd, events, 0};
-    const int r = ::poll(&p, 1, timeoutMs);
-    if (r > 0) return p.revents;
+    pollfd p[2] = {{fd, events, 0}, {end, POLLIN, 0}};
+    const int r = ::poll(p, end >= 0 ? 2 : 1, timeoutMs);
+    if (r > 0 && p[1].revents != 0) return kEndPending;
+    if (r > 0) return p[0].revents;
     if (r == 0) return 0;
     if (errno != EINTR) return -1;
   }
@@ -494,6 +500,11 @@ bool serialRead(SerialHandle handle, void* buffer, std::size_t count, std::size_
   Clock::time_point lastByte = start;
   while (received < count) {
     if (firstByteOnly && received > 0) break;
+    // The program is to end: whatever waits for this answer gives up now, as on a failed read.
+    if (terminationPending()) {
+      errno = EINTR;
+      return false;
+    }
     std::optional<Clock::time_point> wake = deadline;
     if (useInterval && received > 0) {
       const auto intervalEnd = lastByte + std::chrono::milliseconds(t.readIntervalMs);
@@ -508,7 +519,11 @@ bool serialRead(SerialHandle handle, void* buffer, std::size_t count, std::size_
         gathered = true;
       }
     }
-    const int events = gathered ? POLLIN : waitFor(handle, POLLIN, wake);
+    const int events = gathered ? POLLIN : waitFor(handle, POLLIN, wake, true);
+    if (events == kEndPending) {
+      errno = EINTR;
+      return false;
+    }
     if (events < 0) return false;
     if (events == 0) break;  // time-out: success with what has arrived
     if (events & POLLNVAL) {

@@ -110,7 +110,9 @@ bool serialClearErrors(SerialHandle handle);
 // Reads up to count bytes within the handle's read time-out. False when the read call fails;
 // a time-out is a success with received < count. A port opened by serialOpen may take more off
 // the line than asked for; the later reads get those bytes first, and serialPurge and
-// serialClose discard them with the rest of what waits.
+// serialClose discard them with the rest of what waits. While the program is to end
+// (terminationPending, platform/process.h) a read that still wants bytes fails at once, and one
+// that waits gives up as the end becomes pending: the exchange fails instead of holding up the end.
 bool serialRead(SerialHandle handle, void* buffer, std::size_t count, std::size_t& received);
 // Writes up to count bytes within the handle's write time-out; like serialRead.
 bool serialWrite(SerialHandle handle, const void* data, std::size_t count, std::size_t& written);

@@ -78,11 +78,46 @@ void showProgress(int percent) {
   if (dialogs::FormMessage) dialogs::FormMessage->showStatus("", progressLine(percent), false, ui::clYellow);
 }
 
-// The progress window stays a moment so the last percentage can be read.
+// A program that is being ended prints no further page: its windows are closing.
+bool programEnding() { return ui::Application::exists() && ui::Application::instance().ending(); }
+
+// The progress window stays a moment so the last percentage can be read, unless nobody is
+// left to read it.
 void closeProgress() {
-  platform::sleepMs(500);
+  if (!programEnding()) platform::sleepMs(500);
   if (dialogs::FormMessage) dialogs::FormMessage->close();
 }
+
+// The jobs of one print: a job of its own for each copy on a printer. A job writes its file
+// anew, so in a file all copies go into one job, each copy starting on a new page.
+class CopyJobs {
+ public:
+  CopyJobs(ui::Printer& printer, const char* title, int copies)
+      : printer_(printer), title_(title), copies_(copies), oneJob_(printer.printsToFile()) {}
+
+  // Begins the copy's job, or its first page in the one job. On failure no job is left open.
+  bool begin(int copy) {
+    if (oneJob_ && copy > 0) {
+      if (printer_.newPage()) return true;
+      printer_.abort();
+      return false;
+    }
+    printer_.setPortrait();
+    printer_.setTitle(title_);
+    return printer_.beginDoc();
+  }
+  // Ends the copy's job; the one job ends with the last copy.
+  bool end(int copy) {
+    if (oneJob_ && copy + 1 < copies_) return true;
+    return printer_.endDoc();
+  }
+
+ private:
+  ui::Printer& printer_;
+  const char* title_;
+  int copies_;
+  bool oneJob_;
+};
 
 const ui::Font& verdana(int size) {
   static ui::Font font;
@@ -148,9 +183,11 @@ int printFormPage(const std::string& page_text, ui::Form& window, PrintHost& hos
         break;
       }
     }
-    if (r == 0) return kPageError;
+    if (r == 0 || programEnding()) return kPageError;
 
     const ui::Picture picture = pictureOf(window, host);
+    // Nothing pictured from a window that may have been closing meanwhile.
+    if (programEnding()) return kPageError;
     const Fit fit = fitPicture(picture.width(), picture.height(), r, px, py, sx, work);
     if (fit.sizeError)
       ui::Application::instance().messageBox(kSizeError, "Error", ui::MB_ICONERROR | ui::MB_OK);
@@ -158,6 +195,7 @@ int printFormPage(const std::string& page_text, ui::Form& window, PrintHost& hos
     compose(bitmap, r, fit, picture, sectionText(window, host), titleText(window, host), page_text);
 
     if (bitmap.empty()) return kPageEmpty;
+    if (programEnding()) return kPageError;
     switch (printer.drawBitmap(area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1, bitmap)) {
       case ui::Printer::DrawResult::Printed: return kPagePrinted;
       case ui::Printer::DrawResult::ConversionFailed: return kPageConversionFailed;
@@ -175,18 +213,20 @@ void printScreen(ui::Form& window, PrintHost& host) {
     if (ui::Application::instance().printDialog(printer)) {
       showStart();
       const int copies = printer.copies() < 1 ? 1 : printer.copies();
-      // A job that cannot begin or end is a failure of the platform: it ends everything at once.
+      CopyJobs jobs(printer, kScreenJobTitle, copies);
+      // A job that cannot begin or end is a failure of the platform, and the end of the
+      // program stops the print: either ends everything at once.
       bool stopped = false;
       for (int copy = 0; copy < copies && !stopped; ++copy) {
         showProgress(copy * 100 / copies);
-        printer.setPortrait();
-        printer.setTitle(kScreenJobTitle);
-        if (!printer.beginDoc()) {
+        if (programEnding() || !jobs.begin(copy)) {
+          printer.abort();
           stopped = true;
         } else if (printFormPage(pageText(1, 1), window, host, printer) != kPagePrinted) {
           printer.abort();
+          stopped = programEnding();
           break;
-        } else if (!printer.endDoc()) {
+        } else if (!jobs.end(copy)) {
           stopped = true;
         }
       }
@@ -205,18 +245,23 @@ void printReport(PrintHost& host) {
       showStart();
       const int remembered = host.activePage();
       const int copies = printer.copies() < 1 ? 1 : printer.copies();
+      CopyJobs jobs(printer, kReportJobTitle, copies);
       const std::vector<ReportPage> pages = host.reportPages();
       const int count = static_cast<int>(pages.size());
       bool failed = false;
       for (int copy = 0; copy < copies && !failed; ++copy) {
-        printer.setPortrait();
-        printer.setTitle(kReportJobTitle);
-        if (!printer.beginDoc()) {
+        if (programEnding() || !jobs.begin(copy)) {
+          printer.abort();
           failed = true;
           break;
         }
         try {
           for (int page = 1; page <= count && !failed; ++page) {
+            // The end of the program stops the job before its next page.
+            if (programEnding()) {
+              failed = true;
+              break;
+            }
             showProgress((count * copy + page) * 100 / (count * copies));
             const ReportPage& entry = pages[static_cast<size_t>(page - 1)];
             if (entry.prepare) entry.prepare();
@@ -230,7 +275,7 @@ void printReport(PrintHost& host) {
         }
         if (failed)
           printer.abort();
-        else if (!printer.endDoc())
+        else if (!jobs.end(copy))
           failed = true;
       }
       if (!failed) {

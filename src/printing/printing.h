@@ -31,10 +31,12 @@ inline constexpr int kPagePrintFailed = -3;
 // Composes the page of one window and prints it on the printer's open job, which stays open.
 int printFormPage(const std::string& pageText, ui::Form& window, PrintHost& host, ui::Printer& printer);
 
-// The print dialog, then one job per copy with the window's page.
+// The print dialog, then one job per copy with the window's page (on a file one job with a page
+// per copy). The end of the program stops it before its next page; the job is then cancelled.
 void printScreen(ui::Form& window, PrintHost& host);
-// The print dialog, then one job per copy with every page of the report; the main window's page
-// is selected again afterwards unless a page failed.
+// The print dialog, then one job per copy with every page of the report (on a file one job with
+// the copies one after the other); the main window's page is selected again afterwards unless a
+// page failed. The end of the program stops it before its next page, as a failed page does.
 void printReport(PrintHost& host);
 
 }  // namespace printing

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/process.h"
 #include "platform/shell.h"
 #include "shell/program_window.h"
 #include "ui/application.h"
@@ -32,9 +31,10 @@ bool environmentFlag(const char* name) {
 
 int runProgram(int argc, char** argv, const std::function<void(ui::Application&)>& createWindows) {
   ui::Application application(argc, argv);
-  // A termination signal that comes while the windows are still being created waits for the
-  // message loop instead of ending the process outright.
-  platform::terminationSignalDescriptor();
+  // Heard from the start: a box shown while the windows are still being created (a second
+  // instance's) closes on it as any other, and a signal that comes before the message loop
+  // ends the program there instead of the process outright.
+  application.hearTerminationSignals();
   // Unattended runs (tests, the demo's checks) answer every box by default and log it. They
   // record program starts instead of making them, unless TAMPORA_INTERACTION_STARTS is "1".
   if (const char* log = std::getenv("TAMPORA_INTERACTION_LOG"); log && *log) {
@@ -49,7 +49,6 @@ int runProgram(int argc, char** argv, const std::function<void(ui::Application&)
   try {
     application.setTitle(kProgramTitle);
     createWindows(application);
-    application.hearTerminationSignals();
     application.run();
   } catch (const std::exception& error) {
     application.showException(error);

@@ -152,14 +152,31 @@ void Application::adoptForm(Form* form, void (*destroy)(Form*)) {
 }
 
 void Application::hearTerminationSignals() {
-  if (impl_->signalWatch) return;
   const int signal_descriptor = platform::terminationSignalDescriptor();
   if (signal_descriptor < 0) return;
-  impl_->signalWatch = std::make_unique<QSocketNotifier>(signal_descriptor, QSocketNotifier::Read);
-  QObject::connect(impl_->signalWatch.get(), &QSocketNotifier::activated, [this] {
-    impl_->signalWatch->setEnabled(false);
-    endProgram();
-  });
+  if (!impl_->signalWatch) {
+    impl_->signalWatch = std::make_unique<QSocketNotifier>(signal_descriptor, QSocketNotifier::Read);
+    QObject::connect(impl_->signalWatch.get(), &QSocketNotifier::activated, [this] {
+      // Drained, so the watch stays armed for the next signal without firing on this one again.
+      platform::drainTerminationSignals();
+      if (!ending_.load(std::memory_order_acquire)) endProgram();
+    });
+  }
+  impl_->signalWatch->setEnabled(true);
+  hearing_.store(true, std::memory_order_release);
+}
+
+void Application::stopHearingTerminationSignals() {
+  hearing_.store(false, std::memory_order_release);
+  impl_->signalWatch.reset();
+  platform::restoreTerminationSignals();
+  // A signal nobody hears any more ends nothing.
+  platform::clearPendingTermination();
+}
+
+bool Application::ending() const {
+  return ending_.load(std::memory_order_acquire) ||
+         (hearing_.load(std::memory_order_acquire) && platform::terminationPending());
 }
 
 void Application::endProgram() {
@@ -215,6 +232,7 @@ void Application::destroyForms() {
   // With its windows gone the application may start over with new ones.
   terminated_.store(false, std::memory_order_release);
   ending_.store(false, std::memory_order_release);
+  platform::clearPendingTermination();
 }
 
 bool Application::onGuiThread() const { return QThread::currentThread() == impl_->qt.thread(); }

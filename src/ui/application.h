@@ -75,15 +75,19 @@ class Application {
   int run();
   void terminate();
   // From now on SIGTERM and SIGINT (a log-out, a shutdown) end the program through endProgram,
-  // whatever the GUI thread is doing that processes messages.
+  // whatever the GUI thread is doing that processes messages; each signal that comes is heard,
+  // also after the program started over. Until the listener has run, ending() already holds.
   void hearTerminationSignals();
+  // SIGTERM and SIGINT end the process outright again (tests that heard them).
+  void stopHearingTerminationSignals();
   // Ends the program from any state, as a termination signal does: nobody is asked any more
   // (open boxes, the input query and the print dialog close unanswered, new ones answer No,
   // Cancel or OK at once), the main window closes, and modal windows and procedures that
   // process messages leave their waits once terminated() holds.
   void endProgram();
-  // Whether the program is being ended by endProgram.
-  bool ending() const { return ending_.load(std::memory_order_acquire); }
+  // Whether the program is being ended by endProgram, or a termination signal it hears has come
+  // and will end it. May be read from any thread.
+  bool ending() const;
   // Ends the work that outlives the windows (their worker threads), last created first, while
   // every window still stands. Done again by destroyForms.
   void endFormsWork();
@@ -126,6 +130,7 @@ class Application {
   Form* activeForm_ = nullptr;
   std::atomic<bool> terminated_{false};
   std::atomic<bool> ending_{false};
+  std::atomic<bool> hearing_{false};
   std::function<void(Form&)> modalHook_;
   std::atomic<int> openBoxes_{0};
   std::function<BoxTexts()> boxTexts_;

@@ -193,22 +193,34 @@ void Printer::setTitle(const std::string& title) {
   impl_->printer->setDocName(detail::toQString(title));
 }
 
+bool Printer::printsToFile() const { return !pdfFile_.empty() || !impl_->printer->outputFileName().isEmpty(); }
+
 bool Printer::beginDoc() {
   if (printing_) return false;
   QPrinter& printer = *impl_->printer;
-  // Each copy is a job of its own; the printer makes none itself.
+  // The printer makes no copies itself: the program prints each one.
   printer.setCopyCount(1);
+  std::string target;
   if (!pdfFile_.empty()) {
     ++jobsBegun_;
     lastJobFile_ = jobFileName(pdfFile_, jobsBegun_);
+    target = lastJobFile_;
+  } else {
+    // A file chosen in the print dialog.
+    target = detail::fromQString(printer.outputFileName());
+    chosenFile_ = target;
+  }
+  if (!target.empty()) {
     // Written beside its name and renamed when the job ends, so a failed job leaves nothing.
-    partFile_ = lastJobFile_ + ".part";
-    std::remove(lastJobFile_.c_str());
+    jobFile_ = target;
+    partFile_ = target + ".part";
+    std::remove(target.c_str());
     printer.setOutputFileName(detail::toQString(partFile_));
   }
   if (!impl_->painter.begin(&printer)) {
     if (!partFile_.empty()) std::remove(partFile_.c_str());
     partFile_.clear();
+    restoreChosenFile();
     return false;
   }
   impl_->painter.setRenderHint(QPainter::LosslessImageRendering, true);
@@ -223,10 +235,11 @@ bool Printer::endDoc() {
   if (!printing_) return false;
   printing_ = false;
   const bool ended = impl_->painter.end();
+  restoreChosenFile();
   if (partFile_.empty()) return ended;
   const std::string part = partFile_;
   partFile_.clear();
-  if (!ended || std::rename(part.c_str(), lastJobFile_.c_str()) != 0) {
+  if (!ended || std::rename(part.c_str(), jobFile_.c_str()) != 0) {
     std::remove(part.c_str());
     return false;
   }
@@ -238,8 +251,15 @@ void Printer::abort() {
   printing_ = false;
   impl_->printer->abort();
   if (impl_->painter.isActive()) impl_->painter.end();
+  restoreChosenFile();
   if (!partFile_.empty()) std::remove(partFile_.c_str());
   partFile_.clear();
+}
+
+void Printer::restoreChosenFile() {
+  if (chosenFile_.empty()) return;
+  impl_->printer->setOutputFileName(detail::toQString(chosenFile_));
+  chosenFile_.clear();
 }
 
 Printer::DrawResult Printer::drawBitmap(int left, int top, int width, int height, const Bitmap& bitmap) {

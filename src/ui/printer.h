@@ -97,8 +97,12 @@ class Printer {
   void setTitle(const std::string& title);
   const std::string& title() const { return title_; }
 
+  // Whether jobs go to a file: PDF output (setPdfFile), or a file chosen in the print dialog.
+  // Each job writes its file anew, so copies that are to stay go into one job there.
+  bool printsToFile() const;
+
   // A job: begun, pages drawn and separated by newPage, then ended or aborted. An aborted job
-  // leaves nothing behind. beginDoc fails when the printer or file cannot be opened.
+  // leaves nothing behind, also no file. beginDoc fails when the printer or file cannot be opened.
   bool beginDoc();
   bool newPage();
   bool endDoc();
@@ -112,11 +116,15 @@ class Printer {
   void* nativePrinter();
 
  private:
+  void restoreChosenFile();
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::string pdfFile_;
   std::string lastJobFile_;
-  std::string partFile_;
+  std::string jobFile_;     // the file the open job writes, once it ends
+  std::string partFile_;    // where it writes meanwhile
+  std::string chosenFile_;  // the print dialog's file, given back to the printer after the job
   std::string title_;
   int copies_ = 1;
   int jobsBegun_ = 0;

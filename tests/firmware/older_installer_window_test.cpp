@@ -13,6 +13,7 @@
 #include "device/crc.h"
 #include "installer_window_fixture.h"
 #include "request_recorder.h"
+#include "support/termination_signals.h"
 
 namespace installertest {
 namespace {
@@ -587,28 +588,78 @@ TEST_F(OlderInstallerWindow, AnExceptionDuringTheProcedureIsDroppedAndTheWindowU
   EXPECT_EQ(older_->receivedCount(), 0u);
 }
 
-// A log-out or shutdown while the controller installs and stays busy without end: the program
-// ends, the procedure leaves its wait and shows no box.
-TEST_F(OlderInstallerWindow, ATerminationSignalEndsTheWaitForAControllerThatStaysBusy) {
-  ASSERT_NO_FATAL_FAILURE(plug(3, [](devsim::ControllerConfig& config) { config.installationTime = 24h; }));
+// A log-out or shutdown while the procedure waits: for a controller that stays busy without end,
+// or for the first byte of a slow command (a checksum, a flash step: 10.1 s) from a controller
+// that fell silent. The program ends, the procedure leaves its wait at once as in its message
+// processing and shows no box of success or failure.
+struct EndingCase {
+  const char* name;
+  std::function<void(devsim::ControllerConfig&)> tweak;
+  // The request from which the controller stays silent (none: it answers).
+  std::function<std::function<bool(const devsim::Frame&)>()> silentFrom;
+  // The signal comes once this holds: the procedure waits.
+  std::function<bool(devsim::BeltController&)> waiting;
+  const char* status;
+  Bytes controlValues;  // what the controller was told to do, once the program ended
+};
+
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
+
+// Silent from the n-th request of a command (counting from 1).
+std::function<std::function<bool(const devsim::Frame&)>()> silentFromThe(uint8_t command, std::size_t n) {
+  return [=] {
+    auto seen = std::make_shared<std::size_t>(0);
+    return [=](const devsim::Frame& frame) { return frame.command == command && ++*seen == n; };
+  };
+}
+
+// The n-th request of a command has come.
+std::function<bool(devsim::BeltController&)> requestCame(uint8_t command, std::size_t n) {
+  return [=](devsim::BeltController& controller) {
+    const Bytes log = controller.requests();
+    return static_cast<std::size_t>(std::count(log.begin(), log.end(), command)) >= n;
+  };
+}
+
+// Some status answers of the installation have come: the procedure is waiting for its end.
+bool installationPolled(devsim::BeltController& controller) {
+  if (controller.controlValues() != Bytes{0x80}) return false;
+  const Bytes log = controller.requests();
+  const auto control = std::find(log.rbegin(), log.rend(), uint8_t{0});
+  return control != log.rend() && std::count(control.base(), log.end(), uint8_t{1}) >= 3;
+}
+
+class OlderInstallerEnding : public OlderInstallerWindow, public testing::WithParamInterface<EndingCase> {};
+
+TEST_P(OlderInstallerEnding, ATerminationSignalEndsTheWaitWithoutABox) {
+  const EndingCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(plug(3, c.tweak));
   makeArchives(OlderVersion::V0100);
-  ui::Application::instance().hearTerminationSignals();
+  if (c.silentFrom) controller().setSilentFrom(c.silentFrom());
+  testsupport::HearingTerminationSignals hearing;
   std::thread logOut([&] {
-    // Some status answers of the installation first: the procedure is waiting.
-    testsupport::waitUntil([&] { return controller().controlValues() == Bytes{0x80}; }, 60s);
-    const std::size_t polled = requestsOf(1);
-    testsupport::waitUntil([&] { return requestsOf(1) >= polled + 3; }, 60s);
+    testsupport::waitUntil([&] { return c.waiting(controller()); }, 60s);
     kill(getpid(), SIGTERM);
   });
   show([&] { window().SpeedButton_OK.click(); });
   logOut.join();
   EXPECT_TRUE(ui::Application::instance().terminated());
-  EXPECT_EQ(controller().controlValues(), Bytes{0x80});
+  EXPECT_EQ(controller().controlValues(), c.controlValues);
   ASSERT_EQ(boxTexts().size(), 1u) << "only the warning before the start";
-  EXPECT_EQ(window().Label_Status.caption(), "Waiting for the end of the installation...");
+  EXPECT_EQ(window().Label_Status.caption(), c.status);
   EXPECT_FALSE(window().busy());
   EXPECT_FALSE(window().visible());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, OlderInstallerEnding,
+    testing::Values(
+        EndingCase{"BusyWhileInstalling", [](devsim::ControllerConfig& config) { config.installationTime = 24h; }, {},
+                   installationPolled, "Waiting for the end of the installation...", Bytes{0x80}},
+        EndingCase{"SilentAtTheChecksum", {}, silentFromThe(7, 1), requestCame(7, 1), "Check device...", {}},
+        EndingCase{"SilentAtAFlashStep", {}, silentFromThe(6, 20), requestCame(6, 20),
+                   "Transfer firmware to the device...", {}}),
+    [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace installertest

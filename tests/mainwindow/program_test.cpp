@@ -64,6 +64,15 @@ class Program : public testing::TestWithParam<ProgramFile> {
   }
 
   std::string log() const { return root_.path() + "interaction.log"; }
+  // Whether the process has the file open.
+  static bool opened(pid_t pid, const std::string& file) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+      std::error_code unreadable;
+      if (fs::read_symlink(entry.path(), unreadable).string() == file) return true;
+    }
+    return false;
+  }
   bool foldersCreated() const {
     for (const char* name : {"CONFIG", "DRIVER", "TEAMVIEWER", "HELP", "TMP", "HEX", "UPDATE", "BROWSER"})
       if (!fs::is_directory(root_.path() + "Veltrax/" + name)) return false;
@@ -107,6 +116,29 @@ TEST_P(Program, SecondInstanceIsRefusedWithItsBox) {
   EXPECT_FALSE(first->waitForExit(100ms).has_value());
   first->signal(SIGTERM);
   EXPECT_EQ(first->waitForExit(20s), 0);
+}
+
+// The box of a second instance waits for a person, before any window of the program exists; a
+// log-out or shutdown ends it as it ends the program anywhere else.
+TEST_P(Program, ASecondInstancesBoxEndsOnATerminationSignal) {
+  auto first = start();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return foldersCreated(); }, 20s));
+  // Without the interaction log the box is a real one, shown to nobody.
+  auto second = start({{"TAMPORA_INTERACTION_LOG", ""}});
+  const std::string lock = fs::canonical(root_.path() + "run").string() + "/Tampora10.lock";
+  // It has tried the lock: its box is up, or about to be.
+  ASSERT_TRUE(testsupport::waitUntil([&] { return opened(second->pid(), lock); }, 20s));
+  second->signal(SIGTERM);
+  // Far more than it takes (bench/shutdown_bench shows the time); unheard, the box waits for good.
+  const auto code = second->waitForExit(15s);
+  ASSERT_TRUE(code.has_value()) << "the box still waits";
+  EXPECT_EQ(*code, 255);
+  // The first one goes on, with its lock.
+  EXPECT_FALSE(first->waitForExit(100ms).has_value());
+  EXPECT_TRUE(opened(first->pid(), lock));
+  first->signal(SIGTERM);
+  EXPECT_EQ(first->waitForExit(20s), 0);
+  EXPECT_EQ(testsupport::readFile(log()), "");
 }
 
 // Both programs take the same lock: one of the two runs at a time.

@@ -1,5 +1,8 @@
 // Screen and report printing to PDF files, read back with poppler.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QPrinter>
 
 #include <cmath>
 #include <sstream>
@@ -14,6 +17,7 @@
 #include "print_fixture.h"
 #include "printing/page_geometry.h"
 #include "printing/printing.h"
+#include "support/termination_signals.h"
 #include "ui/printer.h"
 
 namespace printtest {
@@ -114,21 +118,71 @@ TEST_P(ScreenGeometry, PageMatchesTheComputedGeometry) {
 
 INSTANTIATE_TEST_SUITE_P(Printers, ScreenGeometry, testing::Values(300, 600, 1200));
 
-TEST_F(Printing, CopiesBecomeJobsOfTheirOwn) {
+// Whether a page shows a window's purple frame anywhere: a page printed, not an empty one.
+bool framed(const std::string& pdf, int page, const std::string& scratch) {
+  const Raster raster = renderPage(pdf, page, 30, scratch);
+  for (int y = 0; y < raster.height; ++y)
+    for (int x = 0; x < raster.width; ++x)
+      if (raster.near(x, y, kPurple, 40)) return true;
+  return false;
+}
+
+// A job writes its file anew: in a file every copy of one print goes into its one job.
+TEST_F(Printing, CopiesGoIntoTheOneFileOfTheirPrint) {
   struct CopiesCase {
-    int chosen, jobs;
+    int chosen, pages;
   };
-  for (CopiesCase c : {CopiesCase{0, 1}, {1, 1}, {2, 2}}) {
+  for (CopiesCase c : {CopiesCase{0, 1}, {1, 1}, {2, 2}, {5, 5}}) {
     usePdf(100);
     interaction_->queuePrintAnswer(true, c.chosen);
     main_->printScreen(*main_);
-    EXPECT_EQ(jobsSince(), c.jobs) << c.chosen;
-    for (int n = 1; n <= c.jobs; ++n) EXPECT_EQ(pdfInfo(job(n)).pages, 1) << c.chosen;
-    EXPECT_FALSE(exists(job(c.jobs + 1)));
+    EXPECT_EQ(jobsSince(), 1) << c.chosen;
+    ASSERT_EQ(pdfInfo(job(1)).pages, c.pages) << c.chosen;
+    for (int page = 1; page <= c.pages; ++page) EXPECT_TRUE(framed(job(1), page, scratch_.path())) << page;
+    EXPECT_FALSE(exists(job(2)));
   }
   // The progress window is gone and the polls run on.
   EXPECT_FALSE(dialogs::FormMessage->visible());
   EXPECT_TRUE(main_->Timer_Jorvex.enabled());
+}
+
+// The print dialog's own file, as its "print to file" leaves it on the printer, with copies.
+class FileChoosingInteraction : public ui::ScriptedInteraction {
+ public:
+  FileChoosingInteraction(std::string file, int copies) : file_(std::move(file)), copies_(copies) {}
+  bool printDialog(ui::Printer& printer) override {
+    auto* native = static_cast<QPrinter*>(printer.nativePrinter());
+    native->setOutputFileName(QString::fromStdString(file_));
+    native->setResolution(100);  // quick pages
+    printer.setCopies(copies_);
+    return true;
+  }
+
+ private:
+  std::string file_;
+  int copies_;
+};
+
+TEST_F(Printing, CopiesGoIntoTheFileChosenInThePrintDialog) {
+  struct ChosenCase {
+    const char* name;
+    int copies;
+    bool report;
+    int pages;
+  };
+  for (ChosenCase c : {ChosenCase{"screen", 3, false, 3}, {"report", 2, true, 10}}) {
+    SCOPED_TRACE(c.name);
+    ui::printer().setPdfFile("");
+    const std::string chosen = scratch_.path() + c.name + ".pdf";
+    ui::Application::instance().setInteraction(std::make_unique<FileChoosingInteraction>(chosen, c.copies));
+    if (c.report)
+      main_->printReport();
+    else
+      main_->printScreen(*main_);
+    ASSERT_EQ(pdfInfo(chosen).pages, c.pages);
+    for (int page = 1; page <= c.pages; ++page) EXPECT_TRUE(framed(chosen, page, scratch_.path())) << page;
+    EXPECT_FALSE(exists(chosen + ".part"));
+  }
 }
 
 TEST_F(Printing, CancelledDialogPrintsNothing) {
@@ -285,9 +339,13 @@ class RecordingHost : public printing::PrintHost {
   std::vector<printing::ReportPage> reportPages() override {
     std::vector<printing::ReportPage> pages;
     for (int i = 0; i < 7; ++i)
-      pages.push_back({dialogs::Form_Info, [this] { progress.push_back(dialogs::FormMessage->PanelMain.caption()); }});
+      pages.push_back({dialogs::Form_Info, [this] {
+                         progress.push_back(dialogs::FormMessage->PanelMain.caption());
+                         if (onPrepare) onPrepare();
+                       }});
     return pages;
   }
+  std::function<void()> onPrepare;
   void restorePage(int page) override { restored.push_back(page); }
 
   std::vector<std::string> progress;
@@ -307,13 +365,50 @@ TEST_F(Printing, ProgressOfTwoCopiesOfASevenPageReport) {
     expected.push_back("Wird ausgeführt... " + std::to_string(percent) + " %");
   EXPECT_EQ(host.progress, expected);
   EXPECT_EQ(host.restored, std::vector<int>{2});
-  EXPECT_EQ(jobsSince(), 2);
-  EXPECT_EQ(pdfInfo(job(1)).pages, 7);
-  EXPECT_EQ(pdfInfo(job(2)).pages, 7);
+  // Both copies in the one file, one after the other.
+  EXPECT_EQ(jobsSince(), 1);
+  EXPECT_EQ(pdfInfo(job(1)).pages, 14);
   // The last word of the progress window before it closed.
   EXPECT_EQ(dialogs::FormMessage->PanelMain.caption(), "Wird ausgeführt... 100 %");
   EXPECT_FALSE(dialogs::FormMessage->visible());
 }
+
+// A log-out while a report prints: the job stops before its next page, nothing is pictured any
+// more from the windows that close, and the file it was writing is gone.
+struct EndingCase {
+  int copies;
+  int signalAtPage;  // counted over all copies, from 1
+};
+
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.copies << " copies, page " << c.signalAtPage; }
+
+class PrintingEnding : public Printing, public testing::WithParamInterface<EndingCase> {};
+
+TEST_P(PrintingEnding, ATerminationSignalStopsTheReportBeforeItsNextPageAndLeavesNoFile) {
+  const EndingCase& c = GetParam();
+  testsupport::HearingTerminationSignals hearing;
+  usePdf(100);
+  interaction_->queuePrintAnswer(true, c.copies);
+  RecordingHost host(*main_);
+  int prepared = 0;
+  host.onPrepare = [&] {
+    if (++prepared == c.signalAtPage) raise(SIGTERM);
+  };
+  printing::printReport(host);
+  EXPECT_EQ(prepared, c.signalAtPage) << "pages were prepared after the signal";
+  EXPECT_TRUE(host.restored.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(scratch_.path())) << "a file was left";
+  EXPECT_FALSE(dialogs::FormMessage->visible());
+  EXPECT_TRUE(testsupport::waitUntil(
+      [] {
+        ui::Application::instance().processMessages();
+        return ui::Application::instance().terminated();
+      },
+      std::chrono::seconds(30)));
+  EXPECT_FALSE(main_->visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, PrintingEnding, testing::Values(EndingCase{1, 3}, EndingCase{5, 10}));
 
 TEST_F(Printing, PageAndProgressTextsByLanguage) {
   struct TextCase {

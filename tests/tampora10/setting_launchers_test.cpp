@@ -1,8 +1,12 @@
 // Settings changed through their dialogs, end to end against a simulated controller.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
+#include <thread>
 
 #include "device/comport.h"
 #include "device/device_info.h"
@@ -17,12 +21,14 @@
 #include "dialogs/form_zaehler_user.h"
 #include "settings/configuration.h"
 #include "support/program_port.h"
+#include "support/termination_signals.h"
 #include "windows_fixture.h"
 
 namespace {
 
 using tampora10::Form_Main;
 using Kind = ui::ScriptedInteraction::Kind;
+using namespace std::chrono_literals;
 
 class Launchers : public MainWindow {
  protected:
@@ -147,6 +153,32 @@ TEST_F(Launchers, PresenceCheckNamesWhatItFound) {
   EXPECT_EQ(boxes()[0].text, "Printer not found.");
   // Ten reads, each followed by a pause of 100 ms.
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
+}
+
+// A log-out while the presence check reads the name of a controller that fell silent: the check
+// gives up at once, nothing is sent and nobody is told.
+TEST_F(Launchers, ATerminationSignalEndsThePresenceCheckWithoutABox) {
+  testsupport::HearingTerminationSignals hearing;
+  sim_.controller().setSilent(true);
+  sim_.controller().clearRequests();
+  std::thread logOut([&] {
+    testsupport::waitUntil([&] { return sim_.controller().requestCount() >= 1; }, 30s);
+    kill(getpid(), SIGTERM);
+  });
+  answer([] { dialogs::FormStart->SpeedButton_OK.click(); });
+  Form_Main->SpeedButton_StartClick(nullptr);
+  logOut.join();
+  EXPECT_TRUE(boxes().empty()) << boxes()[0].text;
+  const std::vector<uint8_t> requests = sim_.controller().requests();
+  EXPECT_LT(requests.size(), 10u) << "the check read on";
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), 2), static_cast<long>(requests.size())) << "something was sent";
+  EXPECT_TRUE(ui::Application::instance().ending());
+  EXPECT_TRUE(testsupport::waitUntil(
+      [] {
+        ui::Application::instance().processMessages();
+        return ui::Application::instance().terminated();
+      },
+      30s));
 }
 
 // The tests' own counter-reset password, given through the setting.

@@ -1,8 +1,12 @@
 // Ending the program from any state, as a termination signal (a log-out, a shutdown) does: the
 // boxes that wait for a person close unanswered, the modal windows leave their loops, and
 // nobody is asked any more (boxes, the input query).
+#include <signal.h>
+
 #include <QApplication>
 #include <QMessageBox>
+
+#include "support/termination_signals.h"
 
 #include "ui/components.h"
 #include "ui/form.h"
@@ -63,6 +67,62 @@ TEST_F(UiEnding, AModalWindowLeavesItsLoopAndTheMainWindowCloses) {
   EXPECT_TRUE(mainClosed);
   EXPECT_FALSE(main->visible());
   EXPECT_TRUE(app().terminated());
+}
+
+// A termination signal to the process, as a log-out sends it; the handler has run on return.
+void logOut() { raise(SIGTERM); }
+
+// Each signal is heard: after the program was ended and started over (tests, a program that
+// ends more than once in one process), and with the listener armed anew.
+TEST_F(UiEnding, EveryTerminationSignalEndsTheProgramAlsoAfterItStartedOver) {
+  testsupport::HearingTerminationSignals hearing;
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 3) app().hearTerminationSignals();  // heard twice: still one listener
+    ui::Form* main = nullptr;
+    app().createForm(main);
+    main->show();
+    logOut();
+    // Far more than it takes; a signal not heard leaves the program running for good.
+    EXPECT_TRUE(uitest::waitUntil([] { return app().terminated(); }, 30000));
+    EXPECT_FALSE(main->visible());
+    app().destroyForms();
+    EXPECT_FALSE(app().ending()) << "the end is over once the windows are gone";
+  }
+}
+
+// Between the signal and its listener (a GUI thread busy in a handler) the end is already
+// under way: nobody is asked any more.
+TEST_F(UiEnding, APendingSignalAnswersBoxesBeforeTheListenerRan) {
+  testsupport::HearingTerminationSignals hearing;
+  ui::Form* main = nullptr;
+  app().createForm(main);
+  main->show();
+  logOut();
+  EXPECT_TRUE(app().ending());
+  EXPECT_FALSE(app().terminated()) << "no message has been processed yet";
+  EXPECT_EQ(app().messageBox("Wirklich?", "Titel", ui::MB_YESNO | ui::MB_ICONQUESTION), ui::IDNO);
+  EXPECT_TRUE(script().calls().empty()) << "a box was shown";
+  app().processMessages();
+  EXPECT_TRUE(uitest::waitUntil([] { return app().terminated(); }, 30000));
+}
+
+// A program that heard the signals gives them back: they end the process as before.
+TEST_F(UiEnding, SignalsNoLongerHeardEndTheProcessAgain) {
+  for (int number : {SIGTERM, SIGINT}) {
+    struct sigaction before {};
+    sigaction(number, nullptr, &before);
+    ASSERT_EQ(before.sa_handler, SIG_DFL) << number;
+    {
+      testsupport::HearingTerminationSignals hearing;
+      struct sigaction heard {};
+      sigaction(number, nullptr, &heard);
+      EXPECT_NE(heard.sa_handler, SIG_DFL) << number;
+    }
+    struct sigaction after {};
+    sigaction(number, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_DFL) << number;
+  }
 }
 
 }  // namespace
