@@ -121,7 +121,15 @@ void FormWidget::closeEvent(QCloseEvent* event) {
 // hide of the form: its show and hide events follow its visibility alone, as the platform's do.
 void FormWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!event->spontaneous()) form_->handleShown();
+  if (event->spontaneous()) return;
+  awaitingExposure_ = true;
+  form_->handleShown();
+}
+
+bool FormWidget::takeAwaitedExposure() {
+  const bool awaiting = awaitingExposure_;
+  awaitingExposure_ = false;
+  return awaiting;
 }
 
 void FormWidget::hideEvent(QHideEvent* event) {
@@ -229,9 +237,10 @@ void SpeedButtonWidget::paintEvent(QPaintEvent*) {
 
 void awaitShown(QWidget* window) {
   if (!window) return;
-  window = window->window();
-  if (window->isVisible()) {
-    if (QWindow* handle = window->windowHandle()) {
+  auto* form = qobject_cast<FormWidget*>(window->window());
+  // A minimised window is not exposed until restored: no wait, and the show is still awaited then.
+  if (form && form->isVisible() && !form->isMinimized() && form->takeAwaitedExposure()) {
+    if (QWindow* handle = form->windowHandle()) {
       QDeadlineTimer limit(1000);
       // The person's input waits for the window; timers and the window system do not.
       while (!handle->isExposed() && !limit.hasExpired()) {
