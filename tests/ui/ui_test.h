@@ -6,6 +6,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "ui/application.h"
 #include "ui/interaction.h"
@@ -22,10 +23,11 @@ inline bool waitUntil(const std::function<bool()>& condition, int limit_ms = 500
 }
 
 // Each test gets a fresh scripted interaction; the forms it created through the application
-// are destroyed after it.
+// are destroyed after it and the application's title is given back.
 class UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    title_ = app().title();
     auto script = std::make_unique<ui::ScriptedInteraction>();
     script_ = script.get();
     previous_ = app().setInteraction(std::move(script));
@@ -34,12 +36,14 @@ class UiTest : public ::testing::Test {
     app().destroyForms();
     app().setModalHook(nullptr);
     app().setInteraction(std::move(previous_));
+    app().setTitle(title_);
   }
   ui::ScriptedInteraction& script() { return *script_; }
 
  private:
   ui::ScriptedInteraction* script_ = nullptr;
   std::unique_ptr<ui::Interaction> previous_;
+  std::string title_;
 };
 
 }  // namespace uitest
