@@ -123,7 +123,15 @@ void FormWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous()) return;
   awaitingExposure_ = true;
+  // The window system's window is made anew with the window's flags.
+  if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
   form_->handleShown();
+}
+
+bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+    awaitingExposure_ = false;
+  return BoxWidget::eventFilter(watched, event);
 }
 
 bool FormWidget::takeAwaitedExposure() {

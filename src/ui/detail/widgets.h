@@ -51,8 +51,8 @@ class FormWidget : public BoxWidget {
  public:
   FormWidget(ui::Form* form);
   ui::Form* form() const { return form_; }
-  // Whether the window, shown since, is still to be waited for until the window system exposes
-  // it; taking the answer ends the waiting for this show.
+  // Whether the window, shown since and not exposed by the window system since, is still to be
+  // waited for; taking the answer ends the waiting for this show.
   bool takeAwaitedExposure();
 
  protected:
@@ -64,6 +64,7 @@ class FormWidget : public BoxWidget {
   void resizeEvent(QResizeEvent* event) override;
   bool event(QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   ui::Form* form_;
