@@ -127,6 +127,7 @@ class DialogFrame : public ui::Form {
   // prepare run their own FormShow, which starts with this one.
   void FormShow(ui::Component* sender);
   // Enter, Esc and F1, each only without any modifier; Ctrl+P (Ctrl alone) prints the dialog.
+  // The window system's close acts as Esc in the dialog's key handler.
   void FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);
   // Modal result 1.
   virtual void SpeedButton_OKClick(ui::Component* sender);

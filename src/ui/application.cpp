@@ -75,7 +75,7 @@ Application::Application(int& argc, char** argv) {
   if (theApplication) throw std::logic_error("one application object per process");
   impl_ = std::make_unique<Impl>(argc, argv);
   impl_->qt.setQuitOnLastWindowClosed(false);
-  interaction_ = std::make_unique<DesktopInteraction>();
+  interaction_ = desktopInteraction();
   detail::startServingGuiCalls();
   theApplication = this;
 }
@@ -140,6 +140,10 @@ Form* Application::boxOwner() const {
 void Application::showException(const std::string& message) { messageBox(message, title_, MB_OK | MB_ICONERROR); }
 
 void Application::beep(unsigned kind) { interaction_->beep(kind); }
+
+std::unique_ptr<Interaction> Application::desktopInteraction() {
+  return std::make_unique<DesktopInteraction>([this] { return BoxSetting{boxOwner(), boxTexts()}; });
+}
 
 std::unique_ptr<Interaction> Application::setInteraction(std::unique_ptr<Interaction> interaction) {
   std::swap(interaction_, interaction);

@@ -50,6 +50,9 @@ class Application {
   void beep(unsigned kind = 0);
 
   Interaction& interaction() { return *interaction_; }
+  // The real interaction, handed this application's box owner and box texts at each box; the
+  // application starts with one.
+  std::unique_ptr<Interaction> desktopInteraction();
   // Replaces the interaction object (tests install a scripted one); returns the previous one.
   std::unique_ptr<Interaction> setInteraction(std::unique_ptr<Interaction> interaction);
 

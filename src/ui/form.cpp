@@ -226,10 +226,13 @@ void Form::close() {
   closing_ = false;
 }
 
-// The window system's close (the close box, a window manager's menu): a window without a close
-// box stays.
+// The window system's close (the close box, a window manager's menu, Alt+F4): a window without
+// a close box stays unless it says otherwise.
 void Form::handleCloseRequest(bool& accept) {
-  if (hasCloseBox()) close();
+  if (hasCloseBox())
+    close();
+  else if (onSystemClose)
+    detail::guarded([&] { onSystemClose(this); });
   accept = false;
 }
 

@@ -61,7 +61,8 @@ class Form : public WinControl {
   // What the title bar offers, from the border style and icons: only a sizeable border can be
   // resized or maximised, a dialog border has no minimise box, and without the system menu
   // there is no button at all. A window manager that shows a button anyway finds it without
-  // effect: the window ignores its close and undoes a minimise or maximise it does not offer.
+  // effect: the window undoes a minimise or maximise it does not offer, and its close (or
+  // Alt+F4) runs onSystemClose, without which the window ignores it.
   bool resizable() const { return borderStyle_ == BorderStyle::Sizeable; }
   bool hasCloseBox() const { return borderStyle_ != BorderStyle::None && (borderIcons_ & biSystemMenu); }
   bool hasMinimizeBox() const { return hasCloseBox() && borderStyle_ != BorderStyle::Dialog && (borderIcons_ & biMinimize); }
@@ -85,6 +86,8 @@ class Form : public WinControl {
   NotifyEvent onActivate;
   KeyEvent onKeyDown;
   CloseEvent onClose;
+  // The window system's close of a window without a close box; it closes nothing by itself.
+  NotifyEvent onSystemClose;
 
  protected:
   void propertiesChanged() override;

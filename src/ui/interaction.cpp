@@ -12,7 +12,6 @@
 #include <fstream>
 
 #include "platform/shell.h"
-#include "ui/application.h"
 #include "ui/form.h"
 #include "ui/detail/gui_call.h"
 #include "ui/detail/widgets.h"
@@ -28,17 +27,12 @@ auto onGuiThread(Fn&& fn) -> decltype(fn()) {
   return result;
 }
 
-// Boxes belong to the program's active window, so that they open above it: the window manager
-// keeps a window's dialogs over it. Above a window that stays on top only a box that stays on
-// top too can be seen.
-QWidget* boxParent() {
-  Form* owner = Application::instance().boxOwner();
-  return owner ? owner->widget() : nullptr;
-}
+// A box belongs to its owner, so that it opens above it: the window manager keeps a window's
+// dialogs over it. Above a window that stays on top only a box that stays on top too can be seen.
+QWidget* boxParent(const BoxSetting& setting) { return setting.owner ? setting.owner->widget() : nullptr; }
 
-void placeAboveOwner(QWidget& dialog, bool staysOnTop) {
-  Form* owner = Application::instance().boxOwner();
-  if (staysOnTop || (owner && owner->formStyle() == FormStyle::StayOnTop))
+void placeAboveOwner(QWidget& dialog, const BoxSetting& setting, bool staysOnTop) {
+  if (staysOnTop || (setting.owner && setting.owner->formStyle() == FormStyle::StayOnTop))
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
@@ -46,8 +40,9 @@ void placeAboveOwner(QWidget& dialog, bool staysOnTop) {
 
 int DesktopInteraction::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
   return onGuiThread([&] {
-    const BoxTexts texts = Application::instance().boxTexts();
-    QMessageBox box(boxParent());
+    const BoxSetting place = setting();
+    const BoxTexts& texts = place.texts;
+    QMessageBox box(boxParent(place));
     box.setWindowTitle(detail::toQString(caption));
     box.setText(detail::toQString(text));
     switch (flags & 0xF0) {
@@ -60,7 +55,7 @@ int DesktopInteraction::messageBox(const std::string& text, const std::string& c
     if (flags & MB_SYSTEMMODAL) box.setWindowModality(Qt::ApplicationModal);
     // After the modality, which sets the box's window flags anew. A system-modal box stays
     // above every window, as the platform's does.
-    placeAboveOwner(box, flags & MB_SYSTEMMODAL);
+    placeAboveOwner(box, place, flags & MB_SYSTEMMODAL);
     switch (flags & 0x0F) {
       case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
       case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
@@ -91,9 +86,10 @@ bool DesktopInteraction::openDocument(const std::string& target) { return platfo
 
 bool DesktopInteraction::inputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
   return onGuiThread([&] {
-    const BoxTexts texts = Application::instance().boxTexts();
-    QInputDialog dialog(boxParent());
-    placeAboveOwner(dialog, false);
+    const BoxSetting place = setting();
+    const BoxTexts& texts = place.texts;
+    QInputDialog dialog(boxParent(place));
+    placeAboveOwner(dialog, place, false);
     dialog.setWindowTitle(detail::toQString(caption));
     dialog.setLabelText(detail::toQString(prompt));
     dialog.setTextValue(detail::toQString(value));
@@ -114,9 +110,10 @@ bool DesktopInteraction::printDialog(Printer& printer) {
   if (!printer.pdfFile().empty()) return Interaction::printDialog(printer);
   return onGuiThread([&] {
     auto* native = static_cast<QPrinter*>(printer.nativePrinter());
-    const BoxTexts texts = Application::instance().boxTexts();
-    QPrintDialog dialog(native, boxParent());
-    placeAboveOwner(dialog, false);
+    const BoxSetting place = setting();
+    const BoxTexts& texts = place.texts;
+    QPrintDialog dialog(native, boxParent(place));
+    placeAboveOwner(dialog, place, false);
     for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
       if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(detail::toQString(texts.print));
       if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel)) cancel->setText(detail::toQString(texts.cancel));

@@ -11,6 +11,7 @@
 
 namespace ui {
 
+class Form;
 class Printer;
 
 // The captions of the buttons of boxes, the input query and the print dialog: the program
@@ -21,6 +22,13 @@ struct BoxTexts {
   std::string yes = "Yes";
   std::string no = "No";
   std::string print = "Print";
+};
+
+// What a box takes from the program around it, asked for on the GUI thread as it opens: the
+// window it belongs to and opens above (null: none), and the captions of its buttons.
+struct BoxSetting {
+  Form* owner = nullptr;
+  BoxTexts texts;
 };
 
 class Interaction {
@@ -41,16 +49,22 @@ class Interaction {
 };
 
 // The real interaction: Qt dialogs on the GUI thread, programs and documents through the platform.
-// Boxes, the input query and the print dialog belong to the application's box owner and open
-// above it, with the application's box texts on their buttons.
+// Boxes, the input query and the print dialog belong to the owner the setting hands in and open
+// above it, with its texts on their buttons; without a setting they belong to no window and
+// carry the default texts.
 class DesktopInteraction : public Interaction {
  public:
+  explicit DesktopInteraction(std::function<BoxSetting()> setting = {}) : setting_(std::move(setting)) {}
   int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   void beep(unsigned kind) override;
   bool startProgram(const std::string& file, const std::string& parameters, const std::string& folder) override;
   bool openDocument(const std::string& target) override;
   bool inputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
   bool printDialog(Printer& printer) override;
+
+ private:
+  BoxSetting setting() const { return setting_ ? setting_() : BoxSetting{}; }
+  std::function<BoxSetting()> setting_;
 };
 
 // Answers prepared by a test and a record of every call. Thread-safe.

@@ -18,6 +18,7 @@
 #include "dialogs/form_zaehler.h"
 #include "dialogs/form_zaehler_user.h"
 #include "dialogs_fixture.h"
+#include "support/window_system_close.h"
 
 namespace {
 
@@ -225,6 +226,23 @@ TEST_F(Frame, KeysActOnlyWithExactlyNoModifier) {
     EXPECT_EQ(result, ui::mrOk);
     EXPECT_EQ(showWith(*dialog, [&] { dialog->dispatchKeyDown(ui::VK_ESCAPE, ui::ssNone); }), ui::mrAbort);
     EXPECT_EQ(showWith(*dialog, [&] { dialog->SpeedButton_Abbrechen.click(); }), ui::mrAbort);
+  }
+}
+
+// Window managers that ignore the window's hints draw a close box on the dialogs anyway; it
+// and Alt+F4 leave a dialog as Esc does, and leave it shown otherwise.
+TEST_F(Frame, TheWindowSystemsCloseActsAsEsc) {
+  for (dialogs::DialogFrame* dialog : dialogs()) {
+    SCOPED_TRACE(dialog->caption());
+    bool closed = false, shownAfter = false;
+    int result = showWith(*dialog, [&] {
+      closed = testsupport::windowSystemCloses(*dialog);
+      shownAfter = dialog->visible();
+      if (dialog->modalResult() == ui::mrNone) dialog->SpeedButton_OK.click();  // or the show never ends
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(shownAfter);  // until the modal show ends
+    EXPECT_EQ(result, ui::mrAbort);
   }
 }
 

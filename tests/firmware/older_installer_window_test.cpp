@@ -14,6 +14,7 @@
 #include "installer_window_fixture.h"
 #include "request_recorder.h"
 #include "support/termination_signals.h"
+#include "support/window_system_close.h"
 
 namespace installertest {
 namespace {
@@ -551,6 +552,7 @@ TEST_F(OlderInstallerWindow, WhileABusyControllerIsPolledTheWindowPaintsButNeith
     w.dispatchKeyDown(ui::VK_ESCAPE, ui::ssNone);
     w.dispatchKeyDown(ui::VK_RETURN, ui::ssNone);
     w.close();
+    EXPECT_TRUE(testsupport::windowSystemCloses(w));  // a window manager's close box
     w.SpeedButton_V0400.click();
     if (++tries == 10) {
       devsim::ControllerConfig config = controller().config();

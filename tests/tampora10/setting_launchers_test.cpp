@@ -22,6 +22,7 @@
 #include "settings/configuration.h"
 #include "support/program_port.h"
 #include "support/termination_signals.h"
+#include "support/window_system_close.h"
 #include "windows_fixture.h"
 
 namespace {
@@ -107,14 +108,30 @@ TEST_F(Launchers, ChoicesArriveInTheController) {
 }
 
 TEST_F(Launchers, ACancelledDialogSendsNothing) {
-  sim_.controller().clearRequests();
-  answer([] {
-    dialogs::FormShift->SpeedButton_SignalverschiebungUP.click();
-    dialogs::FormShift->dispatchKeyDown(ui::VK_ESCAPE, ui::ssNone);
-  });
-  Form_Main->SpeedButton_ShiftClick(nullptr);
-  EXPECT_EQ(sim_.controller().requestCount(), 0u);
-  EXPECT_TRUE(boxes().empty());
+  const struct {
+    const char* way;
+    std::function<void()> cancel;
+  } ways[] = {
+      {"Esc", [] { dialogs::FormShift->dispatchKeyDown(ui::VK_ESCAPE, ui::ssNone); }},
+      // A window manager that draws a close box on every window, or Alt+F4.
+      {"window system's close", [] { ASSERT_TRUE(testsupport::windowSystemCloses(*dialogs::FormShift)); }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    sim_.controller().clearRequests();
+    int result = ui::mrNone;
+    answer([&] {
+      dialogs::FormShift->SpeedButton_SignalverschiebungUP.click();
+      w.cancel();
+      result = dialogs::FormShift->modalResult();
+      // Ended by hand where the cancel did not end it, so that the test goes on.
+      if (result == ui::mrNone) dialogs::FormShift->SpeedButton_Abbrechen.click();
+    });
+    Form_Main->SpeedButton_ShiftClick(nullptr);
+    EXPECT_EQ(result, ui::mrAbort);
+    EXPECT_EQ(sim_.controller().requestCount(), 0u);
+    EXPECT_TRUE(boxes().empty());
+  }
 }
 
 TEST_F(Launchers, AFailedTransferIsReportedUnderTheSettingsTitle) {

@@ -81,7 +81,7 @@ class UiDesktopBoxes : public UiBoxes {
   void SetUp() override {
     UiBoxes::SetUp();
     auto& app = uitest::app();
-    app.setInteraction(std::make_unique<ui::DesktopInteraction>());
+    app.setInteraction(app.desktopInteraction());
     app.setBoxTexts([] { return kGerman; });
     app.createForm(main, ui::FormStyle::Normal);
     app.createForm(dialog, ui::FormStyle::StayOnTop);
@@ -151,6 +151,38 @@ TEST_F(UiDesktopBoxes, TheInputQueryAndThePrintDialogBelongToTheActiveWindowAndS
     for (const char* english : {"Print", "Cancel"})
       EXPECT_EQ(std::count(person.seen.buttons.begin(), person.seen.buttons.end(), english), 0) << english;
     EXPECT_EQ(std::count(person.seen.buttons.begin(), person.seen.buttons.end(), "Drucken"), 1);
+  }
+}
+
+// The real interaction takes the window and the texts it is handed at each box, whatever the
+// application's active window and language are.
+TEST_F(UiDesktopBoxes, TheDesktopInteractionTakesTheOwnerAndTextsItIsHandedAtEachBox) {
+  auto& app = uitest::app();
+  dialog->show();
+  main->activate();
+  ASSERT_EQ(app.boxOwner(), main);
+  ui::BoxSetting setting;
+  auto interaction = std::make_unique<ui::DesktopInteraction>([&] { return setting; });
+  ui::Interaction& desktop = *interaction;
+  app.setInteraction(std::move(interaction));
+  const struct {
+    const char* name;
+    Window* owner;
+    ui::BoxTexts texts;
+    std::vector<std::string> buttons;
+  } cases[] = {
+      {"a dialog that stays on top, English", dialog, {"OK", "Cancel", "Yes", "No", "Print"}, {"Cancel", "OK"}},
+      {"no window, French", nullptr, {"D'accord", "Annuler", "Oui", "Non", "Imprimer"}, {"Annuler", "D'accord"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    setting = {c.owner, c.texts};
+    Person person(reject);
+    desktop.messageBox("Firmware wirklich installieren?", "Firmware", ui::MB_OKCANCEL | ui::MB_ICONWARNING);
+    ASSERT_TRUE(person.seen.shown);
+    EXPECT_EQ(person.seen.owner, c.owner ? c.owner->widget() : nullptr);
+    EXPECT_EQ(person.seen.staysOnTop, c.owner == dialog);
+    EXPECT_EQ(person.seen.buttons, c.buttons);
   }
 }
 

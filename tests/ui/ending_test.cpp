@@ -28,7 +28,7 @@ TEST_F(UiEnding, OpenBoxesCloseAsTheirEscapeAndLaterOnesAnswerAtOnce) {
                         {ui::MB_OK | ui::MB_ICONINFORMATION, ui::IDOK}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
-    app().setInteraction(std::make_unique<ui::DesktopInteraction>());
+    app().setInteraction(app().desktopInteraction());
     ui::Timer logOut;
     logOut.setInterval(5);
     bool ended = false;

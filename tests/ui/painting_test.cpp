@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWindow>
 #include <string>
 #include <vector>
@@ -55,6 +56,25 @@ TEST_F(UiPainting, AWindowShownAndRepaintedIsOnTheScreenBeforeTheCallerWorksOn) 
   f.panel.setCaption("In progress... 50 %");
   f.repaint();
   EXPECT_GT(counter.paints, before);
+}
+
+// The progress window of a printout stays minimised with the main window: each repaint paints
+// and returns, and what waits for the message loop (timers, calls from threads) still waits.
+TEST_F(UiPainting, AMinimisedWindowsRepaintTurnsNoMessageLoop) {
+  StatusForm f;
+  f.widget()->setWindowState(Qt::WindowMinimized);
+  f.show();
+  ASSERT_TRUE(f.widget()->isMinimized());
+  for (int percent : {0, 50, 100}) {
+    SCOPED_TRACE(percent);
+    bool timerRan = false;
+    QTimer::singleShot(0, f.widget(), [&] { timerRan = true; });
+    f.panel.setCaption("In progress... " + std::to_string(percent) + " %");
+    f.panel.repaint();
+    f.repaint();
+    EXPECT_FALSE(timerRan);
+    EXPECT_TRUE(uitest::waitUntil([&] { return timerRan; }));
+  }
 }
 
 // A text window as the information windows are: a memo for reading (on a disabled panel) that

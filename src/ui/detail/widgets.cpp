@@ -121,7 +121,23 @@ void FormWidget::closeEvent(QCloseEvent* event) {
 // hide of the form: its show and hide events follow its visibility alone, as the platform's do.
 void FormWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!event->spontaneous()) form_->handleShown();
+  if (event->spontaneous()) return;
+  awaitingExposure_ = true;
+  // The window system's window is made anew with the window's flags.
+  if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
+  form_->handleShown();
+}
+
+bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+    awaitingExposure_ = false;
+  return BoxWidget::eventFilter(watched, event);
+}
+
+bool FormWidget::takeAwaitedExposure() {
+  const bool awaiting = awaitingExposure_;
+  awaitingExposure_ = false;
+  return awaiting;
 }
 
 void FormWidget::hideEvent(QHideEvent* event) {
@@ -229,9 +245,10 @@ void SpeedButtonWidget::paintEvent(QPaintEvent*) {
 
 void awaitShown(QWidget* window) {
   if (!window) return;
-  window = window->window();
-  if (window->isVisible()) {
-    if (QWindow* handle = window->windowHandle()) {
+  auto* form = qobject_cast<FormWidget*>(window->window());
+  // A minimised window is not exposed until restored: no wait, and the show is still awaited then.
+  if (form && form->isVisible() && !form->isMinimized() && form->takeAwaitedExposure()) {
+    if (QWindow* handle = form->windowHandle()) {
       QDeadlineTimer limit(1000);
       // The person's input waits for the window; timers and the window system do not.
       while (!handle->isExposed() && !limit.hasExpired()) {

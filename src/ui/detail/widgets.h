@@ -51,6 +51,9 @@ class FormWidget : public BoxWidget {
  public:
   FormWidget(ui::Form* form);
   ui::Form* form() const { return form_; }
+  // Whether the window, shown since and not exposed by the window system since, is still to be
+  // waited for; taking the answer ends the waiting for this show.
+  bool takeAwaitedExposure();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -61,9 +64,11 @@ class FormWidget : public BoxWidget {
   void resizeEvent(QResizeEvent* event) override;
   bool event(QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   ui::Form* form_;
+  bool awaitingExposure_ = false;
 };
 
 // Paints as the platform's speed button: flat ones show what lies behind them (the panel's
@@ -83,8 +88,10 @@ class SpeedButtonWidget : public QToolButton {
 
 // A window just shown is mapped by the window system a moment later, and its controls lay
 // themselves out in posted events: until both have happened a picture of it is wrong and a
-// paint of it never reaches the screen. Waits (at most about a second) for the window to be
-// exposed and lays it out; a hidden window is only laid out.
+// paint of it never reaches the screen. Lays the window out and, only for a form window shown
+// since the last call that is neither exposed nor minimised, waits (at most about a second,
+// turning the message loop) for the window system to expose it. Any other call turns no loop:
+// a minimised window, or one on another desktop, is painted where it is and the caller goes on.
 void awaitShown(QWidget* window);
 
 // Maps a Qt key event to the platform's key code and shift state; false for keys without one.
