@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "poll_fixture.h"
+#include "ui/caption_fit.h"
 #include "ui/printer.h"
 
 namespace {
@@ -149,6 +150,38 @@ TEST_F(ControllerPoll, BeltMotorOrSignalLightByDeviceType) {
     runControllerCycle();
     EXPECT_EQ(Form_Main->Panel_BandMotor.caption(), c.text);
     EXPECT_TRUE(Form_Main->Panel_BandMotor.visible());
+  }
+}
+
+// The motor panels' state texts are fixed texts of the poll: each shows whole, the longest
+// direction with the gear after it too, in both languages.
+TEST_F(ControllerPoll, MotorStateTextsFitTheirPanels) {
+  const struct {
+    uint8_t caps, type, b1, b2;
+    uint16_t cycle;
+  } cases[] = {
+      // Stamp motor without the positioning drive, with each gear; belt motor beside it.
+      {0x8D, 1, 0x00, 0x00, 309}, {0x8D, 1, 0x40, 0x40, 309}, {0x8D, 1, 0x80, 0x80, 310},
+      {0x8D, 1, 0xC0, 0xC0, 310},
+      // Positioning drive (no gear); signal light beside it.
+      {0xCD, 2, 0x00, 0x00, 400}, {0xCD, 2, 0x40, 0x40, 400}, {0xCD, 2, 0x80, 0x80, 400},
+      {0xCD, 2, 0xC0, 0xC0, 400},
+  };
+  for (uint8_t language : {0, 1}) {
+    Form_Main->language = language;
+    for (const auto& c : cases) {
+      devsim::ControllerState state = withInputs(0, c.b1, c.b2);
+      state.cycleTimes = {c.cycle, 0, 0};
+      configure(newer(c.caps), state);
+      Form_Main->SettingCache.deviceType = c.type;
+      runControllerCycle();
+      for (const ui::Panel* motor : {&Form_Main->Panel_StempelMotor, &Form_Main->Panel_BandMotor}) {
+        ASSERT_FALSE(motor->caption().empty());
+        const ui::CaptionFit fit = ui::captionFit(*motor);
+        EXPECT_TRUE(fit.fits()) << "\"" << motor->caption() << "\" needs " << fit.textWidth << "x" << fit.textHeight
+                                << ", has " << fit.roomWidth << "x" << fit.roomHeight;
+      }
+    }
   }
 }
 
