@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <algorithm>
 
 #include "ui/components.h"
 #include "ui/detail/widgets.h"
