@@ -132,7 +132,7 @@ void MainWindow::layoutFrame() {
   Panel_MaschineStatus.setAlign(ui::Align::Top);
   Panel_MaschineStatus.setHeight(90);
   Panel_MaschineStatus.setColor(ui::clSilver);
-  Panel_MaschineStatus.setFont({"DejaVu Sans", 10, ui::clBlack, ui::fsBold});
+  Panel_MaschineStatus.setFont({ui::kDefaultFontName, 10, ui::clBlack, ui::fsBold});
   // The longer state texts (the firmware loader's, the errors) take two or three lines.
   Panel_MaschineStatus.setWordWrap(true);
   Panel_MaschineStatus.setCaption("");

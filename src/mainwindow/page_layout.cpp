@@ -2,8 +2,8 @@
 
 namespace mainwindow {
 
-const ui::Font kValueFont{"DejaVu Sans", 10, ui::clBlack, 0};
-const ui::Font kLabelFont{"DejaVu Sans", 10, ui::clBlack, 0};
+const ui::Font kValueFont{ui::kDefaultFontName, 10, ui::clBlack, 0};
+const ui::Font kLabelFont{ui::kDefaultFontName, 10, ui::clBlack, 0};
 
 int groupHeight(int rows) { return kRowTop + rows * kRowPitch + 6; }
 
@@ -30,7 +30,7 @@ void placeRow(ui::Label& label, ui::Panel& panel, ui::SpeedButton* button, int r
 
 void placeGroup(ui::GroupBox& group, int top, int rows) {
   group.setBounds(kGroupLeft, top, kGroupWidth, groupHeight(rows));
-  group.setFont({"DejaVu Sans", 10, ui::clBlack, ui::fsBold});
+  group.setFont({ui::kDefaultFontName, 10, ui::clBlack, ui::fsBold});
 }
 
 }  // namespace mainwindow

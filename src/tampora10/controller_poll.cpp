@@ -8,6 +8,7 @@
 #include "device/result.h"
 #include "device/setting_commands.h"
 #include "tampora10/form_main.h"
+#include "ui/caption_fit.h"
 
 namespace tampora10 {
 namespace {
@@ -24,6 +25,17 @@ bool bit(uint8_t byte, int number) { return (byte >> number) & 1; }
 void showSignal(ui::Panel& panel, bool active, const char* on = "1", const char* off = "0") {
   panel.setCaption(active ? on : off);
   panel.setColor(active ? ui::clLime : ui::clWhite);
+}
+
+// The longest motor states (a German direction with the gear behind it) are wider than the
+// panel in the window's font: those alone are drawn smaller, by a point at a time.
+void showMotorText(ui::Panel& panel, const std::string& text) {
+  constexpr int kSmallestSize = 6;
+  panel.setCaption(text);
+  ui::Font font = panel.font();
+  for (font.size = ui::Font{}.size; font.size > kSmallestSize && !ui::captionFit(panel, font).fits(); --font.size) {
+  }
+  if (font.size != panel.font().size) panel.setFont(font);
 }
 
 void showContact(ui::Panel& panel, const char* text, bool lime) {
@@ -227,7 +239,7 @@ void TForm_Main::showStampMotor(uint8_t b1) {
     showContact(Panel_StempelMotorX62, "?", false);
     return;
   }
-  Panel_StempelMotor.setCaption(direction + Panel_StampTime.caption());
+  showMotorText(Panel_StempelMotor, direction + Panel_StampTime.caption());
 }
 
 void TForm_Main::showBeltMotor(uint8_t b2) {
@@ -240,7 +252,7 @@ void TForm_Main::showBeltMotor(uint8_t b2) {
   const uint8_t type = SettingCache.deviceType;
   const bool belt = type == 1 || (type >= 3 && type <= 254);
   auto show = [&](const char* german, const char* english) {
-    Panel_BandMotor.setCaption(textByLanguage(german, english));
+    showMotorText(Panel_BandMotor, textByLanguage(german, english));
     if (value == 3) {
       showContact(Panel_BandMotorX51, "-", false);
       showContact(Panel_BandMotorX52, "-", false);

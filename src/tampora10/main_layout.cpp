@@ -66,7 +66,7 @@ void TForm_Main::layout() {
   // The input/output view around the board picture; the controller poll moves the parts that
   // sit elsewhere on the cs board.
   GroupBox_Eingaenge.setBounds(kGroupLeft, 12 + groupHeight(2) + 12, kGroupWidth, 330);
-  GroupBox_Eingaenge.setFont({"DejaVu Sans", 10, ui::clBlack, ui::fsBold});
+  GroupBox_Eingaenge.setFont({ui::kDefaultFontName, 10, ui::clBlack, ui::fsBold});
   struct Board {
     ui::Image& image;
     const char* picture;
@@ -103,7 +103,7 @@ void TForm_Main::layout() {
     signal.panel.setBevelOuter(ui::Bevel::None);
     signal.panel.setColor(ui::clYellow);
     signal.panel.setCaption("?");
-    signal.panel.setFont({"DejaVu Sans", 8, ui::clBlack, ui::fsBold});
+    signal.panel.setFont({ui::kDefaultFontName, 8, ui::clBlack, ui::fsBold});
   }
   struct InputLabel {
     ui::Label& label;
@@ -117,7 +117,7 @@ void TForm_Main::layout() {
       {Label_X8, nullptr, 251, 155}, {Label_X9, nullptr, 84, 278},  {Label_X10, nullptr, 200, 278},
   };
   for (const InputLabel& entry : input_labels) {
-    entry.label.setFont({"DejaVu Sans", 7, ui::clBlack, 0});
+    entry.label.setFont({ui::kDefaultFontName, 7, ui::clBlack, 0});
     if (entry.panel) {
       entry.label.setAlignment(ui::TextAlign::Right);
     } else {

@@ -22,7 +22,7 @@ constexpr int kLampSize = 13;
 constexpr int kLeftPanels = kBoardLeft - kSignalSize - 2;
 constexpr int kRightPanels = kBoardLeft + kBoardWidth + 2;
 constexpr int kMeasureWidth = 70;
-const ui::Font kViewLabelFont{"DejaVu Sans", 8, ui::clBlack, 0};
+const ui::Font kViewLabelFont{ui::kDefaultFontName, 8, ui::clBlack, 0};
 
 // The top of a panel of the given height centred on a terminal at picture row y.
 constexpr int besideTerminal(int y, int height = kSignalSize) { return kBoardTop + y - height / 2; }
@@ -95,7 +95,7 @@ void TForm_Main::layout() {
 void TForm_Main::layoutInputView() {
   GroupBox_Eingaenge.setBounds(kGroupLeft, kGroupGap + groupHeight(2) + kGroupGap, kGroupWidth,
                                kBoardTop + kBoardHeight + 28);
-  GroupBox_Eingaenge.setFont({"DejaVu Sans", 10, ui::clBlack, ui::fsBold});
+  GroupBox_Eingaenge.setFont({ui::kDefaultFontName, 10, ui::clBlack, ui::fsBold});
   Image_Ducta10stp.setBounds(kBoardLeft, kBoardTop, kBoardWidth, kBoardHeight);
   Image_Ducta10stp.setPicture(ui::resourcePicture("Ducta10stp"));
   Image_Ducta10stp.setHint("Ducta10stp");
@@ -117,7 +117,7 @@ void TForm_Main::layoutInputView() {
     signal.panel.setBevelOuter(ui::Bevel::None);
     signal.panel.setColor(ui::clWhite);
     signal.panel.setCaption("?");
-    signal.panel.setFont({"DejaVu Sans", 8, ui::clBlack, ui::fsBold});
+    signal.panel.setFont({ui::kDefaultFontName, 8, ui::clBlack, ui::fsBold});
   }
   // The lamps lie on the board's own lamps.
   struct Lamp {
@@ -153,7 +153,7 @@ void TForm_Main::layoutInputView() {
     measure.panel.setBevelOuter(ui::Bevel::None);
     measure.panel.setAlignment(ui::TextAlign::Left);
     measure.panel.setColor(ui::clWhite);
-    measure.panel.setFont({"DejaVu Sans", 8, ui::clBlack, 0});
+    measure.panel.setFont({ui::kDefaultFontName, 8, ui::clBlack, 0});
     measure.panel.setCaption(measure.caption);
   }
 

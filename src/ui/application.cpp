@@ -150,6 +150,12 @@ std::unique_ptr<Interaction> Application::setInteraction(std::unique_ptr<Interac
   return interaction;
 }
 
+std::vector<Form*> Application::forms() const {
+  std::vector<Form*> result;
+  for (const OwnedForm& owned : forms_) result.push_back(owned.form);
+  return result;
+}
+
 void Application::adoptForm(Form* form, void (*destroy)(Form*)) {
   forms_.push_back({form, destroy});
   if (!mainForm_) mainForm_ = form;

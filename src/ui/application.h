@@ -73,6 +73,8 @@ class Application {
     adoptForm(static_cast<T*>(memory), [](Form* form) { delete static_cast<T*>(form); });
   }
   Form* mainForm() const { return mainForm_; }
+  // Every window the application keeps, in the order of creation.
+  std::vector<Form*> forms() const;
   // Runs the message loop until the main window closes (or terminate). Escaped exceptions are
   // shown and the loop goes on.
   int run();

@@ -41,8 +41,13 @@ enum class Cursor { Default, HourGlass, HandPoint, Help };
 
 enum FontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
+// The windows are laid out for the platform's Arial-like face; Liberation Sans has its metrics.
+// Where it is missing the face falls back to kFallbackFontName.
+inline constexpr const char* kDefaultFontName = "Liberation Sans";
+inline constexpr const char* kFallbackFontName = "DejaVu Sans";
+
 struct Font {
-  std::string name = "DejaVu Sans";
+  std::string name = kDefaultFontName;
   int size = 8;  // points
   TColor color = clBlack;
   unsigned style = 0;  // FontStyle bits

@@ -1,7 +1,10 @@
 // The controller-page poll per controller variant against a simulated controller.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "poll_fixture.h"
+#include "ui/caption_fit.h"
 #include "ui/printer.h"
 
 namespace {
@@ -152,6 +155,38 @@ TEST_F(ControllerPoll, BeltMotorOrSignalLightByDeviceType) {
   }
 }
 
+// The motor panels' state texts are fixed texts of the poll: each shows whole, the longest
+// direction with the gear after it too, in both languages.
+TEST_F(ControllerPoll, MotorStateTextsFitTheirPanels) {
+  const struct {
+    uint8_t caps, type, b1, b2;
+    uint16_t cycle;
+  } cases[] = {
+      // Stamp motor without the positioning drive, with each gear; belt motor beside it.
+      {0x8D, 1, 0x00, 0x00, 309}, {0x8D, 1, 0x40, 0x40, 309}, {0x8D, 1, 0x80, 0x80, 310},
+      {0x8D, 1, 0xC0, 0xC0, 310},
+      // Positioning drive (no gear); signal light beside it.
+      {0xCD, 2, 0x00, 0x00, 400}, {0xCD, 2, 0x40, 0x40, 400}, {0xCD, 2, 0x80, 0x80, 400},
+      {0xCD, 2, 0xC0, 0xC0, 400},
+  };
+  for (uint8_t language : {0, 1}) {
+    Form_Main->language = language;
+    for (const auto& c : cases) {
+      devsim::ControllerState state = withInputs(0, c.b1, c.b2);
+      state.cycleTimes = {c.cycle, 0, 0};
+      configure(newer(c.caps), state);
+      Form_Main->SettingCache.deviceType = c.type;
+      runControllerCycle();
+      for (const ui::Panel* motor : {&Form_Main->Panel_StempelMotor, &Form_Main->Panel_BandMotor}) {
+        ASSERT_FALSE(motor->caption().empty());
+        const ui::CaptionFit fit = ui::captionFit(*motor);
+        EXPECT_TRUE(fit.fits()) << "\"" << motor->caption() << "\" needs " << fit.textWidth << "x" << fit.textHeight
+                                << ", has " << fit.roomWidth << "x" << fit.roomHeight;
+      }
+    }
+  }
+}
+
 TEST_F(ControllerPoll, GearAndCycleTimesOfTheStampMotor) {
   const struct {
     uint8_t caps;
@@ -219,6 +254,38 @@ TEST_F(ControllerPoll, CsVariantAddsDisplayAndDriveAndMovesTheView) {
     EXPECT_GE(label->left(), 0) << label->caption();
   EXPECT_FALSE(Form_Main->Panel_OLED.visible());
   EXPECT_FALSE(Form_Main->Panel_FESTO.visible());
+}
+
+// On the cs board the belt-motor panels keep their places at the board's right edge: they lie
+// over the board's X51 and X52 terminals, whose grey blocks show just left of them, and over
+// nothing else of the board.
+TEST_F(ControllerPoll, CsBeltMotorPanelsLieOnTheirTerminals) {
+  devsim::ControllerConfig config = newer(0xCD);
+  config.name = "Ducta10cs Stempel";
+  configure(config);
+  Form_Main->SettingCache.deviceType = 1;
+  runControllerCycle();
+  const ui::Image& board = Form_Main->Image_Ducta10cs;
+  ASSERT_TRUE(board.visible());
+  const ui::Picture& picture = board.picture();
+  ASSERT_EQ(picture.width(), board.width());
+  ASSERT_EQ(picture.height(), board.height());
+  const auto grey = [](ui::TColor colour) {
+    const int r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+    return std::max({r, g, b}) - std::min({r, g, b}) < 0x30;
+  };
+  for (const ui::Panel* panel : {&Form_Main->Panel_BandMotorX51, &Form_Main->Panel_BandMotorX52}) {
+    ASSERT_TRUE(panel->visible());
+    // The panel reaches over the board's right edge ...
+    ASSERT_LT(panel->left(), board.left() + board.width());
+    ASSERT_GT(panel->left() + panel->width(), board.left() + board.width());
+    // ... where a terminal block stands across its middle height.
+    const int x = panel->left() - board.left() - 2;
+    for (int dy : {-3, 0, 3}) {
+      const int y = panel->top() + panel->height() / 2 + dy - board.top();
+      EXPECT_TRUE(grey(picture.pixel(x, y))) << std::hex << picture.pixel(x, y) << " at " << std::dec << x << "," << y;
+    }
+  }
 }
 
 TEST_F(ControllerPoll, TheBoardPictureFollowsTheController) {

@@ -14,6 +14,7 @@
 #include "dialogs/form_service_sprache.h"
 #include "poll_fixture.h"
 #include "search/form_service_com_port.h"
+#include "ui/caption_fit.h"
 #include "ui/application.h"
 #include "ui/printer.h"
 
@@ -261,7 +262,7 @@ TEST_F(PrinterPoll, LongStateTextsShowWholeOnMoreLines) {
   const struct {
     uint8_t state;
     int lines;
-  } cases[] = {{0x60, 1}, {0x01, 2}, {0xF2, 3}};
+  } cases[] = {{0x60, 1}, {0x01, 1}, {0xF2, 2}};
   Form_Main->language = 1;
   const ui::Panel& panel = Form_Main->Panel_MaschineStatus;
   for (const auto& c : cases) {
@@ -274,9 +275,10 @@ TEST_F(PrinterPoll, LongStateTextsShowWholeOnMoreLines) {
     const ui::Picture window = ui::formImage(*Form_Main);
     const auto [left, top] = placeInWindow(panel);
     const auto ink = [&](int x, int y) { return (window.pixel(left + x, top + y) & 0x808080) == 0; };
-    // Nothing of the text reaches the panel's sides ...
+    // Nothing of the text runs past the room the panel gives it ...
+    EXPECT_TRUE(ui::captionFit(panel).fits());
     for (int y = 2; y < panel.height() - 2; ++y)
-      for (int x : {2, 3, 4, panel.width() - 5, panel.width() - 4, panel.width() - 3})
+      for (int x : {1, panel.width() - 2})
         ASSERT_FALSE(ink(x, y)) << "text cut at x " << x << ", y " << y;
     // ... because it goes on over as many lines as it needs: bands of rows with text in them.
     int lines = 0;

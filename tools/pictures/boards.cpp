@@ -436,7 +436,7 @@ QImage drawDucta10cs() {
   Sheet sheet(90, 155);
   QPainter& p = sheet.painter;
   board(p, QRectF(3.5, 4.5, 83, 147));
-  mountingHole(p, QPointF(81, 30));
+  mountingHole(p, QPointF(81, 141));
   mountingHole(p, QPointF(10, 145));
   traces(p, {{{16, 17.5}, {16, 34}, {34, 48}},
              {{28, 17.5}, {28, 30}, {38, 40}},
@@ -454,7 +454,7 @@ QImage drawDucta10cs() {
   silk(p, QPointF(16, 23), "X1", 6);
   silk(p, QPointF(28, 23), "X2", 6);
   silk(p, QPointF(58.5, 23), "X61", 5);
-  silk(p, QPointF(71.5, 23), "X62", 5);
+  silk(p, QPointF(70.5, 23), "X62", 5);
   // Start X0 and button X8 on the left edge.
   terminals(p, Facing::Left, 3.5, {72.5, 105.5}, 14, 14);
   silk(p, QPointF(19, 72.5), "X0", 6.5, Qt::AlignLeft | Qt::AlignVCenter);
@@ -463,9 +463,11 @@ QImage drawDucta10cs() {
   dip(p, QRectF(56, 31, 18, 9), 5, "DRV", true);
   crystal(p, QRectF(24, 52, 4, 9));
   for (int i = 0; i < 3; ++i) smd(p, QPointF(40 + i * 5, 74), true, i != 1);
-  // Display and valve (drive) connectors on the right edge.
-  header(p, QPointF(81, 52), 4, 4.6, true);
-  silk(p, QPointF(76, 59), "OLED", 5, Qt::AlignRight | Qt::AlignVCenter);
+  // The belt motor X51 and X52 on the right edge, where the window's signal panels lie over
+  // them; below them the display and valve (drive) connectors.
+  terminals(p, Facing::Right, 86.5, {24.5, 48.5}, 11.5, 11);
+  header(p, QPointF(81, 62), 4, 4.6, true);
+  silk(p, QPointF(76, 69), "OLED", 5, Qt::AlignRight | Qt::AlignVCenter);
   terminals(p, Facing::Right, 86.5, {92, 104}, 11.5, 13);
   silk(p, QPointF(72, 98), "FESTO", 5, Qt::AlignRight | Qt::AlignVCenter);
   regulator(p, QRectF(24, 116, 12, 7));

@@ -18,7 +18,9 @@ namespace ui::detail {
 QColor toQColor(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
 
 QFont toQFont(const Font& font) {
-  QFont result(QString::fromStdString(font.name));
+  QFont result;
+  // A face this system lacks gives way to the fallback, not to whatever the system picks.
+  result.setFamilies({QString::fromStdString(font.name), QString::fromUtf8(kFallbackFontName)});
   result.setPointSize(font.size > 0 ? font.size : 8);
   result.setBold(font.style & fsBold);
   result.setItalic(font.style & fsItalic);
