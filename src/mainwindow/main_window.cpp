@@ -58,7 +58,9 @@ void refuseStart(const char* text) {
 ui::Interaction& interaction() { return ui::Application::instance().interaction(); }
 
 // Outside programs are started as the shell would: from the system drive, without parameters.
-void startOutsideProgram(const std::string& file) { interaction().startProgram(file, "", platform::systemDrive()); }
+void startOutsideProgram(const std::string& file) {
+  interaction().startProgram(file, "", platform::systemDriveWorkingFolder());
+}
 
 }  // namespace
 

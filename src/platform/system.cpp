@@ -226,6 +226,11 @@ std::string systemDrive() {
   return withSeparator(homeDirectory()) + ".local/share/tampora10/";
 }
 
+std::string systemDriveWorkingFolder() {
+  const std::string drive = systemDrive();
+  return directoryExists(drive) ? drive : std::string();
+}
+
 bool setHiddenAttribute(const std::string& path) {
   struct stat info {};
   return !path.empty() && stat(path.c_str(), &info) == 0;

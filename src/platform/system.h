@@ -45,6 +45,9 @@ bool replaceFile(const std::string& path, const std::string& content);
 // The folder that stands for the system drive "C:\" (TAMPORA_SYSTEM_DRIVE, else
 // $XDG_DATA_HOME/tampora10, else ~/.local/share/tampora10), ending in '/'.
 std::string systemDrive();
+// The working folder of a program started in the system drive: its folder, or the current one
+// ("") while that folder does not exist (it need not, and a start there would fail).
+std::string systemDriveWorkingFolder();
 // Linux has no hidden attribute: succeeds and does nothing for an existing path.
 bool setHiddenAttribute(const std::string& path);
 // A stable 32-bit serial of the filesystem that holds the system drive folder.

@@ -49,9 +49,7 @@ void TForm_Update::runInstaller() {
     // of the size the server announced.
     const std::string& name = lines[3];
     if (!isPlainFileName(name) || !installerMatchesRecord(folder, name)) return application.beep(ui::BEEP_ERROR);
-    // It runs in the system drive's folder; where that does not exist (yet), in the current one.
-    const std::string drive = platform::systemDrive();
-    application.interaction().startProgram(folder + name, "", platform::directoryExists(drive) ? drive : "");
+    application.interaction().startProgram(folder + name, "", platform::systemDriveWorkingFolder());
   } catch (...) {
     // Silently, without a beep.
   }

@@ -12,6 +12,8 @@
 #include "platform/net.h"
 #include "search/form_service_com_port.h"
 #include "settings/configuration.h"
+#include "support/pty_pair.h"
+#include "support/starting_interaction.h"
 #include "windows_fixture.h"
 
 namespace {
@@ -81,6 +83,27 @@ TEST_F(PcPage, UsbDriverIsStartedOnlyAfterOk) {
     EXPECT_EQ(boxes[0].text, "Please unplug the USB cable from the PC and the Printer.\n\n");
     EXPECT_EQ(boxes[0].flags, 0x1031u);
     EXPECT_EQ(interaction_->callsOf(Kind::StartProgram).size(), answer == ui::IDOK ? 1u : 0u);
+  }
+}
+
+// Outside programs start in the system drive's folder, which on a new PC need not exist yet:
+// then they start in the current one instead of not at all.
+TEST_F(PcPage, TheUsbDriverRunsWhetherOrNotTheSystemDriveFolderExists) {
+  ui::Application::instance().setInteraction(std::make_unique<testsupport::StartingInteraction>());
+  const std::string ran = parent_.path() + "ran";
+  const std::string installer = Form_Main->folderDriver + "CDM212364_Setup";
+  testsupport::writeFile(installer, "#!/bin/sh\npwd -P > '" + ran + ".part' && mv '" + ran + ".part' '" + ran + "'\n");
+  chmod(installer.c_str(), 0755);
+  const std::string drive = parent_.path() + "C/";
+  testsupport::ScopedEnv driveSetting("TAMPORA_SYSTEM_DRIVE", drive);
+  for (const bool driveExists : {false, true}) {
+    SCOPED_TRACE(driveExists ? "system drive folder" : "no system drive folder");
+    if (driveExists) fs::create_directories(drive);
+    fs::remove(ran);
+    Form_Main->SpeedButton_TreiberUSB.click();  // its box is answered OK
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fs::exists(ran); }, std::chrono::seconds(30)));
+    const fs::path folder = driveExists ? fs::canonical(drive) : fs::current_path();
+    EXPECT_EQ(testsupport::readFile(ran), folder.string() + "\n");
   }
 }
 

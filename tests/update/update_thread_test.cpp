@@ -13,6 +13,7 @@
 #include "program_fixture.h"
 #include "small_disk.h"
 #include "support/pty_pair.h"
+#include "support/starting_interaction.h"
 #include "update/form_update.h"
 #include "update/update_info.h"
 
@@ -38,14 +39,7 @@ bool ownerMayExecute(const std::string& path) {
   return (fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none;
 }
 
-// Records every call like the scripted interaction, and really starts the programs.
-class StartingInteraction : public ui::ScriptedInteraction {
- public:
-  bool startProgram(const std::string& file, const std::string& parameters, const std::string& folder) override {
-    ui::ScriptedInteraction::startProgram(file, parameters, folder);
-    return platform::startProgram(file, parameters, folder);
-  }
-};
+using testsupport::StartingInteraction;
 
 std::vector<std::string> filesIn(const std::string& folder) {
   std::vector<std::string> names;
