@@ -1,0 +1,104 @@
+// Tampora10stp's polls against a stepper-drive controller whose answers start late and trickle,
+// so that the longer ones outlast their deadline: a value shown is the controller's own answer to
+// its own request, or a failed read, never the tail of another answer.
+#include <chrono>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "polled_window.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class SlowLine : public PolledWindow {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(PolledWindow::SetUp());
+    main().language = 0;
+    change([](devsim::StepperState& s) {
+      s.machineState = 0x70;
+      s.stroke = 120;  // 45 mm
+      s.pause = 16;
+      s.startEdge = 1;
+      s.startShift = 37;
+      s.suppressionMode = 0;
+      s.counterIncrement = 1;
+      s.totalCounter = 123456;
+      s.userBase = 23456;
+      s.resetStamp = {0x1903, 0x0B09, 0x0705};
+    });
+    // 90 ms before the first byte, then one every 12 ms (4800 baud's pace and more).
+    sim_.setFirstByteDelay(90ms);
+    sim_.setAnswerByteGap(12ms);
+    sim_.clearReceived();
+  }
+
+  // Every caption a panel showed other than its own value or a failed or pending read.
+  struct Watched {
+    const char* name;
+    ui::Panel& panel;
+    std::string own;
+    // Its answer is short enough to arrive within its deadline at this pace; the counters'
+    // answer never is, and only ever shows as a failed read.
+    bool fits = true;
+  };
+  std::vector<Watched> watched() {
+    return {
+        {"machine state", main().Panel_MaschineStatus, "Bereit..."},
+        {"stamping", main().Panel_Stempelung, " 45 mm + 16 ms"},
+        {"start edge", main().Panel_Start, " Positive Flanke"},
+        {"start shift", main().Panel_Shift, " 37 ms"},
+        {"suppression", main().Panel_Unterdrueckung, " Aus"},
+        {"increment", main().Panel_ZaehlerStep, " 1"},
+        {"total", main().Panel_Zaehler, " 123456", false},
+        {"user", main().Panel_ZaehlerUser, " 100000", false},
+        {"controller", main().Panel_Device, " Ducta10stp"},
+        {"firmware", main().Panel_Firmware, " 1.00"},
+    };
+  }
+};
+
+TEST_F(SlowLine, EveryValueShownComesFromItsOwnRequest) {
+  const std::string machineStateBefore = main().Panel_MaschineStatus.caption();
+  std::map<std::string, std::set<std::string>> wrong;
+  std::set<std::string> notShownYet;
+  for (const Watched& w : watched())
+    if (w.fits) notShownYet.insert(w.name);
+  auto look = [&] {
+    for (const Watched& w : watched()) {
+      const std::string caption = w.panel.caption();
+      if (caption == w.own)
+        notShownYet.erase(w.name);
+      else if (caption != " -" && caption != " ?" && caption != machineStateBefore)
+        wrong[w.name].insert(caption);
+    }
+  };
+  // The printer page, as a person opens it: all three polls run.
+  main().SpeedButton_Drucker.click();
+  const bool enough = serveUntil(
+      [&] {
+        look();
+        return notShownYet.empty() && stepper_->requestCount() >= 60;
+      },
+      120s);
+  stopPolls();
+  EXPECT_TRUE(enough) << "requests: " << stepper_->requestCount();
+  for (const std::string& name : notShownYet) ADD_FAILURE() << name << " never showed its value";
+  for (const auto& [name, captions] : wrong)
+    for (const std::string& caption : captions) ADD_FAILURE() << name << " showed \"" << caption << "\"";
+  EXPECT_EQ(sim_.receivedWhileSending(), 0u) << "a request went out while the controller was still sending";
+  EXPECT_FALSE(searching());
+
+  // The diagnostic box is titled with the last controller name read.
+  interaction_->clear();
+  main().Image_Ducta10stp.click();
+  const auto shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "Ducta10stp");
+  EXPECT_EQ(sim_.receivedWhileSending(), 0u) << "the diagnostic box talked over the controller";
+}
+
+}  // namespace
