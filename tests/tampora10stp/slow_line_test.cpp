@@ -76,14 +76,28 @@ TEST_F(SlowLine, EveryValueShownComesFromItsOwnRequest) {
         wrong[w.name].insert(caption);
     }
   };
-  // The printer page, as a person opens it: all three polls run.
-  main().SpeedButton_Drucker.click();
+  // A person goes from page to page; all three polls run on each, and every visit reads the
+  // controller's name again.
+  ui::SpeedButton* const pages[] = {&main().SpeedButton_Drucker, &main().SpeedButton_Steuerung,
+                                    &main().SpeedButton_Optionen};
+  std::size_t visits = 0;
+  std::size_t nextVisitAt = 0;
   const bool enough = serveUntil(
       [&] {
         look();
-        return notShownYet.empty() && stepper_->requestCount() >= 60;
+        if (stepper_->requestCount() >= nextVisitAt) {
+          pages[visits++ % 3]->click();
+          nextVisitAt = stepper_->requestCount() + 20;
+        }
+        return notShownYet.empty() && stepper_->requestCount() >= 100;
       },
       120s);
+  // The last visit reads the name once more, for the diagnostic box's caption.
+  main().SpeedButton_Steuerung.click();
+  EXPECT_TRUE(serveUntil([&] {
+    look();
+    return main().Panel_Device.caption() != " ?";
+  }));
   stopPolls();
   EXPECT_TRUE(enough) << "requests: " << stepper_->requestCount();
   for (const std::string& name : notShownYet) ADD_FAILURE() << name << " never showed its value";
