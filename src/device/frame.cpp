@@ -84,8 +84,8 @@ int frameSend(platform::SerialHandle handle, DeviceFrame& frame) {
 
 int frameReceive(platform::SerialHandle handle, DeviceFrame& answer, uint32_t firstByteTimeoutMs) {
   const int result = readFrame(handle, answer, firstByteTimeoutMs);
-  // Bytes came, but no good frame: the rest of the answer may still be on its way.
-  if (result != 0 && result != -1) markLineBusy(handle);
+  // No good frame: the rest of the answer, or all of a late one, may still be on its way.
+  if (result != 0) markLineBusy(handle);
   return result;
 }
 

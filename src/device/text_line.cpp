@@ -44,8 +44,8 @@ int receiveUntil(platform::SerialHandle handle, std::span<uint8_t> buffer, uint8
   for (length = 0;;) {
     uint8_t byte = 0;
     if (!deadline.readByte(handle, byte, byteTimeoutMs)) {
-      // A line broken off (by a gap or the deadline) may go on after it.
-      if (length > 0) markLineBusy(handle);
+      // A line broken off (by a gap or the deadline) may go on after it, a late one start yet.
+      markLineBusy(handle);
       return -1;
     }
     if (length == buffer.size()) {

@@ -131,20 +131,32 @@ class LineQuiet : public ::testing::TestWithParam<Kind> {
   Protocol protocol_;
 };
 
-TEST_P(LineQuiet, OnlyAnExchangeBrokenOffLeavesTheLineBusy) {
-  // A complete answer and no answer at all leave nothing on the line: the next request may go.
+TEST_P(LineQuiet, EveryExchangeButACompleteOneLeavesTheLineBusy) {
+  // A complete answer leaves nothing on the line: the next request may go at once.
   ASSERT_EQ(protocol_.shortAnswer(), device::kResultOk);
   EXPECT_TRUE(device::lineQuietNow(device::comPortHandle)) << "after a complete answer";
+
+  // An answer that is late may still come.
   const std::shared_ptr<devsim::Device> controller = sim_.attached();
   sim_.attach(nullptr);
   EXPECT_EQ(protocol_.shortAnswer(), device::kResultTransferError);
-  EXPECT_TRUE(device::lineQuietNow(device::comPortHandle)) << "after no answer";
+  EXPECT_FALSE(device::lineQuietNow(device::comPortHandle)) << "after no answer";
+  EXPECT_TRUE(device::waitLineQuiet(device::comPortHandle, 30000));
   sim_.attach(controller);
 
   ASSERT_NO_FATAL_FAILURE(breakOffLongAnswer());
   EXPECT_FALSE(device::lineQuietNow(device::comPortHandle)) << "with the tail still coming";
   EXPECT_TRUE(device::waitLineQuiet(device::comPortHandle, 30000));
   EXPECT_EQ(sim_.pendingBytes(), 0u);
+}
+
+TEST_P(LineQuiet, AnAnswerThatComesTooLateIsNotTakenForTheNextOne) {
+  // The answer starts a little after the first byte's time-out (about 110 ms).
+  sim_.setAnswerByteGap(0ms);
+  sim_.setFirstByteDelay(160ms);
+  ASSERT_EQ(protocol_.shortAnswer(), device::kResultTransferError);
+  sim_.setFirstByteDelay(0ms);
+  expectOwnAnswerOnceQuiet();
 }
 
 TEST_P(LineQuiet, APollTickSkipsItsRequestWhileTheTailComes) {

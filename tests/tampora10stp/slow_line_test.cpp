@@ -2,12 +2,9 @@
 // so that the longer ones outlast their deadline: a value shown is the controller's own answer to
 // its own request, or a failed read, never the tail of another answer.
 #include <chrono>
-#include <map>
-#include <set>
-#include <string>
-#include <vector>
 
 #include "polled_window.h"
+#include "support/panel_watch.h"
 
 namespace {
 
@@ -35,74 +32,48 @@ class SlowLine : public PolledWindow {
     sim_.setAnswerByteGap(12ms);
     sim_.clearReceived();
   }
-
-  // Every caption a panel showed other than its own value or a failed or pending read.
-  struct Watched {
-    const char* name;
-    ui::Panel& panel;
-    std::string own;
-    // Its answer is short enough to arrive within its deadline at this pace; the counters'
-    // answer never is, and only ever shows as a failed read.
-    bool fits = true;
-  };
-  std::vector<Watched> watched() {
-    return {
-        {"machine state", main().Panel_MaschineStatus, "Bereit..."},
-        {"stamping", main().Panel_Stempelung, " 45 mm + 16 ms"},
-        {"start edge", main().Panel_Start, " Positive Flanke"},
-        {"start shift", main().Panel_Shift, " 37 ms"},
-        {"suppression", main().Panel_Unterdrueckung, " Aus"},
-        {"increment", main().Panel_ZaehlerStep, " 1"},
-        {"total", main().Panel_Zaehler, " 123456", false},
-        {"user", main().Panel_ZaehlerUser, " 100000", false},
-        {"controller", main().Panel_Device, " Ducta10stp"},
-        {"firmware", main().Panel_Firmware, " 1.00"},
-    };
-  }
 };
 
 TEST_F(SlowLine, EveryValueShownComesFromItsOwnRequest) {
-  const std::string machineStateBefore = main().Panel_MaschineStatus.caption();
-  std::map<std::string, std::set<std::string>> wrong;
-  std::set<std::string> notShownYet;
-  for (const Watched& w : watched())
-    if (w.fits) notShownYet.insert(w.name);
-  auto look = [&] {
-    for (const Watched& w : watched()) {
-      const std::string caption = w.panel.caption();
-      if (caption == w.own)
-        notShownYet.erase(w.name);
-      else if (caption != " -" && caption != " ?" && caption != machineStateBefore)
-        wrong[w.name].insert(caption);
-    }
-  };
+  testsupport::PanelWatch watch(
+      {
+          {"machine state", main().Panel_MaschineStatus, "Bereit..."},
+          {"stamping", main().Panel_Stempelung, " 45 mm + 16 ms"},
+          {"start edge", main().Panel_Start, " Positive Flanke"},
+          {"start shift", main().Panel_Shift, " 37 ms"},
+          {"suppression", main().Panel_Unterdrueckung, " Aus"},
+          {"increment", main().Panel_ZaehlerStep, " 1"},
+          // The counters' answer is too long to arrive within its deadline at this pace.
+          {"total", main().Panel_Zaehler, " 123456", false},
+          {"user", main().Panel_ZaehlerUser, " 100000", false},
+          {"controller", main().Panel_Device, " Ducta10stp"},
+          {"firmware", main().Panel_Firmware, " 1.00"},
+      },
+      {main().Panel_MaschineStatus.caption()});
   // A person goes from page to page; all three polls run on each, and every visit reads the
   // controller's name again.
   ui::SpeedButton* const pages[] = {&main().SpeedButton_Drucker, &main().SpeedButton_Steuerung,
                                     &main().SpeedButton_Optionen};
   std::size_t visits = 0;
   std::size_t nextVisitAt = 0;
-  const bool enough = serveUntil(
+  EXPECT_TRUE(serveUntil(
       [&] {
-        look();
+        watch.look();
         if (stepper_->requestCount() >= nextVisitAt) {
           pages[visits++ % 3]->click();
           nextVisitAt = stepper_->requestCount() + 20;
         }
-        return notShownYet.empty() && stepper_->requestCount() >= 100;
+        return watch.everyOneShownItsOwn() && stepper_->requestCount() >= 100;
       },
-      120s);
+      120s));
   // The last visit reads the name once more, for the diagnostic box's caption.
   main().SpeedButton_Steuerung.click();
   EXPECT_TRUE(serveUntil([&] {
-    look();
+    watch.look();
     return main().Panel_Device.caption() != " ?";
   }));
   stopPolls();
-  EXPECT_TRUE(enough) << "requests: " << stepper_->requestCount();
-  for (const std::string& name : notShownYet) ADD_FAILURE() << name << " never showed its value";
-  for (const auto& [name, captions] : wrong)
-    for (const std::string& caption : captions) ADD_FAILURE() << name << " showed \"" << caption << "\"";
+  watch.expectOnlyOwnValues();
   EXPECT_EQ(sim_.receivedWhileSending(), 0u) << "a request went out while the controller was still sending";
   EXPECT_FALSE(searching());
 
