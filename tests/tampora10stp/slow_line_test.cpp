@@ -66,13 +66,11 @@ TEST_F(SlowLine, EveryValueShownComesFromItsOwnRequest) {
         return watch.everyOneShownItsOwn() && stepper_->requestCount() >= 100;
       },
       120s));
-  // The last visit reads the name once more, for the diagnostic box's caption.
-  main().SpeedButton_Steuerung.click();
-  EXPECT_TRUE(serveUntil([&] {
-    watch.look();
-    return main().Panel_Device.caption() != " ?";
-  }));
   stopPolls();
+  // The counters' answer is broken off at its deadline, and the name is read at once after it.
+  tickAt(main().Timer_Jorvex, 6);
+  tickAt(main().Timer_Ducta, 0);
+  watch.look();
   watch.expectOnlyOwnValues();
   EXPECT_EQ(sim_.receivedWhileSending(), 0u) << "a request went out while the controller was still sending";
   EXPECT_FALSE(searching());
