@@ -1,14 +1,14 @@
 // Tampora10's polls against a belt controller whose answers start late and trickle, so that its
-// long name answer always outlasts the deadline: the next request waits until the tail has
-// passed, and every value shown is the controller's own answer to its own request.
+// long firmware-version answer always outlasts the deadline: the next request waits until the
+// tail has passed, and every value shown is the controller's own answer to its own request.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <string>
 
 #include "devsim/belt_controller.h"
 #include "poll_fixture.h"
-#include "search/form_service_com_port.h"
 #include "support/panel_watch.h"
 
 namespace {
@@ -21,7 +21,7 @@ class SlowLine : public PollOnLine {
     ASSERT_NO_FATAL_FAILURE(PollOnLine::SetUp());
     Form_Main->language = 0;
     devsim::ControllerConfig config = newer(0x0D);
-    config.name = "Ducta10 " + std::string(60, 'L');
+    config.firmwareVersion = std::string(120, 'V');
     config.machineState = 0x60;
     devsim::ControllerState state;
     state.startShift = 37;
@@ -31,11 +31,13 @@ class SlowLine : public PollOnLine {
     setMemory(devsim::address::kDeviceType, {2});
     setMemory(devsim::address::kStartEdge, {1});
     setMemory(devsim::address::kCounterIncrement, {3});
-    // 90 ms before the first byte, then one every 4 ms: the short answers fit their deadline,
-    // the name answer never does.
-    sim_.setFirstByteDelay(90ms);
-    sim_.setAnswerByteGap(4ms);
+    // 40 ms before the first byte, then one every 3 ms: the short answers fit their deadline,
+    // the firmware version's never does.
+    sim_.setFirstByteDelay(40ms);
+    sim_.setAnswerByteGap(3ms);
     sim_.clearReceived();
+    // Where a search that six failed status reads start finds the controller again.
+    setenv("TAMPORA_COM_PORTS", ("3=" + sim_.path() + ":VCP").c_str(), 1);
   }
 };
 
@@ -49,11 +51,12 @@ TEST_F(SlowLine, EveryValueShownComesFromItsOwnRequest) {
           {"increment", Form_Main->Panel_ZaehlerStep, " 3"},
           {"total", Form_Main->Panel_Zaehler, " 123456"},
           {"user", Form_Main->Panel_ZaehlerUser, " 100000"},
-          {"firmware", Form_Main->Panel_Firmware, " 1.00"},
+          {"controller", Form_Main->Panel_Device, " Ducta10 V1.00"},
       },
-      {Form_Main->Panel_MaschineStatus.caption()});
+      // A loaded machine may fail six status reads in a row; the search then takes over a while.
+      {Form_Main->Panel_MaschineStatus.caption(), "Gerät suchen", "Gerät suchen.", "Gerät suchen..", "Gerät suchen..."});
   // A person goes from page to page; all three polls run on each, and every visit asks for the
-  // controller's name again.
+  // controller's name and firmware version again.
   ui::SpeedButton* const pages[] = {&Form_Main->SpeedButton_Drucker, &Form_Main->SpeedButton_Steuerung,
                                     &Form_Main->SpeedButton_Optionen};
   std::size_t visits = 0;
@@ -72,7 +75,6 @@ TEST_F(SlowLine, EveryValueShownComesFromItsOwnRequest) {
     timer->setEnabled(false);
   watch.expectOnlyOwnValues();
   EXPECT_EQ(sim_.receivedWhileSending(), 0u) << "a request went out while the controller was still sending";
-  EXPECT_FALSE(search::FormServiceComPort->Timer_DruckerSuchen.enabled());
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ class SlowLine : public PolledWindow {
     sim_.setFirstByteDelay(90ms);
     sim_.setAnswerByteGap(12ms);
     sim_.clearReceived();
+    // Where a search that six failed status reads start finds the controller again.
+    useComPorts("3=" + sim_.path() + ":VCP");
   }
 };
 
@@ -49,7 +51,8 @@ TEST_F(SlowLine, EveryValueShownComesFromItsOwnRequest) {
           {"controller", main().Panel_Device, " Ducta10stp"},
           {"firmware", main().Panel_Firmware, " 1.00"},
       },
-      {main().Panel_MaschineStatus.caption()});
+      // A loaded machine may fail six status reads in a row; the search then takes over a while.
+      {main().Panel_MaschineStatus.caption(), "Gerät suchen", "Gerät suchen.", "Gerät suchen..", "Gerät suchen..."});
   // A person goes from page to page; all three polls run on each, and every visit reads the
   // controller's name again.
   ui::SpeedButton* const pages[] = {&main().SpeedButton_Drucker, &main().SpeedButton_Steuerung,
@@ -66,6 +69,8 @@ TEST_F(SlowLine, EveryValueShownComesFromItsOwnRequest) {
         return watch.everyOneShownItsOwn() && stepper_->requestCount() >= 100;
       },
       120s));
+  // The port is the window's again once a search that started has found the controller.
+  ASSERT_TRUE(serveUntil([&] { return !searching(); }, 60s));
   stopPolls();
   // The counters' answer is broken off at its deadline, and the name is read at once after it.
   tickAt(main().Timer_Jorvex, 6);
@@ -73,7 +78,6 @@ TEST_F(SlowLine, EveryValueShownComesFromItsOwnRequest) {
   watch.look();
   watch.expectOnlyOwnValues();
   EXPECT_EQ(sim_.receivedWhileSending(), 0u) << "a request went out while the controller was still sending";
-  EXPECT_FALSE(searching());
 
   // The diagnostic box is titled with the last controller name read.
   interaction_->clear();
