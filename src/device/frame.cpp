@@ -42,8 +42,6 @@ uint32_t firstByteTimeout(uint8_t command, uint32_t sentBytes) {
   return (command == 6 || command == 7) ? kSlowCommandTimeoutMs : sentBytes;
 }
 
-int readFrame(platform::SerialHandle handle, DeviceFrame& answer, uint32_t firstByteTimeoutMs);
-
 }  // namespace
 
 int frameSend(platform::SerialHandle handle, DeviceFrame& frame) {
@@ -82,15 +80,9 @@ int frameSend(platform::SerialHandle handle, DeviceFrame& frame) {
   return static_cast<int>(count);
 }
 
-int frameReceive(platform::SerialHandle handle, DeviceFrame& answer, uint32_t firstByteTimeoutMs) {
-  const int result = readFrame(handle, answer, firstByteTimeoutMs);
-  // No good frame: the rest of the answer, or all of a late one, may still be on its way.
-  if (result != 0) markLineBusy(handle);
-  return result;
-}
-
 namespace {
 
+// frameReceive without what a failure leaves behind.
 int readFrame(platform::SerialHandle handle, DeviceFrame& answer, uint32_t firstByteTimeoutMs) {
   // Until the length is known, the longest frame sets the answer's deadline.
   AnswerDeadline deadline(firstByteTimeoutMs + kByteTimeoutMs, kFrameMaxWire);
@@ -137,6 +129,13 @@ int readFrame(platform::SerialHandle handle, DeviceFrame& answer, uint32_t first
 }
 
 }  // namespace
+
+int frameReceive(platform::SerialHandle handle, DeviceFrame& answer, uint32_t firstByteTimeoutMs) {
+  const int result = readFrame(handle, answer, firstByteTimeoutMs);
+  // No good frame: the rest of the answer, or all of a late one, may still be on its way.
+  if (result != 0) markLineBusy(handle);
+  return result;
+}
 
 uint8_t deviceTransact(platform::SerialHandle handle, DeviceRequest request) {
   if (handle == platform::kInvalidSerialHandle) return kResultPortNotOpen;

@@ -1,10 +1,10 @@
 #pragma once
 // Whether the line is quiet. After an exchange that ended while answer bytes may still be on
 // their way (a deadline, a broken line, a frame that failed its check, an answer that did not
-// start in time and may yet come late), and on a port just opened
-// (the controller may still be answering a request made before the port was closed), the line
-// counts as busy until no byte has come for one byte time-out; what comes meanwhile is dropped.
-// No request goes out on a busy line: its answer would start with the tail of the last one.
+// start in time and may yet come late), and on a port just opened (the controller may still be
+// answering a request made before the port was closed), the line counts as busy until no byte
+// has come for one byte time-out; what comes meanwhile is dropped. No request goes out on a busy
+// line: its answer would start with the tail of the last one.
 //
 // The state is kept per open handle; a handle never marked busy is quiet and is not read here.
 

@@ -6,8 +6,8 @@
 
 #include "device/command.h"
 #include "device/comport.h"
-#include "device/line_quiet.h"
 #include "device/frame.h"
+#include "device/line_quiet.h"
 #include "device/stepper_line_command.h"
 #include "device/text_line.h"
 #include "device/trigger.h"
