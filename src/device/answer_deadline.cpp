@@ -25,6 +25,10 @@ void AnswerDeadline::setLength(std::size_t bytes) {
   deadline_ = started_ + std::chrono::milliseconds(firstByteTimeoutMs_) + lineTime(bytes) + kSlack;
 }
 
+uint32_t AnswerDeadline::spanMs(uint32_t firstByteTimeoutMs, std::size_t bytes) {
+  return static_cast<uint32_t>((std::chrono::milliseconds(firstByteTimeoutMs) + lineTime(bytes) + kSlack).count());
+}
+
 bool AnswerDeadline::readByte(platform::SerialHandle handle, uint8_t& destination, uint32_t byteTimeoutMs) const {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
   if (left <= 0) return false;

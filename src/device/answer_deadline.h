@@ -20,6 +20,8 @@ class AnswerDeadline {
   void setLength(std::size_t bytes);
   // Reads one byte within the byte time-out, but not past the deadline. True when it arrived.
   bool readByte(platform::SerialHandle handle, uint8_t& destination, uint32_t byteTimeoutMs) const;
+  // The whole span in milliseconds, counted from the start: what a caller may wait at most.
+  static uint32_t spanMs(uint32_t firstByteTimeoutMs, std::size_t bytes);
 
  private:
   using Clock = std::chrono::steady_clock;

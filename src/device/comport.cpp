@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "device/line_quiet.h"
+
 namespace device {
 
 platform::SerialHandle comPortHandle = platform::kInvalidSerialHandle;
@@ -72,6 +74,8 @@ platform::SerialHandle comPortOpen(uint32_t n) {
   const platform::SerialHandle handle = platform::serialOpen(comPortOpenName(n));
   if (handle == platform::kInvalidSerialHandle) return platform::kInvalidSerialHandle;
   platform::serialPurge(handle);
+  // The controller may still be answering a request made before the port was last closed.
+  markLineBusy(handle);
   comPortNumber = static_cast<int32_t>(n);
   return handle;
 }
@@ -83,6 +87,7 @@ int32_t comPortClose(platform::SerialHandle& handle) {
   }
   platform::serialPurge(handle);
   if (!platform::serialClose(handle)) return -1;
+  forgetLine(handle);
   handle = platform::kInvalidSerialHandle;
   comPortNumber = -1;
   return 0;

@@ -4,6 +4,7 @@
 
 #include "device/command.h"
 #include "device/comport.h"
+#include "device/line_quiet.h"
 #include "device/text_line.h"
 #include "platform/system.h"
 
@@ -133,7 +134,7 @@ bool isDucta10cx() { return isVariant("Ducta10cx "); }
 
 bool probeStepperController() {
   if (comPortHandle == platform::kInvalidSerialHandle) return false;
-  platform::serialPurge(comPortHandle);
+  if (!clearLineForRequest(comPortHandle, answerSpanMs(kLineAnswerMax + 1, kProbeTimeoutMs))) return false;
   static const uint8_t kNameRequest[] = {'1', '2', '\r'};
   if (comWriteBlock(comPortHandle, kNameRequest, sizeof kNameRequest, kProbeTimeoutMs) != sizeof kNameRequest)
     return false;

@@ -6,6 +6,7 @@
 #include "device/answer_deadline.h"
 #include "device/comport.h"
 #include "device/crc.h"
+#include "device/line_quiet.h"
 
 namespace device {
 
@@ -24,6 +25,22 @@ constexpr uint32_t kSlowCommandTimeoutMs = 10000;
 enum LengthForm : uint8_t { kNoData = 0, kOneByte = 1, kFourBytes = 2, kExplicit = 3 };
 
 LengthForm lengthForm(uint8_t control) { return static_cast<LengthForm>(control >> 6); }
+
+// The frame's length on the wire: start, control, command, [length], data, CRC, end.
+uint32_t wireLength(const DeviceFrame& frame) {
+  switch (lengthForm(frame.control)) {
+    case kExplicit: return 7u + frame.length;
+    case kNoData: return 6;
+    case kOneByte: return 7;
+    case kFourBytes: return 10;
+  }
+  return kFrameMaxWire;
+}
+
+// How long the answer's first byte may take: about twice the request's time on the line.
+uint32_t firstByteTimeout(uint8_t command, uint32_t sentBytes) {
+  return (command == 6 || command == 7) ? kSlowCommandTimeoutMs : sentBytes;
+}
 
 }  // namespace
 
@@ -63,7 +80,10 @@ int frameSend(platform::SerialHandle handle, DeviceFrame& frame) {
   return static_cast<int>(count);
 }
 
-int frameReceive(platform::SerialHandle handle, DeviceFrame& answer, uint32_t firstByteTimeoutMs) {
+namespace {
+
+// frameReceive without what a failure leaves behind.
+int readFrame(platform::SerialHandle handle, DeviceFrame& answer, uint32_t firstByteTimeoutMs) {
   // Until the length is known, the longest frame sets the answer's deadline.
   AnswerDeadline deadline(firstByteTimeoutMs + kByteTimeoutMs, kFrameMaxWire);
   if (!deadline.readByte(handle, answer.start, firstByteTimeoutMs + kByteTimeoutMs)) return -1;
@@ -108,19 +128,34 @@ int frameReceive(platform::SerialHandle handle, DeviceFrame& answer, uint32_t fi
   return 0;
 }
 
+}  // namespace
+
+int frameReceive(platform::SerialHandle handle, DeviceFrame& answer, uint32_t firstByteTimeoutMs) {
+  const int result = readFrame(handle, answer, firstByteTimeoutMs);
+  // No good frame: the rest of the answer, or all of a late one, may still be on its way.
+  if (result != 0) markLineBusy(handle);
+  return result;
+}
+
 uint8_t deviceTransact(platform::SerialHandle handle, DeviceRequest request) {
   if (handle == platform::kInvalidSerialHandle) return kResultPortNotOpen;
-  platform::serialPurge(handle);
   const uint8_t command = request.request.command;
+  // Refused without a byte on the line, and without touching what may still arrive on it.
   if (limitedMode && command != kCommandStatus) return kResultLimitedMode;
+  const uint32_t longestWait = firstByteTimeout(command, wireLength(request.request)) + kByteTimeoutMs;
+  if (!clearLineForRequest(handle, AnswerDeadline::spanMs(longestWait, kFrameMaxWire))) return kResultTransferError;
 
   const int sent = frameSend(handle, request.request);
   if (sent < 0) return kResultTransferError;
 
-  const uint32_t firstByteTimeoutMs = (command == 6 || command == 7) ? kSlowCommandTimeoutMs : static_cast<uint32_t>(sent);
   DeviceFrame& answer = request.answer;
-  if (frameReceive(handle, answer, firstByteTimeoutMs) != 0) return kResultTransferError;
-  if (answer.command != command) return kResultTransferError;
+  if (frameReceive(handle, answer, firstByteTimeout(command, static_cast<uint32_t>(sent))) != 0)
+    return kResultTransferError;
+  if (answer.command != command) {
+    // An answer out of turn: the one to this request may still follow it.
+    markLineBusy(handle);
+    return kResultTransferError;
+  }
 
   if (answer.command == kCommandStatus && lengthForm(answer.control) == kExplicit && answer.length < 5) {
     limitedMode = true;

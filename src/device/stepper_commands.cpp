@@ -7,6 +7,7 @@
 #include "device/command.h"
 #include "device/comport.h"
 #include "device/frame.h"
+#include "device/line_quiet.h"
 #include "device/stepper_line_command.h"
 #include "device/text_line.h"
 #include "device/trigger.h"
@@ -178,7 +179,7 @@ bool isDucta10stp() { return StepperInfo.deviceName == kControllerName; }
 
 bool probeFramedController() {
   if (comPortHandle == platform::kInvalidSerialHandle) return false;
-  platform::serialPurge(comPortHandle);
+  if (!clearLineForRequest(comPortHandle, answerSpanMs(kProbeAnswerMax, kProbeByteTimeoutMs))) return false;
   // The name request of the framed protocol: 02 D1 02 00 5A F8 03.
   DeviceFrame request{};
   request.control = requestControl(1, 16);

@@ -4,6 +4,7 @@
 
 #include "device/answer_deadline.h"
 #include "device/comport.h"
+#include "device/line_quiet.h"
 #include "device/result.h"
 #include "platform/system.h"
 
@@ -42,11 +43,22 @@ int receiveUntil(platform::SerialHandle handle, std::span<uint8_t> buffer, uint8
   const AnswerDeadline deadline(byteTimeoutMs, buffer.size() + 1);
   for (length = 0;;) {
     uint8_t byte = 0;
-    if (!deadline.readByte(handle, byte, byteTimeoutMs)) return -1;
-    if (length == buffer.size()) return -2;
+    if (!deadline.readByte(handle, byte, byteTimeoutMs)) {
+      // A line broken off (by a gap or the deadline) may go on after it, a late one start yet.
+      markLineBusy(handle);
+      return -1;
+    }
+    if (length == buffer.size()) {
+      markLineBusy(handle);
+      return -2;
+    }
     if (byte == end && length >= endFrom) return 0;
     buffer[length++] = byte;
   }
+}
+
+uint32_t answerSpanMs(std::size_t bufferSize, uint32_t byteTimeoutMs) {
+  return AnswerDeadline::spanMs(byteTimeoutMs, bufferSize + 1);
 }
 
 int receiveLine(platform::SerialHandle handle, LineBlock& answer, uint32_t byteTimeoutMs) {
@@ -65,8 +77,9 @@ int readLine(platform::SerialHandle handle, LineBlock& answer, int sentCount) {
 
 uint8_t exchangeLine(platform::SerialHandle handle, LineRequest request) {
   if (handle == platform::kInvalidSerialHandle) return kResultPortNotOpen;
-  // Whatever an earlier answer left behind (the line feed some firmware adds) goes first.
-  platform::serialPurge(handle);
+  const auto requestBytes = static_cast<uint32_t>(strnlen(request.request.text, sizeof request.request.text));
+  if (!clearLineForRequest(handle, answerSpanMs(kLineAnswerMax + 1, requestBytes + kByteTimeoutMs)))
+    return kResultTransferError;
   const int sent = sendLine(handle, request.request);
   if (sent < 0) return kResultTransferError;
   if (readLine(handle, request.answer, sent) != 0) return kResultTransferError;

@@ -4,9 +4,9 @@
 
 #include "settings/configuration.h"
 #include "device/comport.h"
+#include "device/line_quiet.h"
 #include "firmware/form_zip_unzip.h"
 #include "platform/process.h"
-#include "platform/serial.h"
 #include "platform/system.h"
 
 namespace firmware {
@@ -60,11 +60,11 @@ bool InstallerProcedure::retry(uint32_t periodMs, uint32_t pauseMs, const std::f
     if (timeoutExpired()) return false;
     view_.processMessages();
     if (pauseMs > 0) platform::sleepMs(pauseMs);
-    // Clearing the port is not enough: the late answer may still be on its way.
-    uint8_t late = 0;
-    while (!timeoutExpired() && device::comReadByte(device::comPortHandle, late, kLineQuietMs) == 1) {
-    }
-    platform::serialPurge(device::comPortHandle);
+    // Clearing the port is not enough: the answer the try gave up on may still be on its way,
+    // late or in the middle, and would be taken for the answer to the next try.
+    device::markLineBusy(device::comPortHandle);
+    const auto left = static_cast<int32_t>(static_cast<uint32_t>(deadline) - static_cast<uint32_t>(milliseconds()));
+    device::waitLineQuiet(device::comPortHandle, left > 0 ? static_cast<uint32_t>(left) : 0);
   }
 }
 

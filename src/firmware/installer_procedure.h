@@ -68,9 +68,6 @@ class WaitingPeriod {
 
 class InstallerProcedure : public WaitingPeriod {
  public:
-  // How long the line must stay quiet before a failed exchange is tried again: the time-out
-  // between two bytes of one answer.
-  static constexpr uint32_t kLineQuietMs = 100;
   // Reads the first `count` bytes of an archive's image into buffer; 0 on success.
   using ImageSource = std::function<int(const std::string& archivePath, uint8_t* buffer, int32_t count)>;
 
@@ -86,9 +83,9 @@ class InstallerProcedure : public WaitingPeriod {
   void advance(int amount = 1);
   // Tries the exchange (a device result, 0 for success) until it succeeds or `periodMs` have
   // passed since the first try. Between tries the window's messages are processed, then
-  // `pauseMs` slept (0: none), and what arrives until the line has been quiet for
-  // kLineQuietMs is dropped: an answer that comes late, after the failed try gave up on it,
-  // would otherwise be taken for the answer to the next try, or to the next exchange.
+  // `pauseMs` slept (0: none), and what arrives until the line has been quiet for one byte
+  // time-out (within the period) is dropped: an answer that comes late, after the failed try gave
+  // up on it, would otherwise be taken for the answer to the next try, or to the next exchange.
   bool retry(uint32_t periodMs, uint32_t pauseMs, const std::function<int()>& exchange);
   // How every procedure ends: "ready" status, progress 0, messages; returns result.
   int end(int result);

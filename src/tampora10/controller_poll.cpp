@@ -5,6 +5,7 @@
 
 #include "device/controller_text.h"
 #include "device/device_info.h"
+#include "device/line_quiet.h"
 #include "device/result.h"
 #include "device/setting_commands.h"
 #include "tampora10/form_main.h"
@@ -51,6 +52,8 @@ void setShown(std::initializer_list<ui::Control*> controls, bool shown) {
 
 void TForm_Main::Timer_DuctaTimer(ui::Component*) {
   if (!pollGateOpen()) return;
+  // A tick that finds the line still busy counts as a failed read; the next one tries again.
+  const device::SkipBusyLine skipBusyLine;
   const long step = Timer_Ducta.tag();
   switch (step) {
     case 0: controllerNameStep(); break;

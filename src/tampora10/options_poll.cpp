@@ -5,6 +5,7 @@
 
 #include "device/controller_text.h"
 #include "device/device_info.h"
+#include "device/line_quiet.h"
 #include "device/result.h"
 #include "device/setting_commands.h"
 #include "dialogs/form_enable_ausgang_einstellungen.h"
@@ -28,6 +29,8 @@ bool newerController() {
 
 void TForm_Main::Timer_OptionenTimer(ui::Component*) {
   if (!pollGateOpen()) return;
+  // A tick that finds the line still busy counts as a failed read; the next one tries again.
+  const device::SkipBusyLine skipBusyLine;
   const long step = Timer_Optionen.tag();
   switch (step) {
     case 0: optionsReaderStep(); break;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "device/device_info.h"
+#include "device/line_quiet.h"
 #include "device/result.h"
 #include "device/setting_commands.h"
 #include "dialogs/form_zaehler.h"
@@ -29,6 +30,8 @@ unsigned beltPowerPercent(uint8_t power) {
 
 void TForm_Main::Timer_JorvexTimer(ui::Component*) {
   if (!pollGateOpen()) return;
+  // A tick that finds the line still busy counts as a failed read; the next one tries again.
+  const device::SkipBusyLine skipBusyLine;
   long step = Timer_Jorvex.tag();
   switch (step) {
     case 0:

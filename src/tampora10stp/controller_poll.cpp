@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "device/controller_text.h"
+#include "device/line_quiet.h"
 #include "device/stepper_commands.h"
 #include "tampora10stp/form_main.h"
 
@@ -33,6 +34,8 @@ void showSignal(ui::Panel& panel, bool lit) {
 void TForm_Main::Timer_DuctaTimer(ui::Component*) {
   if (!controllerTrigger_) controllerTrigger_.emplace();
   if (!pollGateOpen()) return;
+  // A tick that finds the line still busy counts as a failed read; the next one tries again.
+  const device::SkipBusyLine skipBusyLine;
   switch (Timer_Ducta.tag()) {
     case 0:
       controllerNameStep();

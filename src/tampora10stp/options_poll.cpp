@@ -2,6 +2,7 @@
 // network of the WiFi module, whose answer may take half a second, once after every page change
 // and then every 15 s. It also keeps the signal-light and stop-output dialogs' values current.
 #include "device/controller_text.h"
+#include "device/line_quiet.h"
 #include "device/stepper_commands.h"
 #include "dialogs/form_enable_ausgang_einstellungen.h"
 #include "dialogs/form_signalleuchte_einstellungen.h"
@@ -23,6 +24,8 @@ constexpr uint8_t kStandardEnableOutput = 28;
 void TForm_Main::Timer_OptionenTimer(ui::Component*) {
   if (!optionsTrigger_) optionsTrigger_.emplace();
   if (!pollGateOpen()) return;
+  // A tick that finds the line still busy counts as a failed read; the next one tries again.
+  const device::SkipBusyLine skipBusyLine;
   const long step = Timer_Optionen.tag();
   switch (step) {
     case 0: optionsDisplayStep(); break;

@@ -3,6 +3,7 @@
 // counters, and the machine-state text.
 #include <cstdio>
 
+#include "device/line_quiet.h"
 #include "device/stepper_commands.h"
 #include "dialogs/form_zaehler.h"
 #include "dialogs/form_zaehler_user.h"
@@ -28,6 +29,8 @@ std::string format(const char* pattern, unsigned value) {
 
 void TForm_Main::Timer_JorvexTimer(ui::Component*) {
   if (!pollGateOpen()) return;
+  // A tick that finds the line still busy counts as a failed read; the next one tries again.
+  const device::SkipBusyLine skipBusyLine;
   const long step = Timer_Jorvex.tag();
   switch (step) {
     case 0:

@@ -9,6 +9,7 @@
 
 #include "device/comport.h"
 #include "device/crc.h"
+#include "device/line_quiet.h"
 #include "support/pty_pair.h"
 
 namespace {
@@ -68,6 +69,9 @@ class FrameTest : public ::testing::Test {
     device::comPortHandle = device::comPortOpen(5);
     ASSERT_NE(device::comPortHandle, platform::kInvalidSerialHandle);
     ASSERT_EQ(device::comPortSetup(device::comPortHandle, 19200), 0);
+    // A port just opened is busy until its line has been quiet; the exchanges timed here start
+    // on a quiet line, as after the search's probes.
+    ASSERT_TRUE(device::waitLineQuiet(device::comPortHandle, 5000));
     device::limitedMode = false;
     answer_ = sentinelFrame();
   }

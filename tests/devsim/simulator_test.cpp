@@ -272,6 +272,51 @@ TEST_F(SimulatorLine, StopHangsUpPromptlyEvenWithAnAnswerStillOnTheLine) {
   EXPECT_EQ(client.exchange(kNameRequest, expected.size()), expected);
 }
 
+TEST_F(SimulatorLine, AnswersCanStartLateAndTrickle) {
+  sim_.setFirstByteDelay(150ms);
+  sim_.setAnswerByteGap(10ms);
+  const Bytes expected = answer(2, textData(sim_.controller().config().name));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(client_->exchange(kNameRequest, expected.size()), expected);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // A lower bound only: the delay, then a gap before every byte after the first.
+  EXPECT_GE(seconds, 0.150 + (expected.size() - 1) * 0.010 - 0.001);
+  EXPECT_EQ(sim_.receivedWhileSending(), 0u);
+}
+
+// The record that tells a client who talks over the controller from one who lets it finish.
+TEST_F(SimulatorLine, BytesThatArriveWhileAnAnswerIsStillGoingAreCounted) {
+  const Bytes name = answer(2, textData(sim_.controller().config().name));
+  const Bytes status = client_->exchange(kStatusRequest, 15);
+  ASSERT_EQ(status.size(), 15u);
+  sim_.setFirstByteDelay(100ms);
+  sim_.setAnswerByteGap(20ms);
+  const struct {
+    const char* what;
+    std::size_t readFirst;  // answer bytes the client takes before its next request
+    bool talksOver;
+  } cases[] = {
+      {"before the answer starts", 0, true},
+      {"in the middle of the answer", 3, true},
+      {"after the whole answer", name.size(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim_.clearReceived();
+    const std::size_t before = sim_.controller().requestCount();
+    client_->write(kNameRequest);
+    // Taken by the controller, which is now answering it.
+    ASSERT_TRUE(sim_.controller().waitForRequests(before + 1, 5000ms));
+    const Bytes first = client_->read(c.readFirst);
+    client_->write(kStatusRequest);
+    Bytes rest = client_->read(name.size() + status.size() - c.readFirst);
+    rest.insert(rest.begin(), first.begin(), first.end());
+    // Both requests are answered in turn either way.
+    EXPECT_EQ(Bytes(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(name.size())), name);
+    EXPECT_EQ(sim_.receivedWhileSending() > 0, c.talksOver);
+  }
+}
+
 TEST(PtyPortTiming, BytesCarryTheirTimeOnTheLineHoweverLateTheThreadHandsThemOn) {
   // At 9600 baud the request's bytes arrive a millisecond apart; the port's thread is held up
   // after the first for longer than a frame decoder's gap, as a busy machine may hold it.

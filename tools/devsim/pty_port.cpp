@@ -152,6 +152,11 @@ std::size_t PtyPort::pendingBytes() const {
   return queue_.size();
 }
 
+PtyPort::Clock::time_point PtyPort::sendingUntil() const {
+  std::lock_guard lock(mutex_);
+  return lineFreeAt_;
+}
+
 void PtyPort::wake() {
   const uint8_t token = 1;
   if (wakeWrite_ >= 0) (void)!::write(wakeWrite_, &token, 1);

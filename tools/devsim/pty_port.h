@@ -49,6 +49,8 @@ class PtyPort {
   uint32_t baudRate() const { return baud_; }
   // Bytes queued but not yet handed to the pseudo-terminal.
   std::size_t pendingBytes() const;
+  // When the last byte queued so far has left (or leaves): until then the port is sending.
+  Clock::time_point sendingUntil() const;
 
  private:
   struct QueuedByte {

@@ -78,6 +78,16 @@ void Simulator::setAnswerByteGap(Clock::duration gap) {
   answerByteGap_ = gap;
 }
 
+void Simulator::setFirstByteDelay(Clock::duration delay) {
+  std::lock_guard lock(mutex_);
+  firstByteDelay_ = delay;
+}
+
+std::size_t Simulator::receivedWhileSending() const {
+  std::lock_guard lock(mutex_);
+  return receivedWhileSending_;
+}
+
 std::vector<uint8_t> Simulator::receivedBytes() const {
   std::lock_guard lock(mutex_);
   return received_;
@@ -92,6 +102,7 @@ void Simulator::clearReceived() {
   std::lock_guard lock(mutex_);
   received_.clear();
   receivedCount_ = 0;
+  receivedWhileSending_ = 0;
 }
 
 std::size_t Simulator::sentCount() const {
@@ -107,16 +118,19 @@ void Simulator::onReceive(std::span<const uint8_t> bytes, Clock::time_point now)
       received_.erase(received_.begin(), received_.begin() + static_cast<std::ptrdiff_t>(std::min(received_.size(), kReceivedLimit / 2 + bytes.size())));
     received_.insert(received_.end(), bytes.begin(), bytes.end());
     receivedCount_ += bytes.size();
+    // `now` is when the bytes had crossed the line; an answer due to end later was still going.
+    if (now < port_.sendingUntil()) receivedWhileSending_ += bytes.size();
     device = device_;
   }
   // Outside the lock: a device may take its time, and a swap must not wait for it.
   if (!device) return;
   std::vector<uint8_t> answer = device->receive(bytes, now);
-  const Clock::duration delay = device->takeAnswerDelay();
+  Clock::duration delay = device->takeAnswerDelay();
   if (answer.empty()) return;
   Clock::duration gap{};
   {
     std::lock_guard lock(mutex_);
+    delay += firstByteDelay_;
     if (strayByte_) {
       answer.insert(answer.begin(), *strayByte_);
       strayByte_.reset();

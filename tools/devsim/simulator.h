@@ -61,6 +61,8 @@ class Simulator {
   // controller that trickles its answer (each byte inside the program's byte time-out); zero
   // gives the answer to the line at once.
   void setAnswerByteGap(Clock::duration gap);
+  // Every answer starts this much later than the device would start it (a slow controller).
+  void setFirstByteDelay(Clock::duration delay);
 
   // Everything the client sent (the latest 64 KiB), and the total count.
   std::vector<uint8_t> receivedBytes() const;
@@ -68,6 +70,9 @@ class Simulator {
   void clearReceived();
   // How many answer bytes have been queued for the client since the start.
   std::size_t sentCount() const;
+  // How many of the client's bytes arrived while an answer was still being sent (or waited for
+  // its delay to pass): a client that talks over the controller. Cleared with clearReceived().
+  std::size_t receivedWhileSending() const;
 
  private:
   void onReceive(std::span<const uint8_t> bytes, Clock::time_point now);
@@ -81,6 +86,8 @@ class Simulator {
   std::shared_ptr<Device> device_;
   std::optional<uint8_t> strayByte_;
   Clock::duration answerByteGap_{};
+  Clock::duration firstByteDelay_{};
+  std::size_t receivedWhileSending_ = 0;
   std::vector<uint8_t> received_;
   std::size_t receivedCount_ = 0;
   std::size_t sentCount_ = 0;

@@ -1,0 +1,91 @@
+// Tampora10stp's polls against a stepper-drive controller whose answers start late and trickle,
+// so that the longer ones outlast their deadline: a value shown is the controller's own answer to
+// its own request, or a failed read, never the tail of another answer.
+#include <chrono>
+
+#include "polled_window.h"
+#include "support/panel_watch.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class SlowLine : public PolledWindow {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(PolledWindow::SetUp());
+    main().language = 0;
+    change([](devsim::StepperState& s) {
+      s.machineState = 0x70;
+      s.stroke = 120;  // 45 mm
+      s.pause = 16;
+      s.startEdge = 1;
+      s.startShift = 37;
+      s.suppressionMode = 0;
+      s.counterIncrement = 1;
+      s.totalCounter = 123456;
+      s.userBase = 23456;
+      s.resetStamp = {0x1903, 0x0B09, 0x0705};
+    });
+    // 90 ms before the first byte, then one every 12 ms (4800 baud's pace and more).
+    sim_.setFirstByteDelay(90ms);
+    sim_.setAnswerByteGap(12ms);
+    sim_.clearReceived();
+    // Where a search that six failed status reads start finds the controller again.
+    useComPorts("3=" + sim_.path() + ":VCP");
+  }
+};
+
+TEST_F(SlowLine, EveryValueShownComesFromItsOwnRequest) {
+  testsupport::PanelWatch watch(
+      {
+          {"machine state", main().Panel_MaschineStatus, "Bereit..."},
+          {"stamping", main().Panel_Stempelung, " 45 mm + 16 ms"},
+          {"start edge", main().Panel_Start, " Positive Flanke"},
+          {"start shift", main().Panel_Shift, " 37 ms"},
+          {"suppression", main().Panel_Unterdrueckung, " Aus"},
+          {"increment", main().Panel_ZaehlerStep, " 1"},
+          // The counters' answer is too long to arrive within its deadline at this pace.
+          {"total", main().Panel_Zaehler, " 123456", false},
+          {"user", main().Panel_ZaehlerUser, " 100000", false},
+          {"controller", main().Panel_Device, " Ducta10stp"},
+          {"firmware", main().Panel_Firmware, " 1.00"},
+      },
+      // A loaded machine may fail six status reads in a row; the search then takes over a while.
+      {main().Panel_MaschineStatus.caption(), "Gerät suchen", "Gerät suchen.", "Gerät suchen..", "Gerät suchen..."});
+  // A person goes from page to page; all three polls run on each, and every visit reads the
+  // controller's name again.
+  ui::SpeedButton* const pages[] = {&main().SpeedButton_Drucker, &main().SpeedButton_Steuerung,
+                                    &main().SpeedButton_Optionen};
+  std::size_t visits = 0;
+  std::size_t nextVisitAt = 0;
+  EXPECT_TRUE(serveUntil(
+      [&] {
+        watch.look();
+        if (stepper_->requestCount() >= nextVisitAt) {
+          pages[visits++ % 3]->click();
+          nextVisitAt = stepper_->requestCount() + 20;
+        }
+        return watch.everyOneShownItsOwn() && stepper_->requestCount() >= 100;
+      },
+      120s));
+  // The port is the window's again once a search that started has found the controller.
+  ASSERT_TRUE(serveUntil([&] { return !searching(); }, 60s));
+  stopPolls();
+  // The counters' answer is broken off at its deadline, and the name is read at once after it.
+  tickAt(main().Timer_Jorvex, 6);
+  tickAt(main().Timer_Ducta, 0);
+  watch.look();
+  watch.expectOnlyOwnValues();
+  EXPECT_EQ(sim_.receivedWhileSending(), 0u) << "a request went out while the controller was still sending";
+
+  // The diagnostic box is titled with the last controller name read.
+  interaction_->clear();
+  main().Image_Ducta10stp.click();
+  const auto shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "Ducta10stp");
+  EXPECT_EQ(sim_.receivedWhileSending(), 0u) << "the diagnostic box talked over the controller";
+}
+
+}  // namespace
