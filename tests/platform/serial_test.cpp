@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "open_pty.h"
 #include "support/pty_pair.h"
 
 namespace {
@@ -201,29 +202,7 @@ TEST(SerialOpen, EveryCallRefusesAHandleOnceClosed) {
 
 // ---- time-outs ----
 
-class OpenPty : public ::testing::Test {
- protected:
-  void SetUp() override {
-    handle_ = platform::serialOpen(pty_.slavePath());
-    ASSERT_NE(handle_, platform::kInvalidSerialHandle);
-    platform::LineSettings settings;
-    ASSERT_TRUE(platform::serialGetLineSettings(handle_, settings));
-    settings.baudRate = 19200;
-    ASSERT_TRUE(platform::serialSetLineSettings(handle_, settings));
-  }
-  void TearDown() override {
-    if (handle_ != platform::kInvalidSerialHandle) platform::serialClose(handle_);
-  }
-  void setTimeouts(uint32_t interval, uint32_t multiplier, uint32_t constant) {
-    platform::SerialTimeouts t;
-    t.readIntervalMs = interval;
-    t.readTotalMultiplierMs = multiplier;
-    t.readTotalConstantMs = constant;
-    ASSERT_TRUE(platform::serialSetTimeouts(handle_, t));
-  }
-  PtyPair pty_;
-  platform::SerialHandle handle_ = platform::kInvalidSerialHandle;
-};
+using platformtest::OpenPty;
 
 TEST_F(OpenPty, TimeoutsAreKeptPerHandle) {
   platform::SerialTimeouts t;

@@ -12,21 +12,24 @@
 #include "platform/process.h"
 #include "platform/serial.h"
 #include "support/child_process.h"
-#include "support/pty_pair.h"
+#include "open_pty.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// The signals caught for the time of a test, given back afterwards with nothing pending.
+// The signals given back after a test with nothing pending.
+void forgetTerminationSignals() {
+  platform::drainTerminationSignals();
+  platform::clearPendingTermination();
+  platform::restoreTerminationSignals();
+}
+
+// The signals caught for the time of a test.
 class TerminationSignals : public testing::Test {
  protected:
   void SetUp() override { ASSERT_GE(platform::terminationSignalDescriptor(), 0); }
-  void TearDown() override {
-    platform::drainTerminationSignals();
-    platform::clearPendingTermination();
-    platform::restoreTerminationSignals();
-  }
+  void TearDown() override { forgetTerminationSignals(); }
 };
 
 TEST_F(TerminationSignals, TheHandlerKeepsErrnoAlsoWhenItsPipesAreFull) {
@@ -54,36 +57,21 @@ TEST_F(TerminationSignals, PendingFromTheSignalUntilForgotten) {
   EXPECT_TRUE(platform::terminationPending());
 }
 
-// A port open on a pseudo-terminal whose other end never answers.
-class PendingEndOnAPort : public TerminationSignals {
+// A port open on a pseudo-terminal whose other end never answers, with the signals caught.
+class PendingEndOnAPort : public platformtest::OpenPty {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(TerminationSignals::SetUp());
-    handle_ = platform::serialOpen(pty_.slavePath());
-    ASSERT_NE(handle_, platform::kInvalidSerialHandle);
-    platform::LineSettings settings;
-    ASSERT_TRUE(platform::serialGetLineSettings(handle_, settings));
-    settings.baudRate = 19200;
-    ASSERT_TRUE(platform::serialSetLineSettings(handle_, settings));
+    ASSERT_GE(platform::terminationSignalDescriptor(), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenPty::SetUp());
   }
   void TearDown() override {
-    platform::serialClose(handle_);
-    TerminationSignals::TearDown();
-  }
-  void setTimeouts(uint32_t interval, uint32_t multiplier, uint32_t constant) {
-    platform::SerialTimeouts t;
-    t.readIntervalMs = interval;
-    t.readTotalMultiplierMs = multiplier;
-    t.readTotalConstantMs = constant;
-    ASSERT_TRUE(platform::serialSetTimeouts(handle_, t));
+    OpenPty::TearDown();
+    forgetTerminationSignals();
   }
   bool read(std::size_t& received) {
     uint8_t buffer[8];
     return platform::serialRead(handle_, buffer, sizeof buffer, received);
   }
-
-  testsupport::PtyPair pty_;
-  platform::SerialHandle handle_ = platform::kInvalidSerialHandle;
 };
 
 struct WaitCase {
