@@ -110,7 +110,10 @@ bool settleOwedNames(platform::SerialHandle handle, uint32_t waitMs) {
 // another kind), and only the right name puts the line in step.
 uint8_t proveLineInStep(platform::SerialHandle handle, uint32_t waitMs, LineBlock& answer, bool ownRequest) {
   answer.text[0] = '\0';
-  if (!settleOwedNames(handle, waitMs)) return kResultTransferError;
+  // A name answer owed is waited for as long as one line's first byte: a search pass or a dialog
+  // that waited longer would hold the person for what is mostly a lost answer.
+  if (!settleOwedNames(handle, static_cast<uint32_t>(kStepRequest.size()) + kByteTimeoutMs))
+    return kResultTransferError;
   const std::size_t mostLines = answersOwed(handle) + kMostStrayLines;
   // The purge drops what lost requests' answers left.
   if (!clearLineForRequest(handle, waitMs)) return kResultTransferError;
