@@ -31,16 +31,7 @@ class LateController : public PolledWindow, public testing::WithParamInterface<L
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(PolledWindow::SetUp());
     main().language = 0;
-    change([](devsim::StepperState& s) {
-      s.machineState = 0x70;
-      s.stroke = 120;  // 45 mm
-      s.pause = 16;
-      s.startEdge = 1;
-      s.startShift = 37;
-      s.suppressionMode = 0;
-      s.suppressionShift = 0;
-      s.counterIncrement = 1;
-    });
+    presetReadyController();
     // Where a search that six failed status reads start looks for the controller.
     useComPorts("3=" + sim_.path() + ":VCP");
   }
