@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "device/line_step.h"
 #include "device/result.h"
@@ -74,6 +75,31 @@ TEST_F(TextLine, ASilentControllerFailsAfterTheRequestLengthPlus100Ms) {
   serveOne("", [&] { EXPECT_EQ(exchange("10\r"), device::kResultTransferError); });
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(103));
   EXPECT_STREQ(answer_.text, "");
+}
+
+TEST_F(TextLine, AfterAFailedExchangeTheNameGoesFirstAndTheLinesBeforeItAreDropped) {
+  uint8_t failed = 0xFF, result = 0xFF;
+  // The late answer to "10" comes just after the name request, then the name.
+  const std::vector<std::string> seen = serve({"", "2 0 0 0\rDucta10stp\r", "a b c d\r"}, [&] {
+    failed = exchange("10\r");
+    result = exchange("16\r");
+  });
+  EXPECT_EQ(failed, device::kResultTransferError);
+  EXPECT_EQ(seen, (std::vector<std::string>{"10\r", "12\r", "16\r"}));
+  EXPECT_EQ(result, device::kResultOk);
+  EXPECT_STREQ(answer_.text, "a b c d");
+}
+
+TEST_F(TextLine, TheNameIsNoAnswerToAnotherRequest) {
+  uint8_t first = 0xFF, second = 0xFF;
+  const std::vector<std::string> seen = serve({"Ducta10stp\r", "Ducta10stp\r", "a b c d\r"}, [&] {
+    first = exchange("16\r");
+    second = exchange("16\r");
+  });
+  EXPECT_EQ(first, device::kResultTransferError);
+  EXPECT_EQ(seen, (std::vector<std::string>{"16\r", "12\r", "16\r"}));
+  EXPECT_EQ(second, device::kResultOk);
+  EXPECT_STREQ(answer_.text, "a b c d");
 }
 
 TEST_F(TextLine, NoPortSendsNothingAndKeepsTheAnswer) {
