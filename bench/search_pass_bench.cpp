@@ -2,11 +2,14 @@
 // closed, opened and set up, then each probe of the pass.
 //
 //   build/<flavour>/bench/search_pass_bench [stp|belt] [seconds]
+//   build/<flavour>/bench/search_pass_bench lost
 //
 // The program's windows (Tampora10stp's, or with "belt" Tampora10's) run in this process and
 // search one silent simulated line. Each pass sends the one framed request of its probes (in
 // Tampora10 the status request, in Tampora10stp the framed name probe), so the time between
 // them is the time of a pass.
+// With "lost", Tampora10stp finds its controller, which then falls silent: the figure is the time
+// from then until the search starts again (six failed status reads).
 #include <stdlib.h>
 
 #include <algorithm>
@@ -20,8 +23,10 @@
 #include "bench_setup.h"
 #include "device/comport.h"
 #include "devsim/simulator.h"
+#include "devsim/stepper_controller.h"
 #include "search/form_service_com_port.h"
 #include "tampora10/program.h"
+#include "tampora10stp/form_main.h"
 #include "tampora10stp/program.h"
 #include "ui/application.h"
 
@@ -44,7 +49,42 @@ std::size_t countOf(const std::vector<uint8_t>& bytes, const std::vector<uint8_t
 
 }  // namespace
 
+// Tampora10stp's time from the controller's silence to the search.
+int lostController(ui::Application& application) {
+  auto stepper = std::make_shared<devsim::StepperController>();
+  devsim::Simulator line;
+  line.attach(stepper);
+  setenv("TAMPORA_COM_PORTS", ("1=" + line.start() + ":VCP").c_str(), 1);
+  tampora10stp::createWindows(application);
+  const auto& searchTimer = search::FormServiceComPort->Timer_DruckerSuchen;
+  tampora10stp::Form_Main->show();
+  if (!bench::serve(application, [&] { return !searchTimer.enabled() && stepper->requestCount() > 20; },
+                    std::chrono::seconds(60))) {
+    std::printf("the controller was not found\n");
+    return 1;
+  }
+  using Clock = std::chrono::steady_clock;
+  stepper->setSilent(true);
+  const Clock::time_point silent = Clock::now();
+  bench::serve(application, [&] { return searchTimer.enabled(); }, std::chrono::seconds(30));
+  std::printf("Tampora10stp: the search started %.0f ms after the controller fell silent\n",
+              std::chrono::duration<double, std::milli>(Clock::now() - silent).count());
+  application.destroyForms();
+  device::comPortClose(device::comPortHandle);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "lost") {
+    const auto root = bench::prepareFolder("tampora-search-bench");
+    std::filesystem::current_path(root / "Veltrax/Tampora10");
+    ui::Application application(argc, argv);
+    application.setInteraction(std::make_unique<ui::ScriptedInteraction>());
+    const int result = lostController(application);
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    return result;
+  }
   const bool stepperProgram = !(argc > 1 && std::string(argv[1]) == "belt");
   const int seconds = argc > 2 ? std::max(2, std::atoi(argv[2])) : 10;
   const auto root = bench::prepareFolder("tampora-search-bench");
