@@ -226,13 +226,14 @@ void Form::close() {
   closing_ = false;
 }
 
-// The window system's close (the close box, a window manager's menu, Alt+F4): a window without
-// a close box stays unless it says otherwise.
+// The window system's close (the close box, a window manager's menu, Alt+F4). A window without a
+// close box is left only its own ways: a window manager that closes it anyway gets what Esc
+// does there (also nothing, where Esc does nothing, as while an installation runs).
 void Form::handleCloseRequest(bool& accept) {
   if (hasCloseBox())
     close();
-  else if (onSystemClose)
-    detail::guarded([&] { onSystemClose(this); });
+  else
+    dispatchKeyDown(VK_ESCAPE, ssNone);
   accept = false;
 }
 

@@ -62,7 +62,7 @@ class Form : public WinControl {
   // resized or maximised, a dialog border has no minimise box, and without the system menu
   // there is no button at all. A window manager that shows a button anyway finds it without
   // effect: the window undoes a minimise or maximise it does not offer, and its close (or
-  // Alt+F4) runs onSystemClose, without which the window ignores it.
+  // Alt+F4) acts as Esc pressed in the window: its key handler decides, as for the key.
   bool resizable() const { return borderStyle_ == BorderStyle::Sizeable; }
   bool hasCloseBox() const { return borderStyle_ != BorderStyle::None && (borderIcons_ & biSystemMenu); }
   bool hasMinimizeBox() const { return hasCloseBox() && borderStyle_ != BorderStyle::Dialog && (borderIcons_ & biMinimize); }
@@ -86,8 +86,6 @@ class Form : public WinControl {
   NotifyEvent onActivate;
   KeyEvent onKeyDown;
   CloseEvent onClose;
-  // The window system's close of a window without a close box; it closes nothing by itself.
-  NotifyEvent onSystemClose;
 
  protected:
   void propertiesChanged() override;

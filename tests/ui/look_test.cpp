@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QWidget>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/components.h"
 #include "ui/edits.h"
@@ -98,6 +100,28 @@ TEST_F(UiLook, AWindowWithoutCloseBoxIgnoresTheWindowSystemsClose) {
     // The program itself may always close it.
     form.close();
     EXPECT_FALSE(form.visible());
+  }
+}
+
+// A window manager that closes a window without close box anyway (its own button, Alt+F4) gets
+// what Esc does in that window, whatever that is.
+TEST_F(UiLook, TheWindowSystemsCloseOfAWindowWithoutCloseBoxActsAsEsc) {
+  for (bool esc_closes : {true, false}) {
+    SCOPED_TRACE(esc_closes);
+    ui::Form form;
+    form.setBorderStyle(ui::BorderStyle::Single);
+    form.setBorderIcons(0);
+    std::vector<std::pair<uint16_t, ui::ShiftState>> keys;
+    form.onKeyDown = [&](ui::Component*, uint16_t& key, ui::ShiftState shift) {
+      keys.emplace_back(key, shift);
+      if (esc_closes && key == ui::VK_ESCAPE && shift == ui::ssNone) form.close();
+    };
+    form.show();
+    form.widget()->close();  // what the window manager's close box does
+    QCoreApplication::processEvents();
+    EXPECT_EQ(keys, (std::vector<std::pair<uint16_t, ui::ShiftState>>{{ui::VK_ESCAPE, ui::ssNone}}));
+    EXPECT_EQ(form.visible(), !esc_closes);
+    form.hide();
   }
 }
 
