@@ -67,6 +67,10 @@ class Form : public WinControl {
   bool hasCloseBox() const { return borderStyle_ != BorderStyle::None && (borderIcons_ & biSystemMenu); }
   bool hasMinimizeBox() const { return hasCloseBox() && borderStyle_ != BorderStyle::Dialog && (borderIcons_ & biMinimize); }
   bool hasMaximizeBox() const { return hasCloseBox() && resizable() && (borderIcons_ & biMaximize); }
+  // A window that cannot be minimised on its own is a dialog to the window system: on every show
+  // it belongs to the window that raised it (the active window, else the main window), which
+  // keeps it above itself and takes it along.
+  bool isDialog() const { return !hasMinimizeBox(); }
   void setBounds(int left, int top, int width, int height) override;
   // The client area, which is the size of the window here.
   void setClientSize(int width, int height) { setBounds(left(), top(), width, height); }
@@ -102,6 +106,8 @@ class Form : public WinControl {
   void handleActivated();
   void handleGeometry(const QRect& geometry);
   void applyWindowFlags();
+  void belongToRaiser();
+  void leaveOwner();
 
   bool keyPreview_ = false;
   bool autoSize_ = false;

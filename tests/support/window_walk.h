@@ -53,4 +53,28 @@ inline WindowWalk walkWindowSystemCloses(ui::Form& main) {
   return walk;
 }
 
+// Every window of the program that cannot be minimised, shown over the shown main window, is a
+// dialog to the window system that belongs to the main window and asks for neither minimise
+// nor maximise; the main window itself is a window of its own.
+inline WindowWalk walkDialogs(ui::Form& main) {
+  WindowWalk walk;
+  QWindow* main_window = main.widget()->windowHandle();
+  if (main.widget()->windowType() != Qt::Window || main_window->transientParent())
+    walk.faults.push_back(typeName(main) + ": the main window is no window of its own");
+  for (ui::Form* form : ui::Application::instance().forms()) {
+    if (form == &main || form->hasMinimizeBox()) continue;
+    const std::string name = typeName(*form);
+    walk.walked.push_back(name);
+    showAndAct(*form, [&](ui::Form& f) {
+      const QWidget& widget = *f.widget();
+      if (widget.windowType() != Qt::Dialog) walk.faults.push_back(name + ": not of the dialog type");
+      if (widget.windowHandle()->transientParent() != main_window)
+        walk.faults.push_back(name + ": does not belong to the main window");
+      if (widget.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+        walk.faults.push_back(name + ": asks for minimise or maximise");
+    });
+  }
+  return walk;
+}
+
 }  // namespace testsupport

@@ -24,4 +24,11 @@ TEST_F(WindowSystem, EveryWindowWithoutCloseBoxTakesTheWindowSystemsCloseAsEsc) 
   EXPECT_TRUE(walk.faults.empty()) << testsupport::listed(walk.faults);
 }
 
+TEST_F(WindowSystem, EveryWindowButTheMainWindowIsADialogOfIt) {
+  const testsupport::WindowWalk walk = testsupport::walkDialogs(*tampora10::Form_Main);
+  EXPECT_THAT(walk.walked, testing::IsSupersetOf({"dialogs::TFormSchnellhilfe", "dialogs::TFormMessage",
+                                                  "dialogs::TFormTools", "firmware::TForm_FirmwareLoaderAVR"}));
+  EXPECT_TRUE(walk.faults.empty()) << testsupport::listed(walk.faults);
+}
+
 }  // namespace

@@ -24,4 +24,11 @@ TEST_F(StepperWindowSystem, EveryWindowWithoutCloseBoxTakesTheWindowSystemsClose
   EXPECT_TRUE(walk.faults.empty()) << testsupport::listed(walk.faults);
 }
 
+TEST_F(StepperWindowSystem, EveryWindowButTheMainWindowIsADialogOfIt) {
+  const testsupport::WindowWalk walk = testsupport::walkDialogs(main());
+  EXPECT_THAT(walk.walked, testing::IsSupersetOf({"dialogs::TFormSchnellhilfe", "dialogs::TFormMessage",
+                                                  "dialogs::TFormStepper", "firmware::TForm_FirmwareLoaderAVR"}));
+  EXPECT_TRUE(walk.faults.empty()) << testsupport::listed(walk.faults);
+}
+
 }  // namespace
