@@ -176,9 +176,6 @@ DialogFrame::DialogFrame(Variant variant) : variant_(variant) {
   setKeyPreview(true);
   on(onShow, this, &DialogFrame::FormShow);
   onKeyDown = [this](ui::Component* sender, uint16_t& key, ui::ShiftState shift) { FormKeyDown(sender, key, shift); };
-  // A window manager that draws a close box anyway (or Alt+F4) leaves the dialog as Esc does,
-  // through whatever key handler the dialog has.
-  onSystemClose = [this](ui::Component*) { dispatchKeyDown(ui::VK_ESCAPE, ui::ssNone); };
   SpeedButton_OK.onClick = [this](ui::Component* sender) { SpeedButton_OKClick(sender); };
   SpeedButton_Abbrechen.onClick = [this](ui::Component* sender) { SpeedButton_AbbrechenClick(sender); };
 }

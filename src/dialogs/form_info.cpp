@@ -59,7 +59,7 @@ void TForm_Info::layout() {
   BottomPanel.setVisible(false);
 
   layoutTextWindow({PanelMain, Memo, PanelUnten, BevelUnten}, kWidth, kMemoHeight, kBottomHeight,
-                   {"Courier New", 10, ui::clBlack, 0});
+                   {"Courier New", 10, ui::clBlack, 0, ui::FontPitch::Fixed});
   ui::Panel* panels[] = {&PanelEmail, &PanelInternet, &PanelShop, &PanelAbbrechen};
   ui::SpeedButton* buttons[] = {&SpeedButtonEmail, &SpeedButtonInternet, &SpeedButtonShop, &SpeedButtonAbbrechen};
   for (int i = 0; i < 4; ++i) {

@@ -48,7 +48,7 @@ void TFormSchnellhilfe::layout() {
     control->setFont(font());
 
   layoutTextWindow({PanelMain, Memo, PanelUnten, BevelUnten}, kWidth, kMemoHeight, kBottomHeight,
-                   {"Courier New", 12, ui::clNavy, 0});
+                   {"Courier New", 12, ui::clNavy, 0, ui::FontPitch::Fixed});
   PanelOK.setBevelOuter(ui::Bevel::None);
   PanelOK.setColor(kFaceColour);
   PanelOK.setBounds((kWidth - 88) / 2, 9, 88, 48);

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "ui/application.h"
 #include "ui/detail/gui_call.h"
@@ -45,7 +46,9 @@ void Form::setBorderIcons(unsigned icons) {
 
 void Form::applyWindowFlags() {
   if (!widget()) return;
-  Qt::WindowFlags flags = borderStyle_ == BorderStyle::Dialog ? Qt::Dialog : Qt::Window;
+  // The window manager is told which windows are dialogs (_NET_WM_WINDOW_TYPE_DIALOG on X11) and
+  // decorates them as its dialogs.
+  Qt::WindowFlags flags = isDialog() ? Qt::Dialog : Qt::Window;
   if (borderStyle_ == BorderStyle::None) {
     flags |= Qt::FramelessWindowHint;
   } else {
@@ -150,12 +153,37 @@ void Form::setVisible(bool visible) {
   }
   if (visible) {
     positionForShow();
+    belongToRaiser();
     Control::setVisible(true);
     activate();
   } else {
     Control::setVisible(false);
+    leaveOwner();
     if (Application::exists()) Application::instance().formHidden(this);
   }
+}
+
+// Before the window system maps the window, which reads its owner then.
+void Form::belongToRaiser() {
+  if (!widget() || !isDialog()) return;
+  const Form* raiser = Application::exists() ? Application::instance().boxOwner() : nullptr;
+  QWindow* owner = raiser && raiser != this && raiser->widget() ? raiser->widget()->windowHandle() : nullptr;
+  widget()->winId();  // makes the window-system window now, before it is shown
+  QWindow* own = widget()->windowHandle();
+  if (!own) return;
+  // Never a circle of owners, which the window system could not stack.
+  for (const QWindow* above = owner; above; above = above->transientParent()) {
+    if (above == own) {
+      owner = nullptr;
+      break;
+    }
+  }
+  own->setTransientParent(owner);
+}
+
+// A hidden window owns nobody's next show and is owned by nobody.
+void Form::leaveOwner() {
+  if (widget() && widget()->windowHandle()) widget()->windowHandle()->setTransientParent(nullptr);
 }
 
 void Form::activate() {
@@ -226,13 +254,14 @@ void Form::close() {
   closing_ = false;
 }
 
-// The window system's close (the close box, a window manager's menu, Alt+F4): a window without
-// a close box stays unless it says otherwise.
+// The window system's close (the close box, a window manager's menu, Alt+F4). A window without a
+// close box is left only its own ways: a window manager that closes it anyway gets what Esc
+// does there (also nothing, where Esc does nothing, as while an installation runs).
 void Form::handleCloseRequest(bool& accept) {
   if (hasCloseBox())
     close();
-  else if (onSystemClose)
-    detail::guarded([&] { onSystemClose(this); });
+  else
+    dispatchKeyDown(VK_ESCAPE, ssNone);
   accept = false;
 }
 

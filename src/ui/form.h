@@ -62,11 +62,15 @@ class Form : public WinControl {
   // resized or maximised, a dialog border has no minimise box, and without the system menu
   // there is no button at all. A window manager that shows a button anyway finds it without
   // effect: the window undoes a minimise or maximise it does not offer, and its close (or
-  // Alt+F4) runs onSystemClose, without which the window ignores it.
+  // Alt+F4) acts as Esc pressed in the window: its key handler decides, as for the key.
   bool resizable() const { return borderStyle_ == BorderStyle::Sizeable; }
   bool hasCloseBox() const { return borderStyle_ != BorderStyle::None && (borderIcons_ & biSystemMenu); }
   bool hasMinimizeBox() const { return hasCloseBox() && borderStyle_ != BorderStyle::Dialog && (borderIcons_ & biMinimize); }
   bool hasMaximizeBox() const { return hasCloseBox() && resizable() && (borderIcons_ & biMaximize); }
+  // A window that cannot be minimised on its own is a dialog to the window system: on every show
+  // it belongs to the window that raised it (the active window, else the main window), which
+  // keeps it above itself and takes it along.
+  bool isDialog() const { return !hasMinimizeBox(); }
   void setBounds(int left, int top, int width, int height) override;
   // The client area, which is the size of the window here.
   void setClientSize(int width, int height) { setBounds(left(), top(), width, height); }
@@ -86,8 +90,6 @@ class Form : public WinControl {
   NotifyEvent onActivate;
   KeyEvent onKeyDown;
   CloseEvent onClose;
-  // The window system's close of a window without a close box; it closes nothing by itself.
-  NotifyEvent onSystemClose;
 
  protected:
   void propertiesChanged() override;
@@ -104,6 +106,8 @@ class Form : public WinControl {
   void handleActivated();
   void handleGeometry(const QRect& geometry);
   void applyWindowFlags();
+  void belongToRaiser();
+  void leaveOwner();
 
   bool keyPreview_ = false;
   bool autoSize_ = false;

@@ -41,16 +41,24 @@ enum class Cursor { Default, HourGlass, HandPoint, Help };
 
 enum FontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
+// Whether every character of a face is equally wide (the platform's fpFixed), as texts that line
+// up in columns need.
+enum class FontPitch { Default, Variable, Fixed };
+
 // The windows are laid out for the platform's Arial-like face; Liberation Sans has its metrics.
-// Where it is missing the face falls back to kFallbackFontName.
+// A named face this system lacks is drawn in the face fontconfig puts in for it (the
+// metric-compatible Liberation Sans, Serif and Mono for Arial, Times New Roman and Courier New);
+// where fontconfig has none, in the fallback of its pitch.
 inline constexpr const char* kDefaultFontName = "Liberation Sans";
 inline constexpr const char* kFallbackFontName = "DejaVu Sans";
+inline constexpr const char* kFixedPitchFallbackFontName = "DejaVu Sans Mono";
 
 struct Font {
   std::string name = kDefaultFontName;
   int size = 8;  // points
   TColor color = clBlack;
   unsigned style = 0;  // FontStyle bits
+  FontPitch pitch = FontPitch::Default;
   bool operator==(const Font&) const = default;
 };
 

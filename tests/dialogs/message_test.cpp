@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <string>
 #include <vector>
@@ -176,6 +180,43 @@ TEST_F(Message, TheShortcutHelpListsTheKeysInTheLanguageOfEachShow) {
       help.SpeedButtonOK.click();
     });
     EXPECT_FALSE(help.visible());
+  }
+}
+
+// The dots end, and the keys begin, at one place in every line: the memo draws in a fixed-pitch face.
+TEST_F(Message, TheShortcutHelpsDottedColumnsLineUpInBothLanguages) {
+  auto& help = *FormSchnellhilfe;
+  for (uint8_t language : {0, 1}) {
+    SCOPED_TRACE(int{language});
+    tampora10::Form_Main->language = language;
+    std::vector<int> dots_end, keys_start;
+    bool fixed_pitch = false;
+    showWith(help, [&] {
+      auto* memo = qobject_cast<QPlainTextEdit*>(help.Memo.widget());
+      ASSERT_NE(memo, nullptr);
+      QCoreApplication::processEvents();
+      fixed_pitch = QFontInfo(memo->font()).fixedPitch();
+      // Where the memo puts a character of a line, as drawn.
+      auto drawnAt = [memo](int line, int column) {
+        QTextCursor cursor(memo->document()->findBlockByNumber(line));
+        cursor.setPosition(cursor.position() + column);
+        return memo->cursorRect(cursor).left();
+      };
+      const std::vector<std::string> lines = help.Memo.lines();
+      for (int line = 0; line < static_cast<int>(lines.size()); ++line) {
+        const size_t last_dot = lines[line].rfind('.');
+        if (last_dot == std::string::npos) continue;
+        dots_end.push_back(drawnAt(line, static_cast<int>(last_dot) + 1));
+        keys_start.push_back(drawnAt(line, static_cast<int>(last_dot) + 2));
+      }
+      help.SpeedButtonOK.click();
+    });
+    EXPECT_TRUE(fixed_pitch);
+    ASSERT_EQ(keys_start.size(), 3u);
+    for (size_t row = 1; row < keys_start.size(); ++row) {
+      EXPECT_EQ(dots_end[row], dots_end[0]) << "row " << row;
+      EXPECT_EQ(keys_start[row], keys_start[0]) << "row " << row;
+    }
   }
 }
 

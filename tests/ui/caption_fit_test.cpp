@@ -36,6 +36,34 @@ TEST_F(UiCaptionFit, WindowsTakeTheArialMetricFaceOrTheFallback) {
   EXPECT_EQ(family(form.label), "DejaVu Sans");
 }
 
+// A face the system lacks is drawn in fontconfig's stand-in with its metrics, not in the fallback;
+// the fallback (of the same pitch) only takes a name fontconfig does not know.
+TEST_F(UiCaptionFit, ANamedFaceTakesItsStandInAndOnlyAnUnknownOneTheFallbackOfItsPitch) {
+  auto orFallback = [](const char* stand_in, const char* fallback) {
+    return QFontDatabase::hasFamily(stand_in) ? std::string(stand_in) : std::string(fallback);
+  };
+  const struct {
+    const char* face;
+    ui::FontPitch pitch;
+    std::string family;
+    bool fixed;
+  } cases[] = {
+      {"Arial", ui::FontPitch::Default, orFallback("Liberation Sans", "DejaVu Sans"), false},
+      {"Courier New", ui::FontPitch::Fixed, orFallback("Liberation Mono", "DejaVu Sans Mono"), true},
+      {"Times New Roman", ui::FontPitch::Default, orFallback("Liberation Serif", "DejaVu Sans"), false},
+      {"No Such Face", ui::FontPitch::Default, "DejaVu Sans", false},
+      {"No Such Fixed Face", ui::FontPitch::Fixed, "DejaVu Sans Mono", true},
+  };
+  FitForm form;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.face);
+    form.label.setFont({c.face, 10, ui::clBlack, 0, c.pitch});
+    const QFontInfo drawn(form.label.widget()->font());
+    EXPECT_EQ(drawn.family().toStdString(), c.family);
+    EXPECT_EQ(drawn.fixedPitch(), c.fixed);
+  }
+}
+
 TEST_F(UiCaptionFit, CaptionsFitByTheirControlsRoomAndWrapping) {
   const std::string long_state = "-> R\u00fcckw\u00e4rts (Getriebe 1:25)";
   struct Case {

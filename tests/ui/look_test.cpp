@@ -7,7 +7,10 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/components.h"
 #include "ui/edits.h"
@@ -49,6 +52,8 @@ TEST_F(UiLook, TheTitleBarOffersWhatTheBorderStyleAndIconsGive) {
     EXPECT_EQ(form.hasMaximizeBox(), c.maximize);
 
     const Qt::WindowFlags flags = form.widget()->windowFlags();
+    // What cannot be minimised on its own is a dialog to the window manager.
+    EXPECT_EQ(form.widget()->windowType(), c.minimize ? Qt::Window : Qt::Dialog);
     EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.close);
     EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), c.minimize);
     EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), c.maximize);
@@ -99,6 +104,79 @@ TEST_F(UiLook, AWindowWithoutCloseBoxIgnoresTheWindowSystemsClose) {
     form.close();
     EXPECT_FALSE(form.visible());
   }
+}
+
+// A window manager that closes a window without close box anyway (its own button, Alt+F4) gets
+// what Esc does in that window, whatever that is.
+TEST_F(UiLook, TheWindowSystemsCloseOfAWindowWithoutCloseBoxActsAsEsc) {
+  for (bool esc_closes : {true, false}) {
+    SCOPED_TRACE(esc_closes);
+    ui::Form form;
+    form.setBorderStyle(ui::BorderStyle::Single);
+    form.setBorderIcons(0);
+    std::vector<std::pair<uint16_t, ui::ShiftState>> keys;
+    form.onKeyDown = [&](ui::Component*, uint16_t& key, ui::ShiftState shift) {
+      keys.emplace_back(key, shift);
+      if (esc_closes && key == ui::VK_ESCAPE && shift == ui::ssNone) form.close();
+    };
+    form.show();
+    form.widget()->close();  // what the window manager's close box does
+    QCoreApplication::processEvents();
+    EXPECT_EQ(keys, (std::vector<std::pair<uint16_t, ui::ShiftState>>{{ui::VK_ESCAPE, ui::ssNone}}));
+    EXPECT_EQ(form.visible(), !esc_closes);
+    form.hide();
+  }
+}
+
+// Dialogs belong to the window that raised them, for as long as they are shown: the window
+// manager keeps them above it and takes them along.
+TEST_F(UiLook, ADialogBelongsToTheWindowThatRaisedIt) {
+  auto& app = uitest::app();
+  ui::Form* main = nullptr;
+  ui::Form* first = nullptr;
+  ui::Form* second = nullptr;
+  app.createForm(main);
+  app.createForm(first);
+  app.createForm(second);
+  for (ui::Form* dialog : {first, second}) {
+    dialog->setBorderStyle(ui::BorderStyle::Single);
+    dialog->setBorderIcons(0);
+  }
+  auto ownerOf = [](ui::Form* form) { return form->widget()->windowHandle()->transientParent(); };
+  auto windowOf = [](ui::Form* form) { return form->widget()->windowHandle(); };
+
+  // With no window shown there is nobody to belong to.
+  first->show();
+  EXPECT_EQ(ownerOf(first), nullptr);
+  first->hide();
+
+  main->show();
+  EXPECT_EQ(main->widget()->windowType(), Qt::Window);
+  EXPECT_EQ(ownerOf(main), nullptr);
+  QWindow* first_owner = nullptr;
+  QWindow* second_owner = nullptr;
+  app.setModalHook([&](ui::Form&) {
+    first_owner = ownerOf(first);
+    app.setModalHook([&](ui::Form&) {
+      second_owner = ownerOf(second);
+      second->close();
+    });
+    second->showModal();
+    first->close();
+  });
+  first->showModal();
+  EXPECT_EQ(first_owner, windowOf(main));
+  EXPECT_EQ(second_owner, windowOf(first));
+  // Hidden, it belongs to nobody, so the next show from elsewhere makes no circle.
+  EXPECT_EQ(ownerOf(first), nullptr);
+  EXPECT_EQ(ownerOf(second), nullptr);
+
+  second->show();
+  first->show();
+  EXPECT_EQ(ownerOf(first), windowOf(second));
+  EXPECT_EQ(ownerOf(second), windowOf(main));
+  first->hide();
+  second->hide();
 }
 
 TEST_F(UiLook, AMinimiseOrMaximiseTheWindowDoesNotOfferIsUndone) {

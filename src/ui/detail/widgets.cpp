@@ -3,11 +3,15 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QThread>
 #include <QWindow>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "ui/components.h"
 #include "ui/detail/guard.h"
@@ -17,10 +21,50 @@ namespace ui::detail {
 
 QColor toQColor(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
 
+namespace {
+
+// The face fontconfig draws for a name: the named face itself where it is installed, else the face
+// it puts in for that name (Liberation Mono for Courier New). Empty where it knows the name not at
+// all: then it takes its default face of the kind asked, which differs by kind.
+QString standInFor(const QString& face) {
+  auto resolved = [&face](QFont::StyleHint kind) {
+    QFont probe;
+    probe.setFamilies({face});
+    probe.setStyleHint(kind);
+    return QFontInfo(probe).family();
+  };
+  const QString sans = resolved(QFont::SansSerif);
+  return sans == resolved(QFont::TypeWriter) ? sans : QString();
+}
+
+// The faces Qt is handed for a font, the one to draw in first. Qt takes any listed face it has
+// before fontconfig's stand-in for the first one, so the stand-in is looked up and listed itself;
+// the fallback follows for a name fontconfig does not know. Looked up once per name.
+QStringList facesFor(const std::string& name, bool fixed) {
+  static std::mutex mutex;
+  static std::map<std::pair<std::string, bool>, QStringList> known;
+  std::lock_guard lock(mutex);
+  auto [entry, added] = known.try_emplace({name, fixed});
+  if (added) {
+    const QString face = QString::fromStdString(name);
+    const QString stand_in = standInFor(face);
+    entry->second = {stand_in.isEmpty() ? face : stand_in,
+                     QString::fromUtf8(fixed ? kFixedPitchFallbackFontName : kFallbackFontName)};
+  }
+  return entry->second;
+}
+
+}  // namespace
+
 QFont toQFont(const Font& font) {
   QFont result;
-  // A face this system lacks gives way to the fallback, not to whatever the system picks.
-  result.setFamilies({QString::fromStdString(font.name), QString::fromUtf8(kFallbackFontName)});
+  const bool fixed = font.pitch == FontPitch::Fixed;
+  result.setFamilies(facesFor(font.name, fixed));
+  if (fixed) {
+    // Should neither face be there, the system's own fixed-pitch face.
+    result.setStyleHint(QFont::TypeWriter);
+    result.setFixedPitch(true);
+  }
   result.setPointSize(font.size > 0 ? font.size : 8);
   result.setBold(font.style & fsBold);
   result.setItalic(font.style & fsItalic);
