@@ -28,18 +28,11 @@ void forgetTerminationSignals() {
   platform::restoreTerminationSignals();
 }
 
-// Whether the thread sleeps in a wait, for a signal to come from another thread meanwhile.
-bool sleeping(pid_t thread) {
-  const std::string stat = testsupport::readFile("/proc/self/task/" + std::to_string(thread) + "/stat");
-  const std::size_t close = stat.rfind(')');
-  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
-}
-
 // The signal from another thread once this one sleeps in its wait (or after a generous limit).
 std::thread logOutDuringTheWait() {
   const pid_t waiter = gettid();
   return std::thread([waiter] {
-    testsupport::waitUntil([waiter] { return sleeping(waiter); }, 10s);
+    testsupport::waitUntil([waiter] { return testsupport::threadSleeps(waiter); }, 10s);
     raise(SIGTERM);
   });
 }
