@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "device/line_quiet.h"
+#include "device/line_step.h"
 
 namespace device {
 
@@ -76,6 +77,7 @@ platform::SerialHandle comPortOpen(uint32_t n) {
   platform::serialPurge(handle);
   // The controller may still be answering a request made before the port was last closed.
   markLineBusy(handle);
+  resumeLineStep(handle, static_cast<int32_t>(n));
   comPortNumber = static_cast<int32_t>(n);
   return handle;
 }
@@ -88,6 +90,7 @@ int32_t comPortClose(platform::SerialHandle& handle) {
   platform::serialPurge(handle);
   if (!platform::serialClose(handle)) return -1;
   forgetLine(handle);
+  parkLineStep(handle, comPortNumber);
   handle = platform::kInvalidSerialHandle;
   comPortNumber = -1;
   return 0;

@@ -1,5 +1,6 @@
 #include "device/line_quiet.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -11,16 +12,21 @@ namespace device {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr Clock::duration kQuiet = std::chrono::milliseconds(kLineQuietMs);
 
-// The busy lines and when a byte last came on each (or when it was marked). The search thread and
-// the GUI thread take turns on the port, tests run lines of their own: one lock for all.
+struct BusyLine {
+  // When a byte last came (or when the line was marked).
+  Clock::time_point lastActivity;
+  Clock::duration quiet;
+};
+
+// The busy lines. The search thread and the GUI thread take turns on the port, tests run lines of
+// their own: one lock for all.
 std::mutex linesMutex;
-std::map<platform::SerialHandle, Clock::time_point> busyLines;
+std::map<platform::SerialHandle, BusyLine> busyLines;
 
 thread_local int skipBusyLine = 0;
 
-std::optional<Clock::time_point> lastActivity(platform::SerialHandle handle) {
+std::optional<BusyLine> busyLine(platform::SerialHandle handle) {
   std::lock_guard lock(linesMutex);
   const auto it = busyLines.find(handle);
   if (it == busyLines.end()) return std::nullopt;
@@ -29,7 +35,8 @@ std::optional<Clock::time_point> lastActivity(platform::SerialHandle handle) {
 
 void noteActivity(platform::SerialHandle handle, Clock::time_point when) {
   std::lock_guard lock(linesMutex);
-  busyLines[handle] = when;
+  const auto it = busyLines.find(handle);
+  if (it != busyLines.end()) it->second.lastActivity = when;
 }
 
 enum class Drained { Nothing, Bytes, Failed };
@@ -51,8 +58,14 @@ Drained drainWaiting(platform::SerialHandle handle) {
 
 }  // namespace
 
-void markLineBusy(platform::SerialHandle handle) {
-  if (handle != platform::kInvalidSerialHandle) noteActivity(handle, Clock::now());
+void markLineBusy(platform::SerialHandle handle, uint32_t quietMs) {
+  if (handle == platform::kInvalidSerialHandle) return;
+  const Clock::duration quiet = std::chrono::milliseconds(quietMs);
+  std::lock_guard lock(linesMutex);
+  BusyLine& line = busyLines[handle];
+  line.lastActivity = Clock::now();
+  // A line already busy keeps the longer of the two quiet times.
+  line.quiet = std::max(line.quiet, quiet);
 }
 
 void forgetLine(platform::SerialHandle handle) {
@@ -61,8 +74,8 @@ void forgetLine(platform::SerialHandle handle) {
 }
 
 bool lineQuietNow(platform::SerialHandle handle) {
-  const std::optional<Clock::time_point> last = lastActivity(handle);
-  if (!last) return true;
+  const std::optional<BusyLine> line = busyLine(handle);
+  if (!line) return true;
   switch (drainWaiting(handle)) {
     case Drained::Failed: return false;
     case Drained::Bytes:
@@ -71,7 +84,7 @@ bool lineQuietNow(platform::SerialHandle handle) {
       return false;
     case Drained::Nothing: break;
   }
-  if (Clock::now() - *last < kQuiet) return false;
+  if (Clock::now() - line->lastActivity < line->quiet) return false;
   forgetLine(handle);
   return true;
 }
@@ -80,10 +93,10 @@ bool waitLineQuiet(platform::SerialHandle handle, uint32_t maxWaitMs) {
   const Clock::time_point until = Clock::now() + std::chrono::milliseconds(maxWaitMs);
   for (;;) {
     if (lineQuietNow(handle)) return true;
-    const std::optional<Clock::time_point> last = lastActivity(handle);
+    const std::optional<BusyLine> line = busyLine(handle);
     const Clock::time_point now = Clock::now();
-    if (!last || now >= until) return false;
-    const Clock::time_point wake = std::min(*last + kQuiet, until);
+    if (!line || now >= until) return false;
+    const Clock::time_point wake = std::min(line->lastActivity + line->quiet, until);
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
     uint8_t byte = 0;
     const int32_t read = comReadByte(handle, byte, static_cast<uint32_t>(left > 0 ? left : 1));
@@ -101,6 +114,8 @@ bool clearLineForRequest(platform::SerialHandle handle, uint32_t deadlineMs) {
   platform::serialPurge(handle);
   return true;
 }
+
+bool busyLineSkipped() { return skipBusyLine > 0; }
 
 SkipBusyLine::SkipBusyLine() { ++skipBusyLine; }
 SkipBusyLine::~SkipBusyLine() { --skipBusyLine; }

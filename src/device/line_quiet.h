@@ -14,14 +14,19 @@
 
 namespace device {
 
-// The byte time-out of an answer: the line is quiet once no byte has come for this long.
+// The shortest byte time-out of an answer: the line is quiet once no byte has come for this long.
 inline constexpr uint32_t kLineQuietMs = 100;
 
-// Answer bytes may still come: busy from now until the line has been quiet for kLineQuietMs.
-void markLineBusy(platform::SerialHandle handle);
+// Answer bytes may still come: busy from now until the line has been quiet for quietMs, at least
+// the byte time-out of the reader that gave up (a reader that waited longer for a byte would
+// otherwise see a request go out between two bytes of one answer).
+void markLineBusy(platform::SerialHandle handle, uint32_t quietMs = kLineQuietMs);
 // The handle is closed: what was known of its line goes.
 void forgetLine(platform::SerialHandle handle);
-// Without waiting: drops what has come since the last look and tells whether kLineQuietMs have
+// The next request need not wait for the line: between the probes of one search pass, where an
+// answer still coming to the first can only make the second fail.
+inline void takeLineAsQuiet(platform::SerialHandle handle) { forgetLine(handle); }
+// Without waiting: drops what has come since the last look and tells whether the quiet time has
 // passed since the last byte (or since the line was marked busy). A failing read counts as busy.
 bool lineQuietNow(platform::SerialHandle handle);
 // Waits until the line is quiet, at most maxWaitMs, dropping what comes. True when it is.
@@ -34,6 +39,9 @@ bool clearLineForRequest(platform::SerialHandle handle, uint32_t deadlineMs);
 // While one lives, requests made on this thread do not wait for a busy line: they fail at once,
 // without sending, like an exchange that got no answer. For the poll ticks, which come again soon
 // and must not hold the window.
+// True while a SkipBusyLine lives on this thread.
+bool busyLineSkipped();
+
 class SkipBusyLine {
  public:
   SkipBusyLine();

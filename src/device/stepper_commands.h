@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "device/line_step.h"
 #include "device/result.h"
 #include "device/stepper_records.h"
 
@@ -25,7 +26,7 @@ namespace device::stepper {
 inline constexpr uint8_t kResultWifiNoAnswer = 10;
 inline constexpr uint32_t kWifiAnswerTimeoutMs = 500;
 // The one controller name Tampora10stp accepts.
-inline constexpr std::string_view kControllerName = "Ducta10stp";
+inline constexpr std::string_view kControllerName = kStepAnswer;
 // devWifiSend passes at most this many characters on.
 inline constexpr std::size_t kWifiTextMax = 46;
 

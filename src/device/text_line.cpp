@@ -1,10 +1,14 @@
 #include "device/text_line.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <string_view>
 
 #include "device/answer_deadline.h"
 #include "device/comport.h"
 #include "device/line_quiet.h"
+#include "device/line_step.h"
 #include "device/result.h"
 #include "platform/system.h"
 
@@ -45,11 +49,11 @@ int receiveUntil(platform::SerialHandle handle, std::span<uint8_t> buffer, uint8
     uint8_t byte = 0;
     if (!deadline.readByte(handle, byte, byteTimeoutMs)) {
       // A line broken off (by a gap or the deadline) may go on after it, a late one start yet.
-      markLineBusy(handle);
+      markLineBusy(handle, byteTimeoutMs);
       return -1;
     }
     if (length == buffer.size()) {
-      markLineBusy(handle);
+      markLineBusy(handle, byteTimeoutMs);
       return -2;
     }
     if (byte == end && length >= endFrom) return 0;
@@ -75,14 +79,86 @@ int readLine(platform::SerialHandle handle, LineBlock& answer, int sentCount) {
   return receiveLine(handle, answer, static_cast<uint32_t>(sentCount) + kByteTimeoutMs);
 }
 
+namespace {
+
+// Lines beyond the owed answers that may come before the name when the line is put in step
+// (answers taken as lost); a peer that sends more is not in step.
+constexpr std::size_t kMostStrayLines = 2;
+
+using Clock = std::chrono::steady_clock;
+
+bool isStepRequest(const LineBlock& request) { return std::string_view(request.text) == kStepRequest; }
+
+// Reads owed answers until no name request's answer is owed, within waitMs; on a poll tick,
+// which comes again soon, without waiting.
+bool settleOwedNames(platform::SerialHandle handle, uint32_t waitMs) {
+  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(waitMs);
+  while (nameAnswerOwed(handle)) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (busyLineSkipped() || left <= 0) return false;
+    LineBlock line;
+    const auto wait = static_cast<uint32_t>(std::min<long long>(left, kByteTimeoutMs));
+    if (receiveLine(handle, line, wait) == 0) noteLateAnswer(handle, line.text);
+  }
+  return true;
+}
+
+// On a line out of step, once no name request's answer is owed: the name request. The
+// controller's name as its answer puts the line in step; the lines before it are owed answers or
+// answers taken as lost. When the name request
+// is the caller's own, its first answer line is its answer, whatever name it gives (a device of
+// another kind), and only the right name puts the line in step.
+uint8_t proveLineInStep(platform::SerialHandle handle, uint32_t waitMs, LineBlock& answer, bool ownRequest) {
+  answer.text[0] = '\0';
+  // A name answer owed is waited for as long as one line's first byte: a search pass or a dialog
+  // that waited longer would hold the person for what is mostly a lost answer.
+  if (!settleOwedNames(handle, static_cast<uint32_t>(kStepRequest.size()) + kByteTimeoutMs))
+    return kResultTransferError;
+  const std::size_t mostLines = answersOwed(handle) + kMostStrayLines;
+  // The purge drops what lost requests' answers left.
+  if (!clearLineForRequest(handle, waitMs)) return kResultTransferError;
+  LineBlock request{};
+  kStepRequest.copy(request.text, kStepRequest.size());
+  const int sent = sendLine(handle, request);
+  for (std::size_t line = 0; sent >= 0 && line <= mostLines; ++line) {
+    if (readLine(handle, answer, sent) != 0) break;
+    const bool name = std::string_view(answer.text) == kStepAnswer;
+    if (name) noteInStep(handle);
+    if (name || ownRequest) return kResultOk;
+  }
+  answer.text[0] = '\0';
+  noteAnswerOwed(handle, true);
+  return kResultTransferError;
+}
+
+}  // namespace
+
 uint8_t exchangeLine(platform::SerialHandle handle, LineRequest request) {
   if (handle == platform::kInvalidSerialHandle) return kResultPortNotOpen;
   const auto requestBytes = static_cast<uint32_t>(strnlen(request.request.text, sizeof request.request.text));
-  if (!clearLineForRequest(handle, answerSpanMs(kLineAnswerMax + 1, requestBytes + kByteTimeoutMs)))
+  const uint32_t span = answerSpanMs(kLineAnswerMax + 1, requestBytes + kByteTimeoutMs);
+  const bool stepRequest = isStepRequest(request.request);
+  if (!lineInStep(handle)) {
+    // No answer can be told from another's until the line is in step again.
+    const uint8_t proof = proveLineInStep(handle, span, request.answer, stepRequest);
+    if (stepRequest || proof != kResultOk) return proof;
+  }
+  if (!clearLineForRequest(handle, span)) {
+    noteOutOfStep(handle);
     return kResultTransferError;
+  }
   const int sent = sendLine(handle, request.request);
-  if (sent < 0) return kResultTransferError;
-  if (readLine(handle, request.answer, sent) != 0) return kResultTransferError;
+  // A request cut short may still reach the controller whole, with the next one's bytes.
+  if (sent < 0 || readLine(handle, request.answer, sent) != 0) {
+    noteAnswerOwed(handle, stepRequest);
+    return kResultTransferError;
+  }
+  if (!stepRequest && std::string_view(request.answer.text) == kStepAnswer) {
+    // The name answers only the name request: this line is an earlier one's, this one's is owed.
+    request.answer.text[0] = '\0';
+    noteAnswerOwed(handle, false);
+    return kResultTransferError;
+  }
   return kResultOk;
 }
 

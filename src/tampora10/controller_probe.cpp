@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "device/comport.h"
 #include "device/device_info.h"
+#include "device/line_quiet.h"
 #include "device/result.h"
 #include "platform/system.h"
 
@@ -21,6 +23,7 @@ bool isAcceptedControllerName(const std::string& name) {
 
 search::ControllerProbe::Verdict FramedControllerProbe::probe() {
   if (device::probeStepperController()) return Verdict::OtherKind;
+  device::takeLineAsQuiet(device::comPortHandle);
   if (device::devGetStatus(1, 16) != device::kResultOk) {
     platform::sleepMs(kStepSleepMs);
     return Verdict::Nothing;

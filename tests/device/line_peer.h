@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "device/comport.h"
+#include "device/line_step.h"
 #include "device/stepper_records.h"
 #include "support/program_port.h"
 #include "support/pty_pair.h"
@@ -26,6 +27,8 @@ class LinePeer : public ::testing::Test {
  public:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(pty_.slavePath()));
+    // The far end is the test's, and it owes no answer: the line needs no name to prove it.
+    device::noteInStep(device::comPortHandle);
     device::stepper::StepperInfo = {};
     device::stepper::ESP = {};
     device::stepper::DeviceSettings = {};

@@ -65,7 +65,7 @@ Protocol textLine() {
   return {"text line", 12ms,
           [](devsim::Simulator& sim) {
             devsim::StepperConfig config;
-            config.name = std::string(45, 'S');
+            config.firmwareVersion = std::string(45, 'S');
             auto stepper = std::make_shared<devsim::StepperController>(config);
             devsim::StepperState state;
             state.machineState = kStepperState;
@@ -73,8 +73,8 @@ Protocol textLine() {
             sim.attach(stepper);
           },
           [] {
-            std::string name;
-            return device::stepper::devGetName(name);
+            std::string version;
+            return device::stepper::devGetFirmwareVersion(version);
           },
           [] {
             device::stepper::StepperInfo.machineState = 0;
@@ -164,7 +164,11 @@ TEST_P(LineQuiet, APollTickSkipsItsRequestWhileTheTailComes) {
   const std::size_t received = sim_.receivedCount();
   {
     const device::SkipBusyLine tick;
+    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(protocol_.shortAnswer(), device::kResultTransferError);
+    // A tick that waited for the line would have seen it quiet for this long, or given up later.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(device::kLineQuietMs))
+        << "the tick waited for the line";
   }
   EXPECT_EQ(sim_.receivedCount(), received) << "nothing may be sent on a busy line";
   expectOwnAnswerOnceQuiet();

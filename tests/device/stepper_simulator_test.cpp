@@ -6,12 +6,12 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "device/comport.h"
 #include "device/stepper_commands.h"
 #include "devsim/simulator.h"
 #include "devsim/stepper_controller.h"
+#include "support/child_process.h"
 #include "support/program_port.h"
 
 namespace {
@@ -32,16 +32,13 @@ class StepperOnLine : public ::testing::Test {
     DeviceSettings = {};
   }
   void TearDown() override { device::comPortClose(device::comPortHandle); }
-  // Once a late or trickled answer has gone out on the line (within the limit), the next
-  // exchange starts clean: its purge throws the stale bytes away.
+  // After a late, trickled or lost answer the line comes back (within the limit), and the first
+  // exchange that succeeds carries its own answer, not the stale bytes.
   void expectTheNextExchangeClean(std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (sim_.pendingBytes() > 0 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(sim_.pendingBytes(), 0u);
     uint8_t edge = 9;
-    EXPECT_EQ(devGetStartMode(edge), kResultOk);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return devGetStartMode(edge) == kResultOk; }, limit));
     EXPECT_EQ(edge, 1);
+    EXPECT_EQ(sim_.pendingBytes(), 0u);
   }
 
   std::shared_ptr<devsim::StepperController> stepper_ = std::make_shared<devsim::StepperController>();
@@ -217,6 +214,9 @@ TEST_F(StepperOnLine, SpoiltLinesFailOrReadAsMissingValues) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.fault));
+    // A line left owing a broken answer comes back in step first.
+    stepper_->setLineFault(LineFault::None);
+    ASSERT_TRUE(testsupport::waitUntil([] { return devGetStatus() == kResultOk; }, std::chrono::seconds(30)));
     DeviceSettings.displayContrast = 77;
     DeviceSettings.displayLock = 9;
     stepper_->setLineFault(c.fault);
@@ -236,29 +236,30 @@ TEST_F(StepperOnLine, ASilentOrSlowControllerFailsTheExchange) {
   EXPECT_EQ(devGetName(name), kResultTransferError);
   EXPECT_EQ(name, "");
   stepper_->setSilent(false);
+  expectTheNextExchangeClean(std::chrono::seconds(10));
   stepper_->setAnswerDelay(std::chrono::milliseconds(1000));
   EXPECT_EQ(devGetName(name), kResultTransferError);
-  // The late answer, once on the line, is purged before the next request.
+  // The late answer is not taken for the next request's.
   stepper_->setAnswerDelay(std::chrono::milliseconds(0));
   expectTheNextExchangeClean(std::chrono::seconds(10));
 }
 
 TEST_F(StepperOnLine, AnAnswerTrickledInsideTheByteTimeOutFailsAtItsDeadline) {
   devsim::StepperConfig config;
-  config.name = std::string(49, 'n');
+  config.firmwareVersion = std::string(49, 'n');
   stepper_->setConfig(config);
-  std::string name;
+  std::string version;
   // At the line's speed even the longest line the program takes comes through ...
   sim_.setBaudRate(19200);
-  ASSERT_EQ(devGetName(name), kResultOk);
-  EXPECT_EQ(name, config.name);
-  // ... but one byte every 90 ms, each inside the 103 ms byte time-out of "12\r", would hold the
+  ASSERT_EQ(devGetFirmwareVersion(version), kResultOk);
+  EXPECT_EQ(version, config.firmwareVersion);
+  // ... but one byte every 90 ms, each inside the 103 ms byte time-out of "13\r", would hold the
   // caller for the whole line (some 4.5 s): it fails like a time-out once the line's time is up.
   sim_.setBaudRate(0);
   sim_.setAnswerByteGap(std::chrono::milliseconds(90));
-  EXPECT_EQ(devGetName(name), kResultTransferError);
-  EXPECT_EQ(name, "");
-  // What trickles in after the failure is purged before the next request.
+  EXPECT_EQ(devGetFirmwareVersion(version), kResultTransferError);
+  EXPECT_EQ(version, "");
+  // What trickles in after the failure is not taken for the next request's answer.
   sim_.setAnswerByteGap(devsim::Clock::duration::zero());
   expectTheNextExchangeClean(std::chrono::seconds(20));
 }

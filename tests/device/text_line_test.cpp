@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "device/line_step.h"
 #include "device/result.h"
 #include "line_peer.h"
 
@@ -51,6 +52,8 @@ TEST_F(TextLine, AnswerLinesUpToTheirCarriageReturn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // Each case on a line in step, whatever the one before left owed.
+    device::noteInStep(device::comPortHandle);
     uint8_t result = 0xFF;
     const std::string seen = serveOne(c.answer, [&] { result = exchange("10\r"); });
     EXPECT_EQ(seen, "10\r");

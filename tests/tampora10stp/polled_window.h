@@ -54,6 +54,20 @@ class PolledWindow : public StepperWindows {
     edit(s);
     stepper_->setState(s);
   }
+  // A ready controller whose printer-page settings each read as a text of their own: 45 mm
+  // and 16 ms, a positive start edge 37 ms late, no suppression, an increment of 1.
+  void presetReadyController() {
+    change([](devsim::StepperState& s) {
+      s.machineState = 0x70;
+      s.stroke = 120;
+      s.pause = 16;
+      s.startEdge = 1;
+      s.startShift = 37;
+      s.suppressionMode = 0;
+      s.suppressionShift = 0;
+      s.counterIncrement = 1;
+    });
+  }
   std::vector<devsim::LineRequest> requestsOf(uint8_t command) const {
     std::vector<devsim::LineRequest> found;
     for (const auto& request : stepper_->requests())

@@ -223,12 +223,11 @@ TEST_F(Launchers, PresenceCheckNamesWhatItFound) {
     const char* name;
     bool silent;
     const char* text;
-    size_t nameReads;
   } cases[] = {
-      {"Ducta10stp ", false, "No 'Ducta10stp' detecded.", 1},
-      {"Ducta10", false, "No 'Ducta10stp' detecded.", 1},
-      {"ducta10stp", false, "No 'Ducta10stp' detecded.", 1},
-      {"Ducta10stp", true, "Printer not found.", 10},
+      {"Ducta10stp ", false, "No 'Ducta10stp' detecded."},
+      {"Ducta10", false, "No 'Ducta10stp' detecded."},
+      {"ducta10stp", false, "No 'Ducta10stp' detecded."},
+      {"Ducta10stp", true, "Printer not found."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -241,9 +240,13 @@ TEST_F(Launchers, PresenceCheckNamesWhatItFound) {
     EXPECT_EQ(boxes()[0].text, c.text);
     EXPECT_EQ(boxes()[0].caption, "Tampora10 - Veltrax AG");
     EXPECT_EQ(boxes()[0].flags, 0x1010u);
-    // Nothing but name reads went out.
-    EXPECT_EQ(requestsOf(command::kName).size(), c.nameReads);
-    EXPECT_EQ(stepper_->requestCount(), c.nameReads);
+    // Nothing but name reads went out; to a silent controller again only once the answer to
+    // the last counts as lost.
+    EXPECT_EQ(stepper_->requestCount(), requestsOf(command::kName).size());
+    if (c.silent)
+      EXPECT_GE(requestsOf(command::kName).size(), 1u);
+    else
+      EXPECT_EQ(requestsOf(command::kName).size(), 1u);
   }
 }
 

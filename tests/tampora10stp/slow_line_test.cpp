@@ -15,14 +15,8 @@ class SlowLine : public PolledWindow {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(PolledWindow::SetUp());
     main().language = 0;
+    presetReadyController();
     change([](devsim::StepperState& s) {
-      s.machineState = 0x70;
-      s.stroke = 120;  // 45 mm
-      s.pause = 16;
-      s.startEdge = 1;
-      s.startShift = 37;
-      s.suppressionMode = 0;
-      s.counterIncrement = 1;
       s.totalCounter = 123456;
       s.userBase = 23456;
       s.resetStamp = {0x1903, 0x0B09, 0x0705};
