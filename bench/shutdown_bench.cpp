@@ -44,6 +44,7 @@
 #include "shell/program_run.h"
 #include "support/child_process.h"
 #include "support/offline.h"
+#include "support/state_driver.h"
 #include "tampora10/form_main.h"
 #include "tampora10/program.h"
 #include "ui/application.h"
@@ -199,26 +200,7 @@ Round childRound(const std::string& state) {
 
 // ---- inside the child: Tampora10 driven into a state ----
 
-// A window of the benchmark's own, created after the program's: its timer takes the program into
-// the state on the GUI thread, one step a tick.
-class StateDriver : public ui::Form {
- public:
-  explicit StateDriver(std::function<bool()> step) : tick_(this), step_(std::move(step)) {
-    tick_.setInterval(20);
-    tick_.onTimer = [this](ui::Component*) {
-      if (done_) return;
-      done_ = true;  // a step may run its own message loop
-      done_ = step_();
-    };
-    tick_.setEnabled(true);
-  }
-
- private:
-  ui::Timer tick_;
-  std::function<bool()> step_;
-  bool done_ = false;
-};
-StateDriver* Driver = nullptr;
+testsupport::StateDriver* Driver = nullptr;
 
 // The program polls the controller: its name was read, then statuses.
 bool polled(devsim::BeltController& controller) {

@@ -11,7 +11,7 @@
 #include "device/stepper_line_command.h"
 #include "device/text_line.h"
 #include "device/trigger.h"
-#include "platform/system.h"
+#include "platform/process.h"
 
 namespace device::stepper {
 namespace {
@@ -131,8 +131,9 @@ uint8_t devResetTotalCounter(const ResetStamp& stamp) {
   static LineCommand reset, stampCommand;
   const uint8_t result = runLine(reset, "%02X %X\r", command::kResetCounter, kResetTotalCode);
   if (result != kResultOk) return result;
-  // The controller needs the time to clear its counter before it takes the stamp.
-  platform::sleepMs(kResetStampPauseMs);
+  // The controller needs the time to clear its counter before it takes the stamp. An end of the
+  // program cuts the pause short, and then the stamp does not go out (nothing does any more).
+  platform::pauseUnlessEnding(kResetStampPauseMs);
   return runLine(stampCommand, "%02X %X %X %X\r", command::kResetStamp, word(stamp[0], stamp[1]),
                  word(stamp[2], stamp[3]), word(stamp[4], stamp[5]));
 }
@@ -163,7 +164,7 @@ uint8_t wifiQuery(std::string_view text, std::string& result) {
   uint8_t code = devWifiSend(text);
   if (code != kResultOk) return code;
   for (;;) {
-    platform::sleepMs(kWifiPollPauseMs);
+    platform::pauseUnlessEnding(kWifiPollPauseMs);
     std::string line;
     code = devWifiReceive(line);
     if (code != kResultOk) return code;

@@ -5,7 +5,7 @@
 #include "device/device_info.h"
 #include "device/stepper_commands.h"
 #include "firmware/stk500.h"
-#include "platform/system.h"
+#include "platform/process.h"
 #include "settings/configuration.h"
 
 namespace firmware {
@@ -147,7 +147,7 @@ void AvrFirmwareProcedures::leaveBootLoader() {
   setTimeout(timing.firmwareStart);
   while (!timeoutExpired()) {
     view_.processMessages();
-    platform::sleepMs(timing.retryPause);
+    platform::pauseUnlessEnding(timing.retryPause);
   }
   advance();
 }

@@ -59,7 +59,7 @@ bool InstallerProcedure::retry(uint32_t periodMs, uint32_t pauseMs, const std::f
     if (platform::terminationPending()) view_.processMessages();
     if (timeoutExpired()) return false;
     view_.processMessages();
-    if (pauseMs > 0) platform::sleepMs(pauseMs);
+    if (pauseMs > 0) platform::pauseUnlessEnding(pauseMs);
     // Clearing the port is not enough: the answer the try gave up on may still be on its way,
     // late or in the middle, and would be taken for the answer to the next try.
     device::markLineBusy(device::comPortHandle);

@@ -6,7 +6,7 @@
 #include "device/result.h"
 #include "mainwindow/device_box.h"
 #include "mainwindow/main_window.h"
-#include "platform/system.h"
+#include "platform/process.h"
 #include "search/form_service_com_port.h"
 #include "ui/application.h"
 
@@ -101,9 +101,10 @@ int MainWindow::checkControllerName(const std::function<uint8_t(std::string&)>& 
   for (int read = 0; read < kNameReadsBeforeGivingUp; ++read) {
     std::string name;
     if (readName(name) != device::kResultOk) {
-      // A program being ended tells nobody and sends nothing (its reads fail at once).
+      // A program being ended tells nobody and sends nothing (its requests stay unsent, its
+      // reads fail at once, and its pause here breaks off).
       if (ui::Application::instance().ending()) return 0;
-      platform::sleepMs(kNameReadPauseMs);
+      platform::pauseUnlessEnding(kNameReadPauseMs);
       continue;
     }
     if (accepted(name)) return 1;

@@ -1,14 +1,18 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -81,6 +85,19 @@ void drainTerminationSignals() {
 bool terminationPending() { return pending.load(); }
 
 int pendingTerminationDescriptor() { return makePipes() ? pendingPipe[0] : -1; }
+
+void pauseUnlessEnding(uint32_t ms) {
+  using Clock = std::chrono::steady_clock;
+  const int end = pendingTerminationDescriptor();
+  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms);
+  // Without the pipe (it could not be made) the pause still ends, only unwatched.
+  pollfd watch{end, POLLIN, 0};
+  while (!pending.load()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (left <= 0) return;
+    ::poll(&watch, end >= 0 ? 1 : 0, static_cast<int>(std::min<decltype(left)>(left, INT_MAX)));
+  }
+}
 
 void clearPendingTermination() {
   if (!makePipes()) return;

@@ -1,6 +1,7 @@
 #pragma once
 // The running process: ending it at once, and hearing the termination signals.
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -21,6 +22,9 @@ bool terminationPending();
 // A descriptor that is readable exactly while terminationPending holds, for waits that watch it
 // beside what they wait for; -1 when it could not be made.
 int pendingTerminationDescriptor();
+// Sleeps for ms unless the program is to end: breaks off as the end becomes pending, and does
+// not sleep while it is. The GUI thread's pauses take it, so that they never hold up the end.
+void pauseUnlessEnding(uint32_t ms);
 // Forgets the signals that have arrived (the program was ended and starts over).
 void clearPendingTermination();
 // SIGTERM and SIGINT end the process again, as they do before terminationSignalDescriptor.

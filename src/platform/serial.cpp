@@ -593,7 +593,12 @@ bool serialWrite(SerialHandle handle, const void* data, std::size_t count, std::
       deadlineAfter(Clock::now(), uint64_t{t.writeTotalMultiplierMs} * count + t.writeTotalConstantMs);
   const auto* bytes = static_cast<const unsigned char*>(data);
   while (written < count) {
-    const int events = waitFor(handle, POLLOUT, deadline);
+    // While the program is to end nothing more goes out: no answer to it would be read.
+    const int events = waitFor(handle, POLLOUT, deadline, true);
+    if (events == kEndPending) {
+      errno = EINTR;
+      return false;
+    }
     if (events < 0) return false;
     if (events == 0) break;  // time-out: success with what has left
     if (events & POLLNVAL) {

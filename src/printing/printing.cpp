@@ -7,7 +7,7 @@
 #include "dialogs/form_message.h"
 #include "dialogs/form_schnellhilfe.h"
 #include "dialogs/form_tools.h"
-#include "platform/system.h"
+#include "platform/process.h"
 #include "printing/page_geometry.h"
 #include "shell/program_window.h"
 #include "ui/application.h"
@@ -84,7 +84,7 @@ bool programEnding() { return ui::Application::exists() && ui::Application::inst
 // The progress window stays a moment so the last percentage can be read, unless nobody is
 // left to read it.
 void closeProgress() {
-  if (!programEnding()) platform::sleepMs(500);
+  if (!programEnding()) platform::pauseUnlessEnding(500);
   if (dialogs::FormMessage) dialogs::FormMessage->close();
 }
 

@@ -8,7 +8,7 @@
 #include "device/text_line.h"
 #include "dialogs/form_stepper.h"
 #include "dialogs/form_tdsp.h"
-#include "platform/system.h"
+#include "platform/process.h"
 #include "settings/configuration.h"
 #include "tampora10stp/form_main.h"
 #include "ui/application.h"
@@ -203,7 +203,8 @@ void TForm_Main::Panel_InBusySyncDblClick(ui::Component*) {
   if (!restart) return;
   ui::Application::instance().messageBox(textByLanguage("Das Gerät wird neu gestartet.", "The device is restarting."),
                                          dialog.caption(), kInformationBox);
-  platform::sleepMs(kRestartDelayMs);
+  // An end of the program cuts the wait short; the restart then does not go out.
+  platform::pauseUnlessEnding(kRestartDelayMs);
   stepper::devRestart();
 }
 

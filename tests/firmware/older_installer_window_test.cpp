@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "demo_firmware.h"
@@ -639,12 +640,17 @@ TEST_P(OlderInstallerEnding, ATerminationSignalEndsTheWaitWithoutABox) {
   makeArchives(OlderVersion::V0100);
   if (c.silentFrom) controller().setSilentFrom(c.silentFrom());
   testsupport::HearingTerminationSignals hearing;
+  std::chrono::steady_clock::time_point signalled;
   std::thread logOut([&] {
     testsupport::waitUntil([&] { return c.waiting(controller()); }, 60s);
+    signalled = std::chrono::steady_clock::now();
     kill(getpid(), SIGTERM);
   });
   show([&] { window().SpeedButton_OK.click(); });
+  const auto ended = std::chrono::steady_clock::now();
   logOut.join();
+  // The end of the program takes at most 2 s, this wait included.
+  EXPECT_LE(ended - signalled, 2s) << "the procedure held up the end";
   EXPECT_TRUE(ui::Application::instance().terminated());
   EXPECT_EQ(controller().controlValues(), c.controlValues);
   ASSERT_EQ(boxTexts().size(), 1u) << "only the warning before the start";

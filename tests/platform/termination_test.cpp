@@ -1,13 +1,16 @@
 // The termination signals (a log-out, a shutdown, Ctrl+C): the handler leaves the interrupted
 // code as it was, an arrived signal stays pending until it is forgotten, and while it is pending
-// a serial read that waits for an answer gives up as a failed read.
+// a serial read that waits for an answer gives up as a failed read, nothing more is written and
+// no pause holds up the end.
 #include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/process.h"
 #include "platform/serial.h"
@@ -23,6 +26,15 @@ void forgetTerminationSignals() {
   platform::drainTerminationSignals();
   platform::clearPendingTermination();
   platform::restoreTerminationSignals();
+}
+
+// The signal from another thread once this one sleeps in its wait (or after a generous limit).
+std::thread logOutDuringTheWait() {
+  const pid_t waiter = gettid();
+  return std::thread([waiter] {
+    testsupport::waitUntil([waiter] { return testsupport::threadSleeps(waiter); }, 10s);
+    raise(SIGTERM);
+  });
 }
 
 // The signals caught for the time of a test.
@@ -57,6 +69,28 @@ TEST_F(TerminationSignals, PendingFromTheSignalUntilForgotten) {
   EXPECT_TRUE(platform::terminationPending());
 }
 
+// The pauses of the GUI thread: one under way breaks off at the signal, none is made while the
+// end is pending, and once it is forgotten a pause lasts its time again.
+TEST_F(TerminationSignals, APauseBreaksOffAtTheSignalAndNoneIsMadeWhileTheEndIsPending) {
+  using Clock = std::chrono::steady_clock;
+  // A minute: far more than the test takes when the pauses break off.
+  constexpr uint32_t kLongPauseMs = 60000;
+  std::thread logOut = logOutDuringTheWait();
+  Clock::time_point start = Clock::now();
+  platform::pauseUnlessEnding(kLongPauseMs);
+  logOut.join();
+  EXPECT_LT(Clock::now() - start, 30s) << "the pause went on after the signal";
+  ASSERT_TRUE(platform::terminationPending());
+  start = Clock::now();
+  platform::pauseUnlessEnding(kLongPauseMs);
+  EXPECT_LT(Clock::now() - start, 30s) << "paused while the end was pending";
+  platform::drainTerminationSignals();
+  platform::clearPendingTermination();
+  start = Clock::now();
+  platform::pauseUnlessEnding(100);
+  EXPECT_GE(Clock::now() - start, 100ms);
+}
+
 // A port open on a pseudo-terminal whose other end never answers, with the signals caught.
 class PendingEndOnAPort : public platformtest::OpenPty {
  protected:
@@ -88,18 +122,7 @@ TEST_F(PendingEndOnAPort, ASignalDuringTheWaitFailsTheRead) {
   for (const WaitCase& c : kWaits) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(setTimeouts(c.interval, c.multiplier, c.constant));
-    const pid_t reader = gettid();
-    std::thread logOut([reader] {
-      // Once the reader sleeps in its wait (or after a generous limit), from this thread.
-      testsupport::waitUntil(
-          [reader] {
-            const std::string stat = testsupport::readFile("/proc/self/task/" + std::to_string(reader) + "/stat");
-            const std::size_t close = stat.rfind(')');
-            return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
-          },
-          10s);
-      raise(SIGTERM);
-    });
+    std::thread logOut = logOutDuringTheWait();
     std::size_t received = 99;
     EXPECT_FALSE(read(received)) << "the read waited for its time-out";
     EXPECT_EQ(received, 0u);
@@ -126,6 +149,36 @@ TEST_F(PendingEndOnAPort, APendingEndFailsEveryReadUntilItIsForgotten) {
   pty_.write({7});
   EXPECT_TRUE(read(received));
   EXPECT_EQ(received, 1u);
+}
+
+// Nothing goes out while the end is pending; forgotten, the line takes writes again.
+TEST_F(PendingEndOnAPort, APendingEndSendsNothingUntilItIsForgotten) {
+  raise(SIGTERM);
+  const uint8_t nameRequest[] = {'1', '2', '\r'};
+  std::size_t written = 99;
+  EXPECT_FALSE(platform::serialWrite(handle_, nameRequest, sizeof nameRequest, written));
+  EXPECT_EQ(written, 0u);
+  platform::clearPendingTermination();
+  const uint8_t statusRequest[] = {'1', '0', '\r'};
+  ASSERT_TRUE(platform::serialWrite(handle_, statusRequest, sizeof statusRequest, written));
+  EXPECT_EQ(written, sizeof statusRequest);
+  // The first bytes on the line are the later request's.
+  EXPECT_EQ(pty_.read(sizeof statusRequest, 10000), testsupport::Bytes(statusRequest, statusRequest + sizeof statusRequest));
+}
+
+// A write that waits for room on a line nobody reads gives up as the end becomes pending, not
+// at its time-out (20 s, far beyond what the test takes).
+TEST_F(PendingEndOnAPort, AWriteWaitingForRoomGivesUpAtTheSignal) {
+  platform::SerialTimeouts t;
+  t.writeTotalConstantMs = 20000;
+  ASSERT_TRUE(platform::serialSetTimeouts(handle_, t));
+  // More than the terminal holds unread.
+  const std::vector<uint8_t> block(1 << 20, 'x');
+  std::thread logOut = logOutDuringTheWait();
+  std::size_t written = 0;
+  EXPECT_FALSE(platform::serialWrite(handle_, block.data(), block.size(), written)) << "written up to its time-out";
+  EXPECT_LT(written, block.size());
+  logOut.join();
 }
 
 }  // namespace

@@ -31,6 +31,10 @@ class ChildProcess {
   std::optional<int> status_;
 };
 
+// Whether a thread (of this process or of another, by its id) sleeps in a wait, as a thread does
+// that waits for a line, a pause or a signal.
+bool threadSleeps(pid_t thread);
+
 // Polls a condition until it holds or the limit passes.
 template <typename Condition>
 bool waitUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(10));

@@ -57,6 +57,13 @@ inline void ChildProcess::signal(int number) {
   if (pid_ > 0 && !status_) kill(pid_, number);
 }
 
+inline bool threadSleeps(pid_t thread) {
+  const std::string stat = readFile("/proc/" + std::to_string(thread) + "/stat");
+  // The state follows the name in parentheses, which may itself hold blanks and parentheses.
+  const std::size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
+}
+
 template <typename Condition>
 bool waitUntil(Condition condition, std::chrono::milliseconds limit) {
   auto deadline = std::chrono::steady_clock::now() + limit;

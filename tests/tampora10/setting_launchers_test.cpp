@@ -198,6 +198,27 @@ TEST_F(Launchers, ATerminationSignalEndsThePresenceCheckWithoutABox) {
       30s));
 }
 
+// A presence check that starts while an end is pending (the signal came as OK was pressed):
+// it fails at once, tells nobody and sends nothing, not even the name request.
+TEST_F(Launchers, APresenceCheckWhileAnEndIsPendingSendsNothing) {
+  testsupport::HearingTerminationSignals hearing;
+  sim_.controller().clearRequests();
+  const std::size_t received = sim_.receivedCount();
+  kill(getpid(), SIGTERM);
+  EXPECT_EQ(Form_Main->checkController(), 0);
+  EXPECT_TRUE(boxes().empty()) << boxes()[0].text;
+  // Whatever went out reaches the controller at once.
+  EXPECT_FALSE(testsupport::waitUntil([&] { return sim_.receivedCount() > received; }, 500ms))
+      << "sent after the signal";
+  EXPECT_TRUE(sim_.controller().requests().empty());
+  EXPECT_TRUE(testsupport::waitUntil(
+      [] {
+        ui::Application::instance().processMessages();
+        return ui::Application::instance().terminated();
+      },
+      30s));
+}
+
 // The tests' own counter-reset password, given through the setting.
 constexpr const char* kResetPassword = "2468-1357";
 

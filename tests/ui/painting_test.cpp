@@ -77,6 +77,31 @@ TEST_F(UiPainting, AMinimisedWindowsRepaintTurnsNoMessageLoop) {
   }
 }
 
+// The progress window, exposed once, is then covered or on another desktop: still shown and not
+// minimised, but not exposed. Its show has been waited for; each repaint paints and returns, as
+// for a minimised window.
+TEST_F(UiPainting, AWindowExposedOnceAndNowHiddenByTheWindowSystemIsNotWaitedForAgain) {
+  StatusForm f;
+  f.show();
+  f.repaint();
+  ASSERT_TRUE(f.widget()->windowHandle() && f.widget()->windowHandle()->isExposed());
+  // The window system no longer shows it; for the program it stays shown.
+  f.widget()->setAttribute(Qt::WA_DontShowOnScreen, true);
+  ASSERT_TRUE(uitest::waitUntil([&] { return !f.widget()->windowHandle()->isExposed(); }));
+  ASSERT_TRUE(f.visible() && f.widget()->isVisible());
+  ASSERT_FALSE(f.widget()->isMinimized());
+  for (int percent : {0, 50, 100}) {
+    SCOPED_TRACE(percent);
+    bool timerRan = false;
+    QTimer::singleShot(0, f.widget(), [&] { timerRan = true; });
+    f.panel.setCaption("In progress... " + std::to_string(percent) + " %");
+    f.panel.repaint();
+    f.repaint();
+    EXPECT_FALSE(timerRan) << "the repaint turned the message loop";
+    EXPECT_TRUE(uitest::waitUntil([&] { return timerRan; }));
+  }
+}
+
 // A text window as the information windows are: a memo for reading (on a disabled panel) that
 // gets its lines when it is made and again on every show.
 class TextForm : public ui::Form {

@@ -84,6 +84,46 @@ class UpdateThread : public testsupport::ProgramFixture {
     testsupport::writeFile(updateFolder() + "SIZE.UPD", update::installerRecord(name, bytes.size()));
   }
 
+  // An installer of 200000 bytes announced with a size (0: its true size), fetched or refused
+  // into the update folder (or into the one given), each case from a fresh start with an earlier
+  // download ready.
+  struct SizeCase {
+    const char* what;
+    int64_t announced;
+    bool fetched;
+  };
+  void expectInstallerSizes(const std::vector<SizeCase>& cases, const std::string& folder = {}) {
+    const std::string bytes = installerBytes(200000);
+    server_.put("INFO.UPD", description("20250401", "0", "setup.exe"));
+    server_.put("setup.exe", bytes);
+    for (const SizeCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      if (!folder.empty()) program_->folderUpdate = folder;
+      for (const std::string& name : filesIn(updateFolder())) fs::remove(updateFolder() + name);
+      placeDownload(description("20250320", "0", "earlier.exe"), "earlier.exe", "earlier installer");
+      if (c.announced > 0)
+        server_.misbehave("setup.exe", "size " + std::to_string(c.announced));
+      else
+        server_.behave("setup.exe");
+      const size_t fetched = server_.count("RETR /Tampora10/setup.exe");
+      const size_t asked = server_.count("SIZE /Tampora10/setup.exe");
+      startUpdate();
+      runOnePass();
+      EXPECT_GT(server_.count("SIZE /Tampora10/setup.exe"), asked);
+      EXPECT_EQ(server_.count("RETR /Tampora10/setup.exe") > fetched, c.fetched);
+      if (!c.fetched) {
+        // Refused without a change: the earlier download stays ready.
+        EXPECT_EQ(filesIn(updateFolder()), (std::vector<std::string>{"INFO.UPD", "SIZE.UPD", "earlier.exe"}));
+        EXPECT_EQ(holder().updateReady, 1);
+      }
+      if (c.announced == 0) {
+        EXPECT_EQ(testsupport::readFile(updateFolder() + "setup.exe"), bytes);
+        EXPECT_EQ(holder().updateReady, 1);
+      }
+      restartProgram();
+    }
+  }
+
   FtpServer server_{{testsupport::kUpdateAccount}, "cut.exe"};
 };
 
@@ -392,60 +432,24 @@ TEST_F(UpdateThread, AFailedInstallerIsFetchedAgainOnlyAfterAPauseThatDoubles) {
   EXPECT_EQ(now.load(), start + 180);
 }
 
-TEST_F(UpdateThread, AnInstallerTooLargeForItsDiskOrOver1GiBIsNotFetched) {
-  testsupport::SmallDisk disk(4);
-  const std::string small_folder = disk.path() + "UPDATE/";
-  int64_t small_free = 0;
-  if (disk.ready()) {
-    fs::create_directories(small_folder);
-    small_free = static_cast<int64_t>(fs::space(small_folder).available);
-    ASSERT_GT(small_free, 1 << 20);
-    ASSERT_LT(small_free, 8 << 20);
-  }
-  struct Case {
-    const char* what;
-    bool onSmallDisk;
-    int64_t announced;  // 0: the true size
-    bool fetched;
-  };
-  const Case cases[] = {
-      {"over 1 GiB", false, update::kMaxInstallerSize + 1, false},
+TEST_F(UpdateThread, AnInstallerOver1GiBIsNotFetched) {
+  expectInstallerSizes({
+      {"over 1 GiB", update::kMaxInstallerSize + 1, false},
       // Fetched, and then shorter than announced.
-      {"1 GiB", false, update::kMaxInstallerSize, true},
-      {"over the free space", true, small_free + 1, false},
-      {"within the free space", true, 0, true},
-  };
-  const std::string bytes = installerBytes(200000);
-  server_.put("INFO.UPD", description("20250401", "0", "setup.exe"));
-  server_.put("setup.exe", bytes);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (c.onSmallDisk && !disk.ready()) continue;
-    if (c.onSmallDisk) program_->folderUpdate = small_folder;
-    for (const std::string& name : filesIn(updateFolder())) fs::remove(updateFolder() + name);
-    placeDownload(description("20250320", "0", "earlier.exe"), "earlier.exe", "earlier installer");
-    if (c.announced > 0)
-      server_.misbehave("setup.exe", "size " + std::to_string(c.announced));
-    else
-      server_.behave("setup.exe");
-    const size_t fetched = server_.count("RETR /Tampora10/setup.exe");
-    const size_t asked = server_.count("SIZE /Tampora10/setup.exe");
-    startUpdate();
-    runOnePass();
-    EXPECT_GT(server_.count("SIZE /Tampora10/setup.exe"), asked);
-    EXPECT_EQ(server_.count("RETR /Tampora10/setup.exe") > fetched, c.fetched);
-    if (!c.fetched) {
-      // Refused without a change: the earlier download stays ready.
-      EXPECT_EQ(filesIn(updateFolder()), (std::vector<std::string>{"INFO.UPD", "SIZE.UPD", "earlier.exe"}));
-      EXPECT_EQ(holder().updateReady, 1);
-    }
-    if (c.announced == 0) {
-      EXPECT_EQ(testsupport::readFile(updateFolder() + "setup.exe"), bytes);
-      EXPECT_EQ(holder().updateReady, 1);
-    }
-    restartProgram();
-  }
-  if (!disk.ready()) GTEST_SKIP() << "no user namespace to mount a small disk in: its cases did not run";
+      {"1 GiB", update::kMaxInstallerSize, true},
+  });
+}
+
+TEST_F(UpdateThread, AnInstallerOverTheFreeSpaceOfItsDiskIsNotFetched) {
+  testsupport::SmallDisk disk(4);
+  if (!disk.ready()) GTEST_SKIP() << "no user namespace to mount a small disk in: the free space is not tried";
+  const std::string small_folder = disk.path() + "UPDATE/";
+  fs::create_directories(small_folder);
+  const auto small_free = static_cast<int64_t>(fs::space(small_folder).available);
+  ASSERT_GT(small_free, 1 << 20);
+  ASSERT_LT(small_free, 8 << 20);
+  expectInstallerSizes({{"over the free space", small_free + 1, false}, {"within the free space", 0, true}},
+                       small_folder);
 }
 
 // Started after the user's Yes, the fetched installer runs: in the system drive's folder, or in
