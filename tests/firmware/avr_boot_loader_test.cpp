@@ -202,7 +202,7 @@ TEST_F(BootLoaderRequests, GivesUpAfterAFewRequestsInARowThatItCannotTake) {
   EXPECT_TRUE(send({0x30, 0x20}).empty());
   EXPECT_FALSE(loader_.gaveUp());
   const Clock::time_point taken = now_;
-  EXPECT_EQ(loader_.lastUnderstood(), taken);
+  EXPECT_EQ(loader_.lastTaken(), taken);
 
   // The fifth in a row is answered, then the application starts: the rest is not the loader's.
   for (int i = 0; i < 4; ++i) EXPECT_EQ(send({0x30, 0x21}, 1ms), Bytes{0x15});
@@ -211,7 +211,7 @@ TEST_F(BootLoaderRequests, GivesUpAfterAFewRequestsInARowThatItCannotTake) {
   EXPECT_TRUE(loader_.gaveUp());
   EXPECT_FALSE(loader_.left());
   EXPECT_TRUE(send({0x75, 0x20}).empty());
-  EXPECT_EQ(loader_.lastUnderstood(), taken);
+  EXPECT_EQ(loader_.lastTaken(), taken);
   // Started again, it takes requests as before.
   loader_.reset();
   EXPECT_FALSE(loader_.gaveUp());

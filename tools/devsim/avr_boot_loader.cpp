@@ -25,7 +25,7 @@ void AvrBootLoader::reset() {
   left_ = false;
   errors_ = 0;
   gaveUp_ = false;
-  lastUnderstood_ = {};
+  lastTaken_ = {};
 }
 
 bool AvrBootLoader::left() const {
@@ -38,9 +38,9 @@ bool AvrBootLoader::gaveUp() const {
   return gaveUp_;
 }
 
-Clock::time_point AvrBootLoader::lastUnderstood() const {
+Clock::time_point AvrBootLoader::lastTaken() const {
   std::lock_guard lock(mutex_);
-  return lastUnderstood_;
+  return lastTaken_;
 }
 
 std::vector<uint8_t> AvrBootLoader::flash() const {
@@ -211,10 +211,10 @@ bool AvrBootLoader::execute(std::span<const uint8_t> request, std::vector<uint8_
   }
 }
 
-void AvrBootLoader::count(bool understood, Clock::time_point now) {
-  if (understood) {
+void AvrBootLoader::count(bool taken, Clock::time_point now) {
+  if (taken) {
     errors_ = 0;
-    lastUnderstood_ = now;
+    lastTaken_ = now;
   } else if (config_.maxErrors != 0 && ++errors_ >= config_.maxErrors) {
     gaveUp_ = true;
   }
@@ -244,17 +244,17 @@ std::vector<uint8_t> AvrBootLoader::receive(std::span<const uint8_t> bytes, Cloc
     requestLog_.push_back(command);
     ++requestCount_;
     std::vector<uint8_t> answer;
-    bool understood = true;
+    bool taken = true;
     auto refusal = refusals_.find(command);
     if (pending_.back() != stk500::kEndOfRequest) {
       answer = {stk500::kNoSync};
-      understood = false;
+      taken = false;
     } else if (refusal != refusals_.end() && refusal->second > 0) {
       --refusal->second;
       answer = {stk500::kNoSync};
     } else {
       const uint32_t pageAddress = uint32_t{address_} * 2;
-      understood = execute(pending_, answer);
+      taken = execute(pending_, answer);
       const auto lost = lostAnswers_.find(command);
       const bool answerLost = lost != lostAnswers_.end() && lost->second > 0 && --lost->second == 0;
       if (answerLost) answer.clear();
@@ -264,7 +264,7 @@ std::vector<uint8_t> AvrBootLoader::receive(std::span<const uint8_t> bytes, Cloc
       }
     }
     pending_.clear();
-    count(understood, now);
+    count(taken, now);
     answers.insert(answers.end(), answer.begin(), answer.end());
   }
   return answers;

@@ -91,7 +91,7 @@ class AvrBootLoader : public Device {
   bool gaveUp() const;
   // When the last request it could take arrived (refused and lost answers included), or the
   // clock's epoch before any since the start or the last reset.
-  Clock::time_point lastUnderstood() const;
+  Clock::time_point lastTaken() const;
 
   std::vector<uint8_t> flash() const;
   void setFlash(std::span<const uint8_t> image);  // from address 0; the rest keeps its content
@@ -123,7 +123,7 @@ class AvrBootLoader : public Device {
   // false for a command it does not know.
   bool execute(std::span<const uint8_t> request, std::vector<uint8_t>& answer);
   // Counts a complete request as taken or not; enough failures in a row and it gives up.
-  void count(bool understood, Clock::time_point now);
+  void count(bool taken, Clock::time_point now);
   uint8_t* memory(uint8_t type, std::size_t& size);
 
   const AvrBootLoaderConfig config_;
@@ -134,7 +134,7 @@ class AvrBootLoader : public Device {
   bool left_ = false;
   unsigned errors_ = 0;  // requests in a row it could not take
   bool gaveUp_ = false;
-  Clock::time_point lastUnderstood_{};
+  Clock::time_point lastTaken_{};
   std::vector<uint8_t> flash_;
   std::vector<uint8_t> eeprom_;
   std::map<uint8_t, uint8_t> parameters_;

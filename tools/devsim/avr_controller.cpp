@@ -62,7 +62,7 @@ void BootLoaderSwitch::start(Clock::time_point now) {
 std::vector<uint8_t> BootLoaderSwitch::receiveInBootLoader(std::span<const uint8_t> bytes, Clock::time_point now) {
   std::vector<uint8_t> answer = bootLoader_->receive(bytes, now);
   std::lock_guard lock(mutex_);
-  lastTaken_ = std::max(lastTaken_, bootLoader_->lastUnderstood());
+  lastTaken_ = std::max(lastTaken_, bootLoader_->lastTaken());
   const bool left = bootLoader_->left();
   if (left || bootLoader_->gaveUp()) {
     mode_ = AvrMode::StartingApplication;
