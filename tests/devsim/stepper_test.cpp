@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -207,6 +208,28 @@ TEST_F(StepperBootLoader, ARestartNoProgrammerFollowsEndsInTheApplication) {
   ASSERT_TRUE(stepper_->waitForMode(devsim::AvrMode::Application, 10s));
   EXPECT_EQ(stepper_->bootLoaderExits(), 0u);
   expectNameLine();
+}
+
+TEST_F(StepperBootLoader, TheProgramsProbesSendTheLoaderBackToItsApplication) {
+  // Only the requests it cannot take end this loader: it would wait for a programmer for ever.
+  stepper_ = std::make_shared<devsim::StepperController>(quickRestarts());
+  sim_.attach(stepper_);
+  EXPECT_EQ(client_->exchange(text("17 82\r"), 2, 300ms), text("0\r"));
+  EXPECT_EQ(signatureWhenUp(), (Bytes{0x14, 0x1E, 0x95, 0x0F, 0x10}));
+  // A device search asks the name line, then the framed name, again and again; the loader
+  // answers what it can, gives up and starts the application, which answers the name line.
+  const Bytes nameLine = text("Ducta10stp\r");
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        Bytes probes = text("12\r");
+        probes.insert(probes.end(), kNameRequest.begin(), kNameRequest.end());
+        const Bytes got = client_->exchange(probes, 64, 100ms);
+        return std::search(got.begin(), got.end(), nameLine.begin(), nameLine.end()) != got.end();
+      },
+      20s));
+  EXPECT_EQ(stepper_->mode(), devsim::AvrMode::Application);
+  EXPECT_EQ(stepper_->bootLoaderStarts(), 1u);
+  EXPECT_EQ(stepper_->bootLoaderExits(), 0u) << "no programmer left it";
 }
 
 TEST_F(StepperBootLoader, ASilentControllerDoesNotRestart) {

@@ -21,6 +21,7 @@
 #include "devsim/avr_controller.h"
 #include "devsim/simulator.h"
 #include "firmware/stk500.h"
+#include "patient_loader.h"
 #include "support/child_process.h"
 #include "support/program_port.h"
 
@@ -171,6 +172,95 @@ TEST_F(BootLoaderRequests, Faults) {
   EXPECT_EQ(loader_.requests(), (Bytes{0x64, 0x64, 0x64, 0x30, 0x55, 0x74, 0x74, 0x74, 0x30, 0x51, 0x30}));
 }
 
+TEST_F(BootLoaderRequests, GivesUpAfterAFewRequestsInARowThatItCannotTake) {
+  const Bytes signature{0x14, 0x1E, 0x95, 0x0F, 0x10};
+  const struct {
+    const char* what;
+    Bytes request;
+    Bytes answer;
+  } bad[] = {
+      {"no end of request", {0x30, 0x21}, {0x15}},
+      {"an unknown command", {0x99, 0x20}, {0x12}},
+      {"a page longer than its buffer", {0x64, 0x01, 0x01}, {0x15}},
+      {"the start of a text line", {'1', '2'}, {0x15}},
+  };
+  // Fewer than five in a row, each time broken by a request it takes: it stays.
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& b : bad) {
+      SCOPED_TRACE(b.what);
+      EXPECT_EQ(send(b.request, 1ms), b.answer);
+    }
+    EXPECT_EQ(send({0x75, 0x20}, 1ms), signature);
+  }
+  EXPECT_FALSE(loader_.gaveUp());
+  // A refused or unanswered request was still taken.
+  loader_.refuse(0x30, 1);
+  loader_.loseAnswer(0x30, 1);
+  for (const auto& b : bad) send(b.request, 1ms);
+  EXPECT_EQ(send({0x30, 0x20}), Bytes{0x15});
+  for (const auto& b : bad) send(b.request, 1ms);
+  EXPECT_TRUE(send({0x30, 0x20}).empty());
+  EXPECT_FALSE(loader_.gaveUp());
+  const Clock::time_point taken = now_;
+  EXPECT_EQ(loader_.lastTaken(), taken);
+
+  // The fifth in a row is answered, then the application starts: the rest is not the loader's.
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(send({0x30, 0x21}, 1ms), Bytes{0x15});
+  EXPECT_FALSE(loader_.gaveUp());
+  EXPECT_EQ(send({0x30, 0x21, 0x30, 0x20}, 1ms), Bytes{0x15});
+  EXPECT_TRUE(loader_.gaveUp());
+  EXPECT_FALSE(loader_.left());
+  EXPECT_TRUE(send({0x75, 0x20}).empty());
+  EXPECT_EQ(loader_.lastTaken(), taken);
+  // Started again, it takes requests as before.
+  loader_.reset();
+  EXPECT_FALSE(loader_.gaveUp());
+  EXPECT_EQ(send({0x75, 0x20}), signature);
+}
+
+// ---- the restarts around the loader, on the controller's clock ----
+
+TEST(BootLoaderSwitch, TheLoaderLeftAloneStartsTheApplicationAWhileAfterTheLastRequestItTook) {
+  devsim::AvrBootLoaderConfig loader;
+  loader.maxErrors = 0;  // only the idle time ends it here
+  devsim::BootLoaderSwitch controller(loader, 100ms, 200ms, 1000ms);
+  const Clock::time_point t0 = Clock::now();
+  controller.start(t0);
+  EXPECT_EQ(controller.settle(t0 + 99ms), AvrMode::StartingBootLoader);
+  EXPECT_EQ(controller.settle(t0 + 100ms), AvrMode::BootLoader);
+  // Taken at 300 ms: the idle time counts from there ...
+  EXPECT_EQ(controller.receiveInBootLoader(Bytes{0x75, 0x20}, t0 + 300ms), (Bytes{0x14, 0x1E, 0x95, 0x0F, 0x10}));
+  // ... not from the answers to what it cannot take.
+  for (auto at : {700ms, 1100ms, 1250ms})
+    EXPECT_EQ(controller.receiveInBootLoader(Bytes{0x30, 0x21}, t0 + at), Bytes{0x15});
+  EXPECT_EQ(controller.settle(t0 + 1299ms), AvrMode::BootLoader);
+  EXPECT_EQ(controller.settle(t0 + 1300ms), AvrMode::StartingApplication);
+  EXPECT_EQ(controller.settle(t0 + 1499ms), AvrMode::StartingApplication);
+  EXPECT_EQ(controller.settle(t0 + 1500ms), AvrMode::Application);
+  EXPECT_EQ(controller.exits(), 0u);
+
+  // A request taken keeps it: the next idle time counts from that one.
+  controller.start(t0 + 2000ms);
+  EXPECT_EQ(controller.settle(t0 + 2100ms), AvrMode::BootLoader);
+  EXPECT_EQ(controller.receiveInBootLoader(Bytes{0x30, 0x20}, t0 + 3000ms), (Bytes{0x14, 0x10}));
+  EXPECT_EQ(controller.settle(t0 + 3999ms), AvrMode::BootLoader);
+  EXPECT_EQ(controller.settle(t0 + 4000ms), AvrMode::StartingApplication);
+}
+
+TEST(BootLoaderSwitch, ALoaderThatGivesUpRestartsTheApplication) {
+  devsim::BootLoaderSwitch controller(devsim::AvrBootLoaderConfig{}, 100ms, 200ms);
+  const Clock::time_point t0 = Clock::now();
+  controller.start(t0);
+  ASSERT_EQ(controller.settle(t0 + 100ms), AvrMode::BootLoader);
+  for (auto at : {200ms, 210ms, 220ms, 230ms}) controller.receiveInBootLoader(Bytes{'1', '2'}, t0 + at);
+  EXPECT_EQ(controller.settle(t0 + 240ms), AvrMode::BootLoader);
+  controller.receiveInBootLoader(Bytes{'\r', 0x02}, t0 + 240ms);
+  EXPECT_EQ(controller.settle(t0 + 240ms), AvrMode::StartingApplication);
+  EXPECT_EQ(controller.settle(t0 + 439ms), AvrMode::StartingApplication);
+  EXPECT_EQ(controller.settle(t0 + 440ms), AvrMode::Application);
+  EXPECT_EQ(controller.exits(), 0u);
+}
+
 // ---- the controller on a line, through the program's own functions ----
 
 class AvrOnLine : public testing::Test {
@@ -179,7 +269,7 @@ class AvrOnLine : public testing::Test {
     devsim::AvrControllerConfig config;
     config.bootLoaderStart = 50ms;
     config.applicationStart = 300ms;
-    start(config);
+    start(firmware::test::patient(config));
   }
   void start(const devsim::AvrControllerConfig& config) {
     avr_ = std::make_shared<AvrController>(config);
@@ -271,7 +361,7 @@ TEST_F(AvrOnLine, WhatArrivesWhileTheBootLoaderStartsIsLost) {
   devsim::AvrControllerConfig config;
   config.bootLoaderStart = 1500ms;
   device::comPortClose(device::comPortHandle);
-  start(config);
+  start(firmware::test::patient(config));
   ASSERT_EQ(statusUntilAnswered(), device::kResultOk);
   ASSERT_EQ(device::devControl(1, 16, AvrController::kEnterBootLoader), device::kResultOk);
   ASSERT_EQ(avr_->mode(), AvrMode::StartingBootLoader);
@@ -279,6 +369,17 @@ TEST_F(AvrOnLine, WhatArrivesWhileTheBootLoaderStartsIsLost) {
   ASSERT_TRUE(avr_->waitForMode(AvrMode::BootLoader, 10s));
   EXPECT_EQ(avr_->bootLoader().requestCount(), 0u) << "the loader heard a request before it ran";
   EXPECT_EQ(firmware::stkReadSignature(), firmware::kStkOk);
+}
+
+TEST_F(AvrOnLine, TheSearchsRequestsSendTheLoaderBackToItsApplication) {
+  ASSERT_EQ(statusUntilAnswered(), device::kResultOk);
+  ASSERT_EQ(device::devControl(1, 16, AvrController::kEnterBootLoader), device::kResultOk);
+  ASSERT_EQ(retried([] { return firmware::stkReadSignature(); }), firmware::kStkOk);
+  // The loader waits for a programmer for ever here; the frames it cannot take end it.
+  EXPECT_EQ(statusUntilAnswered(), device::kResultOk);
+  EXPECT_EQ(avr_->mode(), AvrMode::Application);
+  EXPECT_EQ(avr_->bootLoaderStarts(), 1u);
+  EXPECT_EQ(avr_->bootLoaderExits(), 0u);
 }
 
 // ---- avrdude ----

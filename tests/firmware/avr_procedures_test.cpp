@@ -23,6 +23,7 @@
 #include "settings/configuration.h"
 #include "support/child_process.h"
 #include "page_requests.h"
+#include "patient_loader.h"
 #include "recording_view.h"
 #include "support/program_port.h"
 #include "zip_fixture.h"
@@ -64,7 +65,7 @@ class AvrProcedures : public testing::Test {
   // The controller on the line, known to the program as the last poll left it.
   void plug(const devsim::AvrControllerConfig& config) {
     device::comPortClose(device::comPortHandle);
-    avr_ = std::make_shared<devsim::AvrController>(config);
+    avr_ = std::make_shared<devsim::AvrController>(patient(config));
     sim_.attach(avr_);
     if (!sim_.plugged()) sim_.start();
     ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(sim_.path()));

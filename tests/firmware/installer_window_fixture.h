@@ -25,6 +25,7 @@
 #include "firmware/form_dedezivo_divido10.h"
 #include "firmware/form_firmware_loader_avr.h"
 #include "firmware/form_zip_unzip.h"
+#include "patient_loader.h"
 #include "settings/configuration.h"
 #include "shell/program_window.h"
 #include "support/child_process.h"
@@ -179,13 +180,13 @@ class InstallerWindow : public ProgramWindows {
 
   // The controller on the line, known to the program as the last poll left it.
   void plug(const devsim::AvrControllerConfig& config) {
-    avr_ = std::make_shared<devsim::AvrController>(config);
+    avr_ = std::make_shared<devsim::AvrController>(firmware::test::patient(config));
     connect();
   }
   // Off and on again: the same controller with the flash it had, in its application.
   void powerCycle(const devsim::AvrControllerConfig& config) {
     const Bytes flash = avr_->bootLoader().flash();
-    avr_ = std::make_shared<devsim::AvrController>(config);
+    avr_ = std::make_shared<devsim::AvrController>(firmware::test::patient(config));
     avr_->bootLoader().setFlash(flash);
     connect();
   }

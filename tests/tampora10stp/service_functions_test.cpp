@@ -234,6 +234,36 @@ TEST_F(ServicePrompt, WritesTheParametersAndRestartsWhenAChangeNeedsIt) {
   }
 }
 
+TEST_F(ServicePrompt, TheRestartedControllerIsFoundAgainWithItsNewValues) {
+  // Where the search that failed status reads start looks for it.
+  useComPorts("3=" + sim_.path() + ":VCP");
+  ASSERT_EQ(state().currents[1], 5);
+  answer([] {
+    dialogs::FormStepper->UpDownStromHold.setPosition(6);
+    dialogs::FormStepper->SpeedButton_OK.click();
+  });
+  interaction_->queueInput("t5");
+  main().Panel_InBusySync.dblClick();
+  ASSERT_EQ(state().restarts, 1u);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text, "The device is restarting.");
+  EXPECT_NE(stepper_->mode(), devsim::AvrMode::Application);
+
+  // The polls go on as in daily use: what they show now comes from the controller restarted.
+  main().Panel_MaschineStatus.setCaption("");
+  main().SpeedButton_Drucker.click();
+  EXPECT_TRUE(serveUntil(
+      [&] {
+        return !searching() && device::comPortHandle != platform::kInvalidSerialHandle &&
+               main().Panel_MaschineStatus.caption() == "Not ready...";
+      },
+      std::chrono::seconds(30)));
+  EXPECT_EQ(stepper_->mode(), devsim::AvrMode::Application);
+  EXPECT_EQ(stepper_->bootLoaderStarts(), 1u);
+  stopPolls();
+  EXPECT_NE(diagnosticBox(1).find("- Hold\t= 2.4 %\n"), std::string::npos);
+}
+
 TEST_F(ServicePrompt, CancelledSettingsWriteNothing) {
   answer([] { dialogs::FormStepper->dispatchKeyDown(ui::VK_ESCAPE, ui::ssNone); });
   interaction_->queueInput("t5");

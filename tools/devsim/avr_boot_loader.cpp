@@ -23,11 +23,24 @@ void AvrBootLoader::reset() {
   pending_.clear();
   address_ = 0;
   left_ = false;
+  errors_ = 0;
+  gaveUp_ = false;
+  lastTaken_ = {};
 }
 
 bool AvrBootLoader::left() const {
   std::lock_guard lock(mutex_);
   return left_;
+}
+
+bool AvrBootLoader::gaveUp() const {
+  std::lock_guard lock(mutex_);
+  return gaveUp_;
+}
+
+Clock::time_point AvrBootLoader::lastTaken() const {
+  std::lock_guard lock(mutex_);
+  return lastTaken_;
 }
 
 std::vector<uint8_t> AvrBootLoader::flash() const {
@@ -115,7 +128,7 @@ uint8_t* AvrBootLoader::memory(uint8_t type, std::size_t& size) {
   return memory && !memory->empty() ? memory->data() : nullptr;
 }
 
-void AvrBootLoader::execute(std::span<const uint8_t> request, std::vector<uint8_t>& answer) {
+bool AvrBootLoader::execute(std::span<const uint8_t> request, std::vector<uint8_t>& answer) {
   using namespace stk500;
   const uint8_t command = request[0];
   auto ok = [&] {
@@ -129,16 +142,16 @@ void AvrBootLoader::execute(std::span<const uint8_t> request, std::vector<uint8_
     case kEnterProgMode:
     case kChipErase:  // a boot loader cannot erase the chip; it rewrites pages as they come
     case kSetDevice:
-    case kSetDeviceExt: ok(); return;
+    case kSetDeviceExt: ok(); return true;
     case kSetParameter:
       parameters_[request[1]] = request[2];
       ok();
-      return;
+      return true;
     case kGetSignOn:
       answer.push_back(kInSync);
       for (char c : {'A', 'V', 'R', ' ', 'S', 'T', 'K'}) answer.push_back(static_cast<uint8_t>(c));
       answer.push_back(kOk);
-      return;
+      return true;
     case kGetParameter: {
       uint8_t value = 0x03;  // what these loaders report for a parameter they do not keep
       if (request[1] == kParamHardwareVersion)
@@ -150,22 +163,22 @@ void AvrBootLoader::execute(std::span<const uint8_t> request, std::vector<uint8_
       else if (auto it = parameters_.find(request[1]); it != parameters_.end())
         value = it->second;
       answer = {kInSync, value, kOk};
-      return;
+      return true;
     }
     case kLeaveProgMode:
       left_ = true;
       ok();
-      return;
+      return true;
     case kLoadAddress:
       address_ = static_cast<uint16_t>(request[1] | (request[2] << 8));
       ok();
-      return;
+      return true;
     case kUniversal:
       answer = {kInSync, request[1] == kReadSignatureUniversal ? config_.signature[request[3] % 3] : uint8_t{0}, kOk};
-      return;
+      return true;
     case kReadSignature:
       answer = {kInSync, config_.signature[0], config_.signature[1], config_.signature[2], kOk};
-      return;
+      return true;
     case kProgramPage:
     case kReadPage: {
       const std::size_t count = (std::size_t{request[1]} << 8) | request[2];
@@ -173,7 +186,7 @@ void AvrBootLoader::execute(std::span<const uint8_t> request, std::vector<uint8_
       uint8_t* bytes = memory(request[3], size);
       if (!bytes) {
         answer = {kInSync, kFailed};
-        return;
+        return true;
       }
       // Like the real loaders, which step their pointer through the page, the address ends up
       // behind the page: a page read again without a new load address is the next one.
@@ -182,34 +195,46 @@ void AvrBootLoader::execute(std::span<const uint8_t> request, std::vector<uint8_
         for (std::size_t i = 0; i < count; ++i) bytes[(byteAddress + i) % size] = request[4 + i];
         advance();
         ok();
-        return;
+        return true;
       }
       if (count > kMaxBlock) {
         answer = {kInSync, kFailed};
-        return;
+        return true;
       }
       answer.push_back(kInSync);
       for (std::size_t i = 0; i < count; ++i) answer.push_back(bytes[(byteAddress + i) % size]);
       advance();
       answer.push_back(kOk);
-      return;
+      return true;
     }
-    default: answer = {kUnknown}; return;
+    default: answer = {kUnknown}; return false;
+  }
+}
+
+void AvrBootLoader::count(bool taken, Clock::time_point now) {
+  if (taken) {
+    errors_ = 0;
+    lastTaken_ = now;
+  } else if (config_.maxErrors != 0 && ++errors_ >= config_.maxErrors) {
+    gaveUp_ = true;
   }
 }
 
 std::vector<uint8_t> AvrBootLoader::receive(std::span<const uint8_t> bytes, Clock::time_point now) {
   std::vector<uint8_t> answers;
   std::lock_guard lock(mutex_);
-  if (silent_ || left_) return answers;
+  if (silent_ || left_ || gaveUp_) return answers;
   if (!pending_.empty() && now - lastByte_ > config_.gap) pending_.clear();
   lastByte_ = now;
   for (uint8_t byte : bytes) {
+    // Left or given up, the application starts now; whatever follows is not the loader's.
+    if (left_ || gaveUp_) break;
     pending_.push_back(byte);
     const std::size_t length = requestLength();
     if (length == kInvalid) {
       answers.push_back(stk500::kNoSync);
       pending_.clear();
+      count(false, now);
       continue;
     }
     if (length == 0 || pending_.size() < length) continue;
@@ -219,15 +244,17 @@ std::vector<uint8_t> AvrBootLoader::receive(std::span<const uint8_t> bytes, Cloc
     requestLog_.push_back(command);
     ++requestCount_;
     std::vector<uint8_t> answer;
+    bool taken = true;
     auto refusal = refusals_.find(command);
     if (pending_.back() != stk500::kEndOfRequest) {
       answer = {stk500::kNoSync};
+      taken = false;
     } else if (refusal != refusals_.end() && refusal->second > 0) {
       --refusal->second;
       answer = {stk500::kNoSync};
     } else {
       const uint32_t pageAddress = uint32_t{address_} * 2;
-      execute(pending_, answer);
+      taken = execute(pending_, answer);
       const auto lost = lostAnswers_.find(command);
       const bool answerLost = lost != lostAnswers_.end() && lost->second > 0 && --lost->second == 0;
       if (answerLost) answer.clear();
@@ -237,9 +264,8 @@ std::vector<uint8_t> AvrBootLoader::receive(std::span<const uint8_t> bytes, Cloc
       }
     }
     pending_.clear();
+    count(taken, now);
     answers.insert(answers.end(), answer.begin(), answer.end());
-    // The application starts now; whatever follows is not the loader's.
-    if (left_) break;
   }
   return answers;
 }

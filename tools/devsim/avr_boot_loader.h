@@ -4,7 +4,8 @@
 // the program's installer sends (signature, load address, program page, read page, leave
 // programming mode) and what avrdude's "arduino" programmer adds (sync, sign-on, parameters,
 // device set-up, enter programming mode, universal commands, chip erase). As the real loaders
-// do, a page read or write leaves the address behind the page.
+// do, a page read or write leaves the address behind the page, and a few requests in a row that
+// it cannot take make it give up and start the application.
 // State and faults may be read and changed from any thread while it runs.
 
 #include <array>
@@ -58,6 +59,10 @@ struct AvrBootLoaderConfig {
   // A request left incomplete this long is dropped, so that a client that gave up half-way
   // finds the loader ready for its next request.
   std::chrono::milliseconds gap{500};
+  // Requests in a row it cannot take (no end of request, an unknown command, too long a page)
+  // before it gives up and starts the application, as the ATmega loaders do when something
+  // other than a programmer talks to them (0: never).
+  unsigned maxErrors = 5;
 };
 
 // A page request the loader carried out: which page (its byte address), and whether its answer
@@ -76,11 +81,17 @@ class AvrBootLoader : public Device {
 
   std::vector<uint8_t> receive(std::span<const uint8_t> bytes, Clock::time_point now) override;
 
-  // Back to the loader's start: no request pending, address 0, not left. Flash stays.
+  // Back to the loader's start: no request pending, address 0, not left, no errors. Flash stays.
   void reset();
   // True once leave programming mode has been answered (since the start or the last reset).
   // Bytes that arrive after it are ignored: the controller is starting its application.
   bool left() const;
+  // True once it has given up after maxErrors requests in a row that it could not take; the
+  // answer to the last of them went out, later bytes are ignored as after leaving.
+  bool gaveUp() const;
+  // When the last request it could take arrived (refused and lost answers included), or the
+  // clock's epoch before any since the start or the last reset.
+  Clock::time_point lastTaken() const;
 
   std::vector<uint8_t> flash() const;
   void setFlash(std::span<const uint8_t> image);  // from address 0; the rest keeps its content
@@ -108,8 +119,11 @@ class AvrBootLoader : public Device {
   // The length of the request that begins the pending bytes, cut short to what is known so far
   // (0 when more bytes are needed to know it).
   std::size_t requestLength() const;
-  // Carries out one complete request (its last byte is the end of request) and answers it.
-  void execute(std::span<const uint8_t> request, std::vector<uint8_t>& answer);
+  // Carries out one complete request (its last byte is the end of request) and answers it;
+  // false for a command it does not know.
+  bool execute(std::span<const uint8_t> request, std::vector<uint8_t>& answer);
+  // Counts a complete request as taken or not; enough failures in a row and it gives up.
+  void count(bool taken, Clock::time_point now);
   uint8_t* memory(uint8_t type, std::size_t& size);
 
   const AvrBootLoaderConfig config_;
@@ -118,6 +132,9 @@ class AvrBootLoader : public Device {
   Clock::time_point lastByte_{};
   uint16_t address_ = 0;  // in words, as the protocol loads it
   bool left_ = false;
+  unsigned errors_ = 0;  // requests in a row it could not take
+  bool gaveUp_ = false;
+  Clock::time_point lastTaken_{};
   std::vector<uint8_t> flash_;
   std::vector<uint8_t> eeprom_;
   std::map<uint8_t, uint8_t> parameters_;

@@ -31,18 +31,23 @@ BootLoaderSwitch::BootLoaderSwitch(AvrBootLoaderConfig config, std::chrono::mill
       idleExit_(idleExit),
       bootLoader_(std::make_shared<AvrBootLoader>(config)) {}
 
-AvrMode BootLoaderSwitch::modeAt(Clock::time_point now) const {
-  const bool inLoader = mode_ == AvrMode::BootLoader || (mode_ == AvrMode::StartingBootLoader && now >= restartDone_);
-  if (inLoader && idleExit_ > std::chrono::milliseconds::zero() && now >= std::max(restartDone_, lastAnswer_) + idleExit_)
-    return AvrMode::Application;
-  if (inLoader) return AvrMode::BootLoader;
-  if (mode_ == AvrMode::StartingApplication && now >= restartDone_) return AvrMode::Application;
-  return mode_;
+BootLoaderSwitch::Phase BootLoaderSwitch::phaseAt(Clock::time_point now) const {
+  Phase phase{mode_, restartDone_};
+  if (phase.mode == AvrMode::StartingBootLoader && now >= phase.restartDone) phase.mode = AvrMode::BootLoader;
+  if (phase.mode == AvrMode::BootLoader && idleExit_ > std::chrono::milliseconds::zero() &&
+      now >= lastTaken_ + idleExit_) {
+    phase = {AvrMode::StartingApplication, lastTaken_ + idleExit_ + applicationStart_};
+  }
+  if (phase.mode == AvrMode::StartingApplication && now >= phase.restartDone) phase.mode = AvrMode::Application;
+  return phase;
 }
 
 AvrMode BootLoaderSwitch::settle(Clock::time_point now) {
   std::lock_guard lock(mutex_);
-  return mode_ = modeAt(now);
+  const Phase phase = phaseAt(now);
+  mode_ = phase.mode;
+  restartDone_ = phase.restartDone;
+  return mode_;
 }
 
 void BootLoaderSwitch::start(Clock::time_point now) {
@@ -50,25 +55,26 @@ void BootLoaderSwitch::start(Clock::time_point now) {
   std::lock_guard lock(mutex_);
   mode_ = AvrMode::StartingBootLoader;
   restartDone_ = now + bootLoaderStart_;
-  lastAnswer_ = restartDone_;
+  lastTaken_ = restartDone_;
   ++starts_;
 }
 
 std::vector<uint8_t> BootLoaderSwitch::receiveInBootLoader(std::span<const uint8_t> bytes, Clock::time_point now) {
   std::vector<uint8_t> answer = bootLoader_->receive(bytes, now);
   std::lock_guard lock(mutex_);
-  if (!answer.empty()) lastAnswer_ = now;
-  if (bootLoader_->left()) {
+  lastTaken_ = std::max(lastTaken_, bootLoader_->lastTaken());
+  const bool left = bootLoader_->left();
+  if (left || bootLoader_->gaveUp()) {
     mode_ = AvrMode::StartingApplication;
     restartDone_ = now + applicationStart_;
-    ++exits_;
+    if (left) ++exits_;
   }
   return answer;
 }
 
 AvrMode BootLoaderSwitch::mode() const {
   std::lock_guard lock(mutex_);
-  return modeAt(Clock::now());
+  return phaseAt(Clock::now()).mode;
 }
 
 bool BootLoaderSwitch::waitForMode(AvrMode mode, std::chrono::milliseconds timeout) const {
@@ -93,7 +99,7 @@ unsigned BootLoaderSwitch::exits() const {
 AvrController::AvrController(AvrControllerConfig config)
     : config_(config),
       application_(std::make_shared<BeltController>(config.application)),
-      switch_(config.bootLoader, config.bootLoaderStart, config.applicationStart) {}
+      switch_(config.bootLoader, config.bootLoaderStart, config.applicationStart, config.bootLoaderIdleExit) {}
 
 std::vector<uint8_t> AvrController::receive(std::span<const uint8_t> bytes, Clock::time_point now) {
   switch (switch_.settle(now)) {

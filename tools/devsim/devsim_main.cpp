@@ -64,6 +64,9 @@ void usage(std::FILE* to) {
       "  --wifi-silent    (--stepper) the WiFi module behind the controller never answers\n"
       "  --avr            play an AVR controller: control command 0x82 starts its STK500 boot\n"
       "                   loader (default name \"Ducta10 V5.00\", version \"5.00\", capabilities 0x8D)\n"
+      "                   (the boot loader of --stepper or --avr starts the application again 1 s\n"
+      "                   after its start or its last request taken, or after five in a row that\n"
+      "                   it cannot take)\n"
       "  --link PATH      serve through a symbolic link at PATH that follows re-plugging\n"
       "  --baud N         pace answers at N baud, 10 bits a byte (default: unpaced)\n"
       "  --help           this text\n",

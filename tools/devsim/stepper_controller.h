@@ -13,7 +13,9 @@
 //
 // Its restart request (17 82) restarts it into its STK500 boot loader, as the AVR controller's
 // control command does (see avr_controller.h): the line is dead while it restarts, the loader
-// takes the flash page by page, and leaving programming mode brings the text lines back.
+// takes the flash page by page, and leaving programming mode brings the text lines back; so
+// does a loader that nothing talks to for a while, or that hears a few requests it cannot take
+// (the program's name line, say).
 
 #include <array>
 #include <chrono>
@@ -43,7 +45,7 @@ struct StepperConfig {
   // the loader's first answer, and from leaving the loader to the first answer line.
   std::chrono::milliseconds bootLoaderStart{100};
   std::chrono::milliseconds applicationStart{3000};
-  // After a restart that no programmer follows, the loader gives up and starts the application.
+  // A loader that takes no request for this long starts the application (zero: never).
   std::chrono::milliseconds bootLoaderIdleExit{1000};
 };
 
