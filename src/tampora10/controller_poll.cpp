@@ -28,17 +28,6 @@ void showSignal(ui::Panel& panel, bool active, const char* on = "1", const char*
   panel.setColor(active ? ui::clLime : ui::clWhite);
 }
 
-// The longest motor states (a German direction with the gear behind it) are wider than the
-// panel in the window's font: those alone are drawn smaller, by a point at a time.
-void showMotorText(ui::Panel& panel, const std::string& text) {
-  constexpr int kSmallestSize = 6;
-  panel.setCaption(text);
-  ui::Font font = panel.font();
-  for (font.size = ui::Font{}.size; font.size > kSmallestSize && !ui::captionFit(panel, font).fits(); --font.size) {
-  }
-  if (font.size != panel.font().size) panel.setFont(font);
-}
-
 void showContact(ui::Panel& panel, const char* text, bool lime) {
   panel.setCaption(text);
   panel.setColor(lime ? ui::clLime : ui::clWhite);
@@ -278,6 +267,20 @@ void TForm_Main::showBeltMotor(uint8_t b2) {
     show(german[value], english[value]);
   }
   setShown({&Panel_BandMotor, &Panel_BandMotorX51, &Panel_BandMotorX52}, true);
+}
+
+void TForm_Main::showMotorText(ui::Panel& panel, const std::string& text) {
+  constexpr int kSmallestSize = 6;
+  panel.setCaption(text);
+  // Measured once per text: the texts are few, and they come again on every read.
+  const auto [fitted, added] = motorTextSizes_.try_emplace({&panel, text}, ui::Font{}.size);
+  if (added) {
+    ui::Font font = panel.font();
+    for (font.size = ui::Font{}.size; font.size > kSmallestSize && !ui::captionFit(panel, font).fits(); --font.size) {
+    }
+    fitted->second = font.size;
+  }
+  if (fitted->second != panel.font().size) panel.setFontSize(fitted->second);
 }
 
 bool TForm_Main::controllerDisplayStep() {

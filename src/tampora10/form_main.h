@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mainwindow/main_window.h"
@@ -197,6 +199,12 @@ class TForm_Main : public mainwindow::MainWindow {
   void showInputsOutputs(const std::array<uint8_t, 3>& io);
   void showStampMotor(uint8_t b1);
   void showBeltMotor(uint8_t b2);
+  // The longest motor states (a German direction with the gear behind it) are wider than the
+  // panel in the window's font: those alone are drawn smaller, by a point at a time.
+  void showMotorText(ui::Panel& panel, const std::string& text);
+  // The point size each motor text fits its panel in: measuring it takes a font and its metrics
+  // for every size tried, too much for every read of the inputs.
+  std::map<std::pair<const ui::Panel*, std::string>, int> motorTextSizes_;
   // The options poll's steps (options_poll.cpp).
   void optionsReaderStep();
   void optionsDisplayLanguageStep();

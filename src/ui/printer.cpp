@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 
 #include "ui/detail/widgets.h"
@@ -211,10 +212,10 @@ bool Printer::beginDoc() {
     chosenFile_ = target;
   }
   if (!target.empty()) {
-    // Written beside its name and renamed when the job ends, so a failed job leaves nothing.
+    // Written beside its name and renamed over it when the job ends: a job that fails or is
+    // stopped leaves nothing of its own, and an earlier file of that name as it was.
     jobFile_ = target;
     partFile_ = target + ".part";
-    std::remove(target.c_str());
     printer.setOutputFileName(detail::toQString(partFile_));
   }
   if (!impl_->painter.begin(&printer)) {
@@ -239,7 +240,10 @@ bool Printer::endDoc() {
   if (partFile_.empty()) return ended;
   const std::string part = partFile_;
   partFile_.clear();
-  if (!ended || std::rename(part.c_str(), jobFile_.c_str()) != 0) {
+  // Over an earlier file of the name, on every platform (std::rename fails there on some).
+  std::error_code failed;
+  if (ended) std::filesystem::rename(part, jobFile_, failed);
+  if (!ended || failed) {
     std::remove(part.c_str());
     return false;
   }

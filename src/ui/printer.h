@@ -101,8 +101,9 @@ class Printer {
   // Each job writes its file anew, so copies that are to stay go into one job there.
   bool printsToFile() const;
 
-  // A job: begun, pages drawn and separated by newPage, then ended or aborted. An aborted job
-  // leaves nothing behind, also no file. beginDoc fails when the printer or file cannot be opened.
+  // A job: begun, pages drawn and separated by newPage, then ended or aborted. A file is replaced
+  // only when its job ends: an aborted job leaves nothing of its own behind, and an earlier file
+  // of its name as it was. beginDoc fails when the printer or file cannot be opened.
   bool beginDoc();
   bool newPage();
   bool endDoc();

@@ -382,6 +382,17 @@ struct EndingCase {
 
 void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.copies << " copies, page " << c.signalAtPage; }
 
+// The end a signal began runs its course while messages are processed: the application is
+// terminated (and may start over in the next test).
+bool endRunsItsCourse() {
+  return testsupport::waitUntil(
+      [] {
+        ui::Application::instance().processMessages();
+        return ui::Application::instance().terminated();
+      },
+      std::chrono::seconds(30));
+}
+
 class PrintingEnding : public Printing, public testing::WithParamInterface<EndingCase> {};
 
 TEST_P(PrintingEnding, ATerminationSignalStopsTheReportBeforeItsNextPageAndLeavesNoFile) {
@@ -399,16 +410,70 @@ TEST_P(PrintingEnding, ATerminationSignalStopsTheReportBeforeItsNextPageAndLeave
   EXPECT_TRUE(host.restored.empty());
   EXPECT_TRUE(std::filesystem::is_empty(scratch_.path())) << "a file was left";
   EXPECT_FALSE(dialogs::FormMessage->visible());
-  EXPECT_TRUE(testsupport::waitUntil(
-      [] {
-        ui::Application::instance().processMessages();
-        return ui::Application::instance().terminated();
-      },
-      std::chrono::seconds(30)));
+  EXPECT_TRUE(endRunsItsCourse());
   EXPECT_FALSE(main_->visible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, PrintingEnding, testing::Values(EndingCase{1, 3}, EndingCase{5, 10}));
+
+// A print into a file that is already there: the earlier file stays as it was until the print
+// completes, also when the end of the program stops it, and a completed print replaces it.
+struct EarlierFileCase {
+  const char* name;
+  bool chosenInDialog;  // else the numbered file of the program's PDF output
+  int stopAtPage;       // the signal while this page is prepared; 0: none, the print completes
+};
+
+void PrintTo(const EarlierFileCase& c, std::ostream* out) { *out << c.name; }
+
+class EarlierFile : public Printing, public testing::WithParamInterface<EarlierFileCase> {};
+
+TEST_P(EarlierFile, IsReplacedOnlyByAPrintThatCompletes) {
+  const EarlierFileCase& c = GetParam();
+  testsupport::HearingTerminationSignals hearing;
+  constexpr int kCopies = 2;
+  std::string target;
+  if (c.chosenInDialog) {
+    ui::printer().setPdfFile("");
+    target = scratch_.path() + "chosen.pdf";
+    ui::Application::instance().setInteraction(std::make_unique<FileChoosingInteraction>(target, kCopies));
+  } else {
+    usePdf(100);
+    target = job(1);
+    interaction_->queuePrintAnswer(true, kCopies);
+  }
+  // Not a PDF: a completed print cannot leave it by chance.
+  std::string earlier = "an earlier file of this name\n";
+  for (int i = 0; i < 256; ++i) earlier += static_cast<char>(i);
+  testsupport::writeFile(target, earlier);
+
+  RecordingHost host(*main_);
+  int prepared = 0;
+  host.onPrepare = [&] {
+    if (++prepared == c.stopAtPage) raise(SIGTERM);
+  };
+  printing::printReport(host);
+
+  EXPECT_FALSE(exists(target + ".part"));
+  // Nothing else is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch_.path()), fs::directory_iterator()), 1);
+  if (c.stopAtPage > 0) {
+    EXPECT_EQ(prepared, c.stopAtPage);
+    EXPECT_EQ(testsupport::readFile(target), earlier) << "the earlier file was not kept";
+    EXPECT_TRUE(endRunsItsCourse());
+  } else {
+    EXPECT_EQ(pdfInfo(target).pages, 7 * kCopies) << "the earlier file was not replaced";
+    EXPECT_TRUE(framed(target, 1, scratch_.path()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Prints, EarlierFile,
+                         testing::Values(EarlierFileCase{"chosen_stopped_on_first_page", true, 1},
+                                         EarlierFileCase{"chosen_stopped_in_second_copy", true, 9},
+                                         EarlierFileCase{"chosen_completed", true, 0},
+                                         EarlierFileCase{"numbered_stopped", false, 3},
+                                         EarlierFileCase{"numbered_completed", false, 0}),
+                         [](const testing::TestParamInfo<EarlierFileCase>& info) { return info.param.name; });
 
 TEST_F(Printing, PageAndProgressTextsByLanguage) {
   struct TextCase {

@@ -187,6 +187,38 @@ TEST_F(ControllerPoll, MotorStateTextsFitTheirPanels) {
   }
 }
 
+// The fitted size is kept per text: a text that comes back, after others and in the other
+// language, is drawn as large as it fits, as the first time.
+TEST_F(ControllerPoll, MotorTextsThatComeBackAreDrawnAsLargeAsTheyFit) {
+  const struct {
+    uint8_t language, b1, b2;
+    uint16_t cycle;
+  } reads[] = {
+      {0, 0x80, 0x80, 310}, {0, 0x40, 0x40, 0}, {0, 0x80, 0x80, 310}, {1, 0x80, 0x80, 310}, {0, 0x80, 0x40, 310},
+      {0, 0x00, 0x80, 0},   {0, 0x80, 0x80, 310}, {1, 0x40, 0x40, 0},   {0, 0x40, 0x80, 310}, {0, 0x80, 0x80, 310},
+  };
+  bool shrunk = false;
+  for (const auto& read : reads) {
+    devsim::ControllerState state = withInputs(0, read.b1, read.b2);
+    state.cycleTimes = {read.cycle, 0, 0};
+    configure(newer(0x8D), state);
+    Form_Main->SettingCache.deviceType = 1;
+    Form_Main->language = read.language;
+    runControllerCycle();
+    for (const ui::Panel* motor : {&Form_Main->Panel_StempelMotor, &Form_Main->Panel_BandMotor}) {
+      const std::string shown = "\"" + motor->caption() + "\" in " + std::to_string(motor->font().size) + " pt";
+      ASSERT_FALSE(motor->caption().empty());
+      EXPECT_TRUE(ui::captionFit(*motor).fits()) << shown << " is cut";
+      if (motor->font().size == ui::Font{}.size) continue;
+      shrunk = true;
+      ui::Font larger = motor->font();
+      ++larger.size;
+      EXPECT_FALSE(ui::captionFit(*motor, larger).fits()) << shown << " would fit a point larger";
+    }
+  }
+  EXPECT_TRUE(shrunk) << "no text needed a smaller font";
+}
+
 TEST_F(ControllerPoll, GearAndCycleTimesOfTheStampMotor) {
   const struct {
     uint8_t caps;
