@@ -38,19 +38,11 @@ class LateController : public PolledWindow, public testing::WithParamInterface<L
   // The polls run, a person goes from page to page and opens the drive and suppression dialogs
   // now and then, pressing OK where one opens; until the controller has had `requests` more.
   void usePages(testsupport::PanelWatch& watch, std::size_t requests, const std::function<bool()>& until) {
-    ui::SpeedButton* const pages[] = {&main().SpeedButton_Drucker, &main().SpeedButton_Steuerung,
-                                      &main().SpeedButton_Optionen};
     const std::size_t enough = stepper_->requestCount() + requests;
-    std::size_t visits = 0;
-    std::size_t nextVisitAt = 0;
-    EXPECT_TRUE(serveUntil(
+    EXPECT_TRUE(visitPagesUntil(
+        8, [this] { openDialogs(); },
         [&] {
           watch.look();
-          if (stepper_->requestCount() >= nextVisitAt) {
-            openDialogs();
-            pages[visits++ % 3]->click();
-            nextVisitAt = stepper_->requestCount() + 8;
-          }
           return stepper_->requestCount() >= enough && until();
         },
         180s));

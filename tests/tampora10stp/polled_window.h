@@ -2,6 +2,7 @@
 // The main window shown with its polls stopped, so that a test runs the steps itself, and the
 // port open on the simulated stepper controller as the device search leaves it.
 
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -67,6 +68,27 @@ class PolledWindow : public StepperWindows {
       s.suppressionShift = 0;
       s.counterIncrement = 1;
     });
+  }
+  // A person goes from page to page while the polls run, one visit each time the controller
+  // has had `every` more requests, doing `beforeVisit` first; until the condition holds.
+  bool visitPagesUntil(std::size_t every, const std::function<void()>& beforeVisit,
+                       const std::function<bool()>& condition, std::chrono::seconds limit) {
+    ui::SpeedButton* const pages[] = {&main().SpeedButton_Drucker, &main().SpeedButton_Steuerung,
+                                      &main().SpeedButton_Optionen};
+    std::size_t visits = 0;
+    std::size_t nextVisitAt = 0;
+    return serveUntil(
+        [&] {
+          // What the last turn showed is looked at before a visit changes the page.
+          if (condition()) return true;
+          if (stepper_->requestCount() >= nextVisitAt) {
+            beforeVisit();
+            pages[visits++ % 3]->click();
+            nextVisitAt = stepper_->requestCount() + every;
+          }
+          return false;
+        },
+        limit);
   }
   std::vector<devsim::LineRequest> requestsOf(uint8_t command) const {
     std::vector<devsim::LineRequest> found;

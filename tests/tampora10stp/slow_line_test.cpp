@@ -49,17 +49,10 @@ TEST_F(SlowLine, EveryValueShownComesFromItsOwnRequest) {
       {main().Panel_MaschineStatus.caption(), "Gerät suchen", "Gerät suchen.", "Gerät suchen..", "Gerät suchen..."});
   // A person goes from page to page; all three polls run on each, and every visit reads the
   // controller's name again.
-  ui::SpeedButton* const pages[] = {&main().SpeedButton_Drucker, &main().SpeedButton_Steuerung,
-                                    &main().SpeedButton_Optionen};
-  std::size_t visits = 0;
-  std::size_t nextVisitAt = 0;
-  EXPECT_TRUE(serveUntil(
+  EXPECT_TRUE(visitPagesUntil(
+      20, [] {},
       [&] {
         watch.look();
-        if (stepper_->requestCount() >= nextVisitAt) {
-          pages[visits++ % 3]->click();
-          nextVisitAt = stepper_->requestCount() + 20;
-        }
         return watch.everyOneShownItsOwn() && stepper_->requestCount() >= 100;
       },
       120s));

@@ -58,13 +58,9 @@ TEST_F(UiPainting, AWindowShownAndRepaintedIsOnTheScreenBeforeTheCallerWorksOn) 
   EXPECT_GT(counter.paints, before);
 }
 
-// The progress window of a printout stays minimised with the main window: each repaint paints
-// and returns, and what waits for the message loop (timers, calls from threads) still waits.
-TEST_F(UiPainting, AMinimisedWindowsRepaintTurnsNoMessageLoop) {
-  StatusForm f;
-  f.widget()->setWindowState(Qt::WindowMinimized);
-  f.show();
-  ASSERT_TRUE(f.widget()->isMinimized());
+// Each repaint of the progress window paints and returns: what waits for the message loop
+// (timers, calls from threads) still waits afterwards.
+void expectRepaintsTurnNoMessageLoop(StatusForm& f) {
   for (int percent : {0, 50, 100}) {
     SCOPED_TRACE(percent);
     bool timerRan = false;
@@ -72,9 +68,19 @@ TEST_F(UiPainting, AMinimisedWindowsRepaintTurnsNoMessageLoop) {
     f.panel.setCaption("In progress... " + std::to_string(percent) + " %");
     f.panel.repaint();
     f.repaint();
-    EXPECT_FALSE(timerRan);
+    EXPECT_FALSE(timerRan) << "the repaint turned the message loop";
     EXPECT_TRUE(uitest::waitUntil([&] { return timerRan; }));
   }
+}
+
+// The progress window of a printout stays minimised with the main window: each repaint paints
+// and returns, and what waits for the message loop (timers, calls from threads) still waits.
+TEST_F(UiPainting, AMinimisedWindowsRepaintTurnsNoMessageLoop) {
+  StatusForm f;
+  f.widget()->setWindowState(Qt::WindowMinimized);
+  f.show();
+  ASSERT_TRUE(f.widget()->isMinimized());
+  expectRepaintsTurnNoMessageLoop(f);
 }
 
 // The progress window, exposed once, is then covered or on another desktop: still shown and not
@@ -90,16 +96,7 @@ TEST_F(UiPainting, AWindowExposedOnceAndNowHiddenByTheWindowSystemIsNotWaitedFor
   ASSERT_TRUE(uitest::waitUntil([&] { return !f.widget()->windowHandle()->isExposed(); }));
   ASSERT_TRUE(f.visible() && f.widget()->isVisible());
   ASSERT_FALSE(f.widget()->isMinimized());
-  for (int percent : {0, 50, 100}) {
-    SCOPED_TRACE(percent);
-    bool timerRan = false;
-    QTimer::singleShot(0, f.widget(), [&] { timerRan = true; });
-    f.panel.setCaption("In progress... " + std::to_string(percent) + " %");
-    f.panel.repaint();
-    f.repaint();
-    EXPECT_FALSE(timerRan) << "the repaint turned the message loop";
-    EXPECT_TRUE(uitest::waitUntil([&] { return timerRan; }));
-  }
+  expectRepaintsTurnNoMessageLoop(f);
 }
 
 // A text window as the information windows are: a memo for reading (on a disabled panel) that
