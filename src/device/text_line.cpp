@@ -105,16 +105,17 @@ bool settleOwedNames(platform::SerialHandle handle, uint32_t waitMs) {
 
 // On a line out of step, once no name request's answer is owed: the name request. The
 // controller's name as its answer puts the line in step; the lines before it are owed answers or
-// answers taken as lost. When the name request
-// is the caller's own, its first answer line is its answer, whatever name it gives (a device of
-// another kind), and only the right name puts the line in step.
+// answers taken as lost. When the name request is the caller's own, the first line after the
+// owed ones is its answer, whatever name it gives (a device of another kind); only the right
+// name puts the line in step.
 uint8_t proveLineInStep(platform::SerialHandle handle, uint32_t waitMs, LineBlock& answer, bool ownRequest) {
   answer.text[0] = '\0';
   // A name answer owed is waited for as long as one line's first byte: a search pass or a dialog
   // that waited longer would hold the person for what is mostly a lost answer.
   if (!settleOwedNames(handle, static_cast<uint32_t>(kStepRequest.size()) + kByteTimeoutMs))
     return kResultTransferError;
-  const std::size_t mostLines = answersOwed(handle) + kMostStrayLines;
+  const std::size_t owed = answersOwed(handle);
+  const std::size_t mostLines = owed + kMostStrayLines;
   // The purge drops what lost requests' answers left.
   if (!clearLineForRequest(handle, waitMs)) return kResultTransferError;
   LineBlock request{};
@@ -124,7 +125,7 @@ uint8_t proveLineInStep(platform::SerialHandle handle, uint32_t waitMs, LineBloc
     if (readLine(handle, answer, sent) != 0) break;
     const bool name = std::string_view(answer.text) == kStepAnswer;
     if (name) noteInStep(handle);
-    if (name || ownRequest) return kResultOk;
+    if (name || (ownRequest && line >= owed)) return kResultOk;
   }
   answer.text[0] = '\0';
   noteAnswerOwed(handle, true);

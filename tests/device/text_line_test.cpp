@@ -90,6 +90,19 @@ TEST_F(TextLine, AfterAFailedExchangeTheNameGoesFirstAndTheLinesBeforeItAreDropp
   EXPECT_STREQ(answer_.text, "a b c d");
 }
 
+TEST_F(TextLine, TheNameRequestAfterAFailedExchangeTakesTheLineAfterTheOwedOneForItsAnswer) {
+  uint8_t failed = 0xFF, result = 0xFF;
+  // Another kind of device, whose late answer to "10" comes first.
+  const std::vector<std::string> seen = serve({"", "2 0 0 0\rOther name\r"}, [&] {
+    failed = exchange("10\r");
+    result = exchange("12\r");
+  });
+  EXPECT_EQ(failed, device::kResultTransferError);
+  EXPECT_EQ(seen, (std::vector<std::string>{"10\r", "12\r"}));
+  EXPECT_EQ(result, device::kResultOk);
+  EXPECT_STREQ(answer_.text, "Other name");
+}
+
 TEST_F(TextLine, TheNameIsNoAnswerToAnotherRequest) {
   uint8_t first = 0xFF, second = 0xFF;
   const std::vector<std::string> seen = serve({"Ducta10stp\r", "Ducta10stp\r", "a b c d\r"}, [&] {

@@ -32,8 +32,7 @@ class LateController : public PolledWindow, public testing::WithParamInterface<L
     ASSERT_NO_FATAL_FAILURE(PolledWindow::SetUp());
     main().language = 0;
     presetReadyController();
-    // Where a search that six failed status reads start looks for the controller.
-    useComPorts("3=" + sim_.path() + ":VCP");
+    ASSERT_NO_FATAL_FAILURE(openAsComPort(3));
   }
   // The polls run, a person goes from page to page and opens the drive and suppression dialogs
   // now and then, pressing OK where one opens; until the controller has had `requests` more.

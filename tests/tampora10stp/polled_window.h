@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "device/stepper_commands.h"
@@ -54,6 +55,17 @@ class PolledWindow : public StepperWindows {
     devsim::StepperState s = stepper_->state();
     edit(s);
     stepper_->setState(s);
+  }
+  // The simulated line is also the COM port numbered n, where a search that six failed status
+  // reads start finds it; the window's port is opened under that number too, so that what the
+  // line still owes stays with it when the search closes and opens it again.
+  void openAsComPort(int n) {
+    useComPorts(std::to_string(n) + "=" + sim_.path() + ":VCP");
+    device::comPortClose(device::comPortHandle);
+    device::comPortHandle = device::comPortOpen(static_cast<uint32_t>(n));
+    ASSERT_NE(device::comPortHandle, platform::kInvalidSerialHandle);
+    ASSERT_EQ(device::comPortSetup(device::comPortHandle, 19200), 0);
+    ASSERT_NO_FATAL_FAILURE(testsupport::awaitFirstAnswer(sim_, *stepper_));
   }
   // A ready controller whose printer-page settings each read as a text of their own: 45 mm
   // and 16 ms, a positive start edge 37 ms late, no suppression, an increment of 1.

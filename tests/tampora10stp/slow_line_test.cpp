@@ -21,12 +21,11 @@ class SlowLine : public PolledWindow {
       s.userBase = 23456;
       s.resetStamp = {0x1903, 0x0B09, 0x0705};
     });
+    ASSERT_NO_FATAL_FAILURE(openAsComPort(3));
     // 90 ms before the first byte, then one every 12 ms (4800 baud's pace and more).
     sim_.setFirstByteDelay(90ms);
     sim_.setAnswerByteGap(12ms);
     sim_.clearReceived();
-    // Where a search that six failed status reads start finds the controller again.
-    useComPorts("3=" + sim_.path() + ":VCP");
   }
 };
 
