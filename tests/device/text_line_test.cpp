@@ -77,42 +77,38 @@ TEST_F(TextLine, ASilentControllerFailsAfterTheRequestLengthPlus100Ms) {
   EXPECT_STREQ(answer_.text, "");
 }
 
-TEST_F(TextLine, AfterAFailedExchangeTheNameGoesFirstAndTheLinesBeforeItAreDropped) {
-  uint8_t failed = 0xFF, result = 0xFF;
-  // The late answer to "10" comes just after the name request, then the name.
-  const std::vector<std::string> seen = serve({"", "2 0 0 0\rDucta10stp\r", "a b c d\r"}, [&] {
-    failed = exchange("10\r");
-    result = exchange("16\r");
-  });
-  EXPECT_EQ(failed, device::kResultTransferError);
-  EXPECT_EQ(seen, (std::vector<std::string>{"10\r", "12\r", "16\r"}));
-  EXPECT_EQ(result, device::kResultOk);
-  EXPECT_STREQ(answer_.text, "a b c d");
-}
-
-TEST_F(TextLine, TheNameRequestAfterAFailedExchangeTakesTheLineAfterTheOwedOneForItsAnswer) {
-  uint8_t failed = 0xFF, result = 0xFF;
-  // Another kind of device, whose late answer to "10" comes first.
-  const std::vector<std::string> seen = serve({"", "2 0 0 0\rOther name\r"}, [&] {
-    failed = exchange("10\r");
-    result = exchange("12\r");
-  });
-  EXPECT_EQ(failed, device::kResultTransferError);
-  EXPECT_EQ(seen, (std::vector<std::string>{"10\r", "12\r"}));
-  EXPECT_EQ(result, device::kResultOk);
-  EXPECT_STREQ(answer_.text, "Other name");
-}
-
-TEST_F(TextLine, TheNameIsNoAnswerToAnotherRequest) {
-  uint8_t first = 0xFF, second = 0xFF;
-  const std::vector<std::string> seen = serve({"Ducta10stp\r", "Ducta10stp\r", "a b c d\r"}, [&] {
-    first = exchange("16\r");
-    second = exchange("16\r");
-  });
-  EXPECT_EQ(first, device::kResultTransferError);
-  EXPECT_EQ(seen, (std::vector<std::string>{"16\r", "12\r", "16\r"}));
-  EXPECT_EQ(second, device::kResultOk);
-  EXPECT_STREQ(answer_.text, "a b c d");
+// A failed exchange leaves its answer owed: the next exchange first asks for the name, drops the
+// lines that come before it, and only then sends its own request; the name request's own answer
+// is the first line after the owed ones.
+TEST_F(TextLine, AfterAFailedExchangeTheLineIsProvedByTheNameFirst) {
+  const struct {
+    const char* what;
+    std::string first;
+    std::vector<std::string> answers;  // the far end's answer to each request it reads
+    std::string second;
+    std::vector<std::string> seen;
+    std::string answer;
+  } cases[] = {
+      {"the late answer comes just after the name request", "10\r",
+       {"", "2 0 0 0\rDucta10stp\r", "a b c d\r"}, "16\r", {"10\r", "12\r", "16\r"}, "a b c d"},
+      {"the name answering another request is an earlier one's", "16\r",
+       {"Ducta10stp\r", "Ducta10stp\r", "a b c d\r"}, "16\r", {"16\r", "12\r", "16\r"}, "a b c d"},
+      {"a device of another kind answers the name request after the owed line", "10\r",
+       {"", "2 0 0 0\rOther name\r"}, "12\r", {"10\r", "12\r"}, "Other name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    device::noteInStep(device::comPortHandle);
+    uint8_t failed = 0xFF, result = 0xFF;
+    const std::vector<std::string> seen = serve(c.answers, [&] {
+      failed = exchange(c.first);
+      result = exchange(c.second);
+    });
+    EXPECT_EQ(failed, device::kResultTransferError);
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(result, device::kResultOk);
+    EXPECT_EQ(std::string(answer_.text), c.answer);
+  }
 }
 
 TEST_F(TextLine, NoPortSendsNothingAndKeepsTheAnswer) {
