@@ -178,6 +178,8 @@ uint8_t wifiQuery(std::string_view text, std::string& result) {
 
 bool isDucta10stp() { return StepperInfo.deviceName == kControllerName; }
 
+uint8_t devConfirmInStep() { return confirmLineInStep(comPortHandle); }
+
 bool probeFramedController() {
   if (comPortHandle == platform::kInvalidSerialHandle) return false;
   if (!clearLineForRequest(comPortHandle, answerSpanMs(kProbeAnswerMax, kProbeByteTimeoutMs))) return false;

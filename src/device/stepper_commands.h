@@ -157,6 +157,9 @@ uint8_t wifiQuery(std::string_view text, std::string& result);
 
 // The last name read is exactly the controller's name. No traffic.
 bool isDucta10stp();
+// Proves the program's line in step (text_line.h): kResultOk when the values read just before
+// were the controller's answers to their own requests.
+uint8_t devConfirmInStep();
 // Sends the framed name request of the belt and stamp controllers and tells whether one of them
 // answers (a name beginning with "Ducta" or "DedezivoDivido10"). The answer's CRC is not tested.
 bool probeFramedController();

@@ -163,6 +163,16 @@ uint8_t exchangeLine(platform::SerialHandle handle, LineRequest request) {
   return kResultOk;
 }
 
+uint8_t confirmLineInStep(platform::SerialHandle handle) {
+  if (handle == platform::kInvalidSerialHandle) return kResultPortNotOpen;
+  noteOutOfStep(handle);
+  LineBlock answer;
+  const uint32_t span = answerSpanMs(kLineAnswerMax + 1, static_cast<uint32_t>(kStepRequest.size()) + kByteTimeoutMs);
+  return proveLineInStep(handle, span, answer, false);
+}
+
+void rejectAnswer(platform::SerialHandle handle) { noteAnswerOwed(handle, false); }
+
 bool isSendableText(std::string_view text) {
   for (char c : text)
     if (c < 0x20 || c > 0x7E) return false;

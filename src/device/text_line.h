@@ -55,6 +55,13 @@ uint32_t answerSpanMs(std::size_t bufferSize, uint32_t byteTimeoutMs);
 // sends the request and reads the answer: kResultOk, kResultTransferError, or
 // kResultPortNotOpen (nothing sent, the answer block untouched).
 uint8_t exchangeLine(platform::SerialHandle handle, LineRequest request);
+// Proves the line in step now, whatever its state: the proof request goes out on a purged line and
+// its answer must be the very next line, none dropped before it. kResultOk then: the answers read
+// just before on this line were their requests' own. Otherwise the line is out of step.
+uint8_t confirmLineInStep(platform::SerialHandle handle);
+// The answer of the last exchange does not fit its request: it is taken for an earlier request's,
+// the line goes out of step and the request's own answer is owed.
+void rejectAnswer(platform::SerialHandle handle);
 
 // True when every character of the text may travel inside a request line: printable ASCII only.
 // A carriage return, line feed or other control character would end the line early and send the
