@@ -3,8 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "device/line_quiet.h"
-#include "device/line_step.h"
+#include "device/line_discipline.h"
 
 namespace device {
 
@@ -75,9 +74,7 @@ platform::SerialHandle comPortOpen(uint32_t n) {
   const platform::SerialHandle handle = platform::serialOpen(comPortOpenName(n));
   if (handle == platform::kInvalidSerialHandle) return platform::kInvalidSerialHandle;
   platform::serialPurge(handle);
-  // The controller may still be answering a request made before the port was last closed.
-  markLineBusy(handle);
-  resumeLineStep(handle, static_cast<int32_t>(n));
+  openLine(handle, static_cast<int32_t>(n));
   comPortNumber = static_cast<int32_t>(n);
   return handle;
 }
@@ -89,8 +86,7 @@ int32_t comPortClose(platform::SerialHandle& handle) {
   }
   platform::serialPurge(handle);
   if (!platform::serialClose(handle)) return -1;
-  forgetLine(handle);
-  parkLineStep(handle, comPortNumber);
+  closeLine(handle, comPortNumber);
   handle = platform::kInvalidSerialHandle;
   comPortNumber = -1;
   return 0;
@@ -144,7 +140,9 @@ int32_t comReadByte(platform::SerialHandle handle, uint8_t& destination, uint32_
   if (!setCallTimeouts(handle, timeoutMs)) return -2;
   std::size_t received = 0;
   if (!platform::serialRead(handle, &destination, 1, received)) return -3;
-  return received == 1 ? 1 : -4;
+  if (received != 1) return -4;
+  noteByteCame(handle);
+  return 1;
 }
 
 int32_t comWriteByte(platform::SerialHandle handle, uint8_t value, uint32_t timeoutMs) {

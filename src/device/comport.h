@@ -34,7 +34,7 @@ uint32_t comPortFindNext(uint32_t after, uint8_t wantSerialUsb, uint8_t wantBlue
 
 // The name comPortOpen opens for port n: "COMn" up to 9, "\\.\COMn" from 10.
 std::string comPortOpenName(uint32_t n);
-// Opens COMn exclusively and purges it; its line counts as busy until quiet (line_quiet.h). Sets
+// Opens COMn exclusively and purges it; its line counts as busy until quiet (line_discipline.h). Sets
 // comPortNumber on success. The handle, or
 // platform::kInvalidSerialHandle (n = 0, above 256, or the port cannot be opened).
 platform::SerialHandle comPortOpen(uint32_t n);

@@ -4,7 +4,7 @@
 
 #include "device/command.h"
 #include "device/comport.h"
-#include "device/line_quiet.h"
+#include "device/line_discipline.h"
 #include "device/text_line.h"
 #include "platform/system.h"
 

@@ -6,7 +6,7 @@
 #include "device/answer_deadline.h"
 #include "device/comport.h"
 #include "device/crc.h"
-#include "device/line_quiet.h"
+#include "device/line_discipline.h"
 
 namespace device {
 

@@ -61,9 +61,9 @@ int frameSend(platform::SerialHandle handle, DeviceFrame& frame);
 // bytes. 0, or the failing step: -1 start, -2 control, -3 control lacks 0x21, -4 command,
 // -5 length (missing or above 130), -7 data, -8 CRC low, -9 CRC high, -10 end, and for a complete
 // frame -11 start byte not 02, -12 CRC low, -13 CRC high, -14 end byte not 03. A failure leaves
-// the line busy (line_quiet.h): the answer may still come, late or in part.
+// the line busy (line_discipline.h): the answer may still come, late or in part.
 int frameReceive(platform::SerialHandle handle, DeviceFrame& answer, uint32_t firstByteTimeoutMs);
-// One request and its answer: clears the line (see line_quiet.h: a busy line gives
+// One request and its answer: clears the line (see line_discipline.h: a busy line gives
 // kResultTransferError with nothing sent), sends, receives and checks. kResultOk,
 // kResultTransferError, kResultPortNotOpen or kResultLimitedMode (nothing sent).
 uint8_t deviceTransact(platform::SerialHandle handle, DeviceRequest request);

@@ -7,7 +7,7 @@
 #include "device/command.h"
 #include "device/comport.h"
 #include "device/frame.h"
-#include "device/line_quiet.h"
+#include "device/line_discipline.h"
 #include "device/stepper_line_command.h"
 #include "device/text_line.h"
 #include "device/trigger.h"

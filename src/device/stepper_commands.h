@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "device/line_step.h"
+#include "device/line_discipline.h"
 #include "device/result.h"
 #include "device/stepper_records.h"
 

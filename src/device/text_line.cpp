@@ -7,8 +7,7 @@
 
 #include "device/answer_deadline.h"
 #include "device/comport.h"
-#include "device/line_quiet.h"
-#include "device/line_step.h"
+#include "device/line_discipline.h"
 #include "device/result.h"
 #include "platform/system.h"
 
@@ -81,97 +80,161 @@ int readLine(platform::SerialHandle handle, LineBlock& answer, int sentCount) {
 
 namespace {
 
-// Lines beyond the owed answers that may come before the name when the line is put in step
-// (answers taken as lost); a peer that sends more is not in step.
+// Lines beyond the owed answers that may come before the proof's answer (answers taken as lost); a
+// peer that sends more is not in step.
 constexpr std::size_t kMostStrayLines = 2;
 
 using Clock = std::chrono::steady_clock;
 
-bool isStepRequest(const LineBlock& request) { return std::string_view(request.text) == kStepRequest; }
+enum class Read { Line, Nothing, Broken };
 
-// Reads owed answers until no name request's answer is owed, within waitMs; on a poll tick,
-// which comes again soon, without waiting.
-bool settleOwedNames(platform::SerialHandle handle, uint32_t waitMs) {
+// readLine, telling an answer that did not start (it may still come, whole) from one that came
+// broken (cut off, over-long: it will not come again).
+Read readAnswer(platform::SerialHandle handle, LineBlock& answer, int sentCount) {
+  std::span<uint8_t> buffer(reinterpret_cast<uint8_t*>(answer.text), kLineAnswerMax + 1);
+  std::size_t length = 0;
+  const int result =
+      receiveUntil(handle, buffer, kLineEnd, 0, static_cast<uint32_t>(sentCount) + kByteTimeoutMs, length);
+  answer.text[result == 0 ? length : 0] = '\0';
+  if (result == 0) return Read::Line;
+  return result == -1 && length == 0 ? Read::Nothing : Read::Broken;
+}
+
+// A request went out and its answer did not come: owed, unless what came was it, broken.
+void noteAnswerLost(platform::SerialHandle handle, AnswerKind kind, Read read) {
+  if (read == Read::Broken)
+    noteOutOfStep(handle);
+  else
+    noteAnswerOwed(handle, kind);
+}
+
+// Reads owed answers until a proof can be told from every answer owed, within waitMs; on a poll
+// tick, which comes again soon, without waiting.
+Proof settleOwedAnswers(platform::SerialHandle handle, uint32_t waitMs) {
   const Clock::time_point until = Clock::now() + std::chrono::milliseconds(waitMs);
-  while (nameAnswerOwed(handle)) {
+  for (;;) {
+    const Proof proof = usableProof(handle);
+    if (proof != Proof::None) return proof;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
-    if (busyLineSkipped() || left <= 0) return false;
+    if (busyLineSkipped() || left <= 0) return Proof::None;
     LineBlock line;
     const auto wait = static_cast<uint32_t>(std::min<long long>(left, kByteTimeoutMs));
     if (receiveLine(handle, line, wait) == 0) noteLateAnswer(handle, line.text);
   }
-  return true;
 }
 
-// On a line out of step, once no name request's answer is owed: the name request. The
-// controller's name as its answer puts the line in step; the lines before it are owed answers or
-// answers taken as lost. When the name request is the caller's own, the first line after the
-// owed ones is its answer, whatever name it gives (a device of another kind); only the right
-// name puts the line in step.
-uint8_t proveLineInStep(platform::SerialHandle handle, uint32_t waitMs, LineBlock& answer, bool ownRequest) {
+AnswerKind answerKindOf(Proof proof) { return proof == Proof::Name ? AnswerKind::Name : AnswerKind::Version; }
+
+// On a line out of step: the proof request, the name or the firmware version, whichever no owed
+// answer can be mistaken for. Its answer puts the line in step; the lines before it are owed
+// answers or answers taken as lost. With mostStray 0 no line beyond the owed ones may come first.
+// When the caller's own request is the name request and the name proves the line, the proof is its
+// exchange: the first line after the owed ones is its answer, whatever name it gives (a device of
+// another kind), and `answered` says so; only the right name puts the line in step.
+uint8_t proveLineInStep(platform::SerialHandle handle, uint32_t waitMs, LineBlock& answer, bool ownNameRequest,
+                        std::size_t mostStray, bool& answered) {
   answer.text[0] = '\0';
-  // A name answer owed is waited for as long as one line's first byte: a search pass or a dialog
-  // that waited longer would hold the person for what is mostly a lost answer.
-  if (!settleOwedNames(handle, static_cast<uint32_t>(kStepRequest.size()) + kByteTimeoutMs))
-    return kResultTransferError;
+  answered = false;
+  // An answer owed that leaves no proof is waited for as long as one line's first byte: a search
+  // pass or a dialog that waited longer would hold the person for what is mostly a lost answer.
+  const Proof proof = settleOwedAnswers(handle, static_cast<uint32_t>(kStepRequest.size()) + kByteTimeoutMs);
+  if (proof == Proof::None) return kResultTransferError;
   const std::size_t owed = answersOwed(handle);
-  const std::size_t mostLines = owed + kMostStrayLines;
+  const std::size_t mostLines = owed + mostStray;
   // The purge drops what lost requests' answers left.
   if (!clearLineForRequest(handle, waitMs)) return kResultTransferError;
   LineBlock request{};
-  kStepRequest.copy(request.text, kStepRequest.size());
+  proofRequest(proof).copy(request.text, proofRequest(proof).size());
+  const bool own = ownNameRequest && proof == Proof::Name;
   const int sent = sendLine(handle, request);
+  Read read = Read::Nothing;
   for (std::size_t line = 0; sent >= 0 && line <= mostLines; ++line) {
-    if (readLine(handle, answer, sent) != 0) break;
-    const bool name = std::string_view(answer.text) == kStepAnswer;
-    if (name) noteInStep(handle);
-    if (name || (ownRequest && line >= owed)) return kResultOk;
+    read = readAnswer(handle, answer, sent);
+    if (read != Read::Line) break;
+    const bool proved = provesLine(handle, proof, answer.text);
+    if (proved)
+      noteInStep(handle);
+    else
+      noteLateAnswer(handle, answer.text);
+    // The controller's name answers the name request whether it is the owed one's or its own.
+    if (own && (proved || line >= owed)) {
+      answered = true;
+      return kResultOk;
+    }
+    if (proved) {
+      answer.text[0] = '\0';
+      return kResultOk;
+    }
   }
   answer.text[0] = '\0';
-  noteAnswerOwed(handle, true);
+  noteAnswerLost(handle, answerKindOf(proof), read);
+  if (proof == Proof::Version) forgetVersion(handle);
   return kResultTransferError;
+}
+
+uint32_t answerSpanFor(std::size_t requestBytes) {
+  return answerSpanMs(kLineAnswerMax + 1, static_cast<uint32_t>(requestBytes) + kByteTimeoutMs);
 }
 
 }  // namespace
 
 uint8_t exchangeLine(platform::SerialHandle handle, LineRequest request) {
   if (handle == platform::kInvalidSerialHandle) return kResultPortNotOpen;
-  const auto requestBytes = static_cast<uint32_t>(strnlen(request.request.text, sizeof request.request.text));
-  const uint32_t span = answerSpanMs(kLineAnswerMax + 1, requestBytes + kByteTimeoutMs);
-  const bool stepRequest = isStepRequest(request.request);
+  const std::string_view text(request.request.text, strnlen(request.request.text, sizeof request.request.text));
+  const uint32_t span = answerSpanFor(text.size());
+  const AnswerKind kind = answerKindOf(text);
+  // A line waiting before the request came for none: an answer taken for its request's may not
+  // have been.
+  if (lineInStep(handle) && strayBytesWaiting(handle)) noteOutOfStep(handle);
   if (!lineInStep(handle)) {
     // No answer can be told from another's until the line is in step again.
-    const uint8_t proof = proveLineInStep(handle, span, request.answer, stepRequest);
-    if (stepRequest || proof != kResultOk) return proof;
+    bool answered = false;
+    const uint8_t proof =
+        proveLineInStep(handle, span, request.answer, kind == AnswerKind::Name, kMostStrayLines, answered);
+    if (answered || proof != kResultOk) return proof;
   }
   if (!clearLineForRequest(handle, span)) {
     noteOutOfStep(handle);
     return kResultTransferError;
   }
   const int sent = sendLine(handle, request.request);
-  // A request cut short may still reach the controller whole, with the next one's bytes.
-  if (sent < 0 || readLine(handle, request.answer, sent) != 0) {
-    noteAnswerOwed(handle, stepRequest);
+  if (sent < 0) {
+    // A request cut short may still reach the controller whole, with the next one's bytes.
+    noteAnswerOwed(handle, kind);
     return kResultTransferError;
   }
-  if (!stepRequest && std::string_view(request.answer.text) == kStepAnswer) {
-    // The name answers only the name request: this line is an earlier one's, this one's is owed.
+  const Read read = readAnswer(handle, request.answer, sent);
+  if (read != Read::Line) {
+    noteAnswerLost(handle, kind, read);
+    return kResultTransferError;
+  }
+  if (!answerTellsItsRequest(handle, kind, request.answer.text)) {
+    // This line is an earlier request's, this one's is owed.
+    noteLateAnswer(handle, request.answer.text);
     request.answer.text[0] = '\0';
-    noteAnswerOwed(handle, false);
+    noteAnswerOwed(handle, kind);
     return kResultTransferError;
   }
+  noteAnswerInStep(handle, kind, request.answer.text);
   return kResultOk;
 }
 
 uint8_t confirmLineInStep(platform::SerialHandle handle) {
   if (handle == platform::kInvalidSerialHandle) return kResultPortNotOpen;
+  // The reads made just before count only if nothing came between them and the proof.
+  const bool wasInStep = !strayBytesWaiting(handle) && lineInStep(handle);
   noteOutOfStep(handle);
   LineBlock answer;
-  const uint32_t span = answerSpanMs(kLineAnswerMax + 1, static_cast<uint32_t>(kStepRequest.size()) + kByteTimeoutMs);
-  return proveLineInStep(handle, span, answer, false);
+  bool answered = false;
+  const uint8_t proof =
+      proveLineInStep(handle, answerSpanFor(kStepRequest.size()), answer, false, 0, answered);
+  return wasInStep ? proof : kResultTransferError;
 }
 
-void rejectAnswer(platform::SerialHandle handle) { noteAnswerOwed(handle, false); }
+void rejectAnswer(platform::SerialHandle handle) {
+  // What came was an earlier request's line: this one's may still come.
+  noteAnswerOwed(handle, AnswerKind::Values);
+}
 
 bool isSendableText(std::string_view text) {
   for (char c : text)

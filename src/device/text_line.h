@@ -44,14 +44,14 @@ int receiveLine(platform::SerialHandle handle, LineBlock& answer, uint32_t byteT
 // within byteTimeoutMs, the time of a full buffer and one more byte at 19200 baud, and 100 ms;
 // past that a byte counts as not arrived. 0; -1 a byte did not arrive;
 // -2 a byte arrived with the buffer full (without waiting for the rest). A failure leaves the line
-// busy (line_quiet.h). Shared by the line transport and the probes for the other kind of
+// busy (line_discipline.h). Shared by the line transport and the probes for the other kind of
 // controller.
 int receiveUntil(platform::SerialHandle handle, std::span<uint8_t> buffer, uint8_t end, std::size_t endFrom,
                  uint32_t byteTimeoutMs, std::size_t& length);
 // How long receiveUntil may take at most with a buffer of that size: what a request may wait for
 // a quiet line.
 uint32_t answerSpanMs(std::size_t bufferSize, uint32_t byteTimeoutMs);
-// Clears the line (a busy one gives kResultTransferError with nothing sent, see line_quiet.h),
+// Clears the line (a busy one gives kResultTransferError with nothing sent, see line_discipline.h),
 // sends the request and reads the answer: kResultOk, kResultTransferError, or
 // kResultPortNotOpen (nothing sent, the answer block untouched).
 uint8_t exchangeLine(platform::SerialHandle handle, LineRequest request);

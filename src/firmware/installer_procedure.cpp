@@ -4,7 +4,7 @@
 
 #include "settings/configuration.h"
 #include "device/comport.h"
-#include "device/line_quiet.h"
+#include "device/line_discipline.h"
 #include "firmware/form_zip_unzip.h"
 #include "platform/process.h"
 #include "platform/system.h"

@@ -4,7 +4,6 @@
 
 #include "device/comport.h"
 #include "device/device_info.h"
-#include "device/line_quiet.h"
 #include "device/result.h"
 #include "platform/system.h"
 
@@ -23,7 +22,6 @@ bool isAcceptedControllerName(const std::string& name) {
 
 search::ControllerProbe::Verdict FramedControllerProbe::probe() {
   if (device::probeStepperController()) return Verdict::OtherKind;
-  device::takeLineAsQuiet(device::comPortHandle);
   if (device::devGetStatus(1, 16) != device::kResultOk) {
     platform::sleepMs(kStepSleepMs);
     return Verdict::Nothing;

@@ -5,7 +5,7 @@
 
 #include "device/controller_text.h"
 #include "device/device_info.h"
-#include "device/line_quiet.h"
+#include "device/line_discipline.h"
 #include "device/result.h"
 #include "device/setting_commands.h"
 #include "dialogs/form_enable_ausgang_einstellungen.h"

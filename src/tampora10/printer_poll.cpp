@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "device/device_info.h"
-#include "device/line_quiet.h"
+#include "device/line_discipline.h"
 #include "device/result.h"
 #include "device/setting_commands.h"
 #include "dialogs/form_zaehler.h"

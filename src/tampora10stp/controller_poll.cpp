@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "device/controller_text.h"
-#include "device/line_quiet.h"
+#include "device/line_discipline.h"
 #include "device/stepper_commands.h"
 #include "tampora10stp/form_main.h"
 

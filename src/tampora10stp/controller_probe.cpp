@@ -3,7 +3,6 @@
 #include <string>
 
 #include "device/comport.h"
-#include "device/line_quiet.h"
 #include "device/result.h"
 #include "device/stepper_commands.h"
 #include "platform/system.h"
@@ -22,7 +21,6 @@ search::ControllerProbe::Verdict StepperControllerProbe::probe() {
     platform::sleepMs(kStepSleepMs);
     return name == device::stepper::kControllerName ? Verdict::OwnController : Verdict::Nothing;
   }
-  device::takeLineAsQuiet(device::comPortHandle);
   if (device::stepper::probeFramedController()) return Verdict::OtherKind;
   platform::sleepMs(kStepSleepMs);
   return Verdict::Nothing;

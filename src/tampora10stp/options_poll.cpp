@@ -2,7 +2,7 @@
 // network of the WiFi module, whose answer may take half a second, once after every page change
 // and then every 15 s. It also keeps the signal-light and stop-output dialogs' values current.
 #include "device/controller_text.h"
-#include "device/line_quiet.h"
+#include "device/line_discipline.h"
 #include "device/stepper_commands.h"
 #include "dialogs/form_enable_ausgang_einstellungen.h"
 #include "dialogs/form_signalleuchte_einstellungen.h"

@@ -3,7 +3,7 @@
 // counters, and the machine-state text.
 #include <cstdio>
 
-#include "device/line_quiet.h"
+#include "device/line_discipline.h"
 #include "device/stepper_commands.h"
 #include "dialogs/form_zaehler.h"
 #include "dialogs/form_zaehler_user.h"

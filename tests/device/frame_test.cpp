@@ -9,7 +9,7 @@
 
 #include "device/comport.h"
 #include "device/crc.h"
-#include "device/line_quiet.h"
+#include "device/line_discipline.h"
 #include "support/pty_pair.h"
 
 namespace {

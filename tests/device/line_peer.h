@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "device/comport.h"
-#include "device/line_step.h"
+#include "device/line_discipline.h"
 #include "device/stepper_records.h"
 #include "support/program_port.h"
 #include "support/pty_pair.h"

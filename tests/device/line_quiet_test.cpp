@@ -2,7 +2,7 @@
 // quiet, and no answer is taken from it. Against the simulated controllers, which start their
 // answers late and trickle them, on a pseudo-terminal opened as the program's COM5.
 
-#include "device/line_quiet.h"
+#include "device/line_discipline.h"
 
 #include <gtest/gtest.h>
 
@@ -131,17 +131,17 @@ class LineQuiet : public ::testing::TestWithParam<Kind> {
   Protocol protocol_;
 };
 
-TEST_P(LineQuiet, EveryExchangeButACompleteOneLeavesTheLineBusy) {
+// The quiet time counts from the last byte that came: a line silent through the reader's whole
+// wait is quiet at once, one whose answer is still coming is busy until the tail has passed.
+TEST_P(LineQuiet, OnlyATailStillComingKeepsTheLineBusy) {
   // A complete answer leaves nothing on the line: the next request may go at once.
   ASSERT_EQ(protocol_.shortAnswer(), device::kResultOk);
   EXPECT_TRUE(device::lineQuietNow(device::comPortHandle)) << "after a complete answer";
 
-  // An answer that is late may still come.
   const std::shared_ptr<devsim::Device> controller = sim_.attached();
   sim_.attach(nullptr);
   EXPECT_EQ(protocol_.shortAnswer(), device::kResultTransferError);
-  EXPECT_FALSE(device::lineQuietNow(device::comPortHandle)) << "after no answer";
-  EXPECT_TRUE(device::waitLineQuiet(device::comPortHandle, 30000));
+  EXPECT_TRUE(device::lineQuietNow(device::comPortHandle)) << "after no answer";
   sim_.attach(controller);
 
   ASSERT_NO_FATAL_FAILURE(breakOffLongAnswer());
@@ -150,13 +150,16 @@ TEST_P(LineQuiet, EveryExchangeButACompleteOneLeavesTheLineBusy) {
   EXPECT_EQ(sim_.pendingBytes(), 0u);
 }
 
+// An answer that starts after its reader gave up cannot be waited for; it is told from the next
+// request's by its command (framed) or as an owed line (text line).
 TEST_P(LineQuiet, AnAnswerThatComesTooLateIsNotTakenForTheNextOne) {
-  // The answer starts a little after the first byte's time-out (about 110 ms).
+  // The long answer starts a little after the first byte's time-out (about 110 ms).
   sim_.setAnswerByteGap(0ms);
   sim_.setFirstByteDelay(160ms);
-  ASSERT_EQ(protocol_.shortAnswer(), device::kResultTransferError);
+  ASSERT_EQ(protocol_.longAnswer(), device::kResultTransferError);
   sim_.setFirstByteDelay(0ms);
-  expectOwnAnswerOnceQuiet();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return protocol_.shortAnswer() == device::kResultOk; }, 30s));
+  EXPECT_TRUE(protocol_.shortAnswerIsItsOwn());
 }
 
 TEST_P(LineQuiet, APollTickSkipsItsRequestWhileTheTailComes) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "device/line_step.h"
+#include "device/line_discipline.h"
 #include "device/result.h"
 #include "line_peer.h"
 
@@ -63,11 +63,62 @@ TEST_F(TextLine, AnswerLinesUpToTheirCarriageReturn) {
   }
 }
 
-TEST_F(TextLine, BytesBehindTheLineAreGoneBeforeTheNextRequest) {
-  serveOne("1 2 3 4\r\nstale\r", [&] { EXPECT_EQ(exchange("10\r"), device::kResultOk); });
-  ASSERT_TRUE(pty_.drain(50).empty());
-  serveOne("5\r", [&] { EXPECT_EQ(exchange("11\r"), device::kResultOk); });
-  EXPECT_STREQ(answer_.text, "5");
+// The line feed some firmware adds after an answer is dropped before the next request; a line that
+// no request accounts for puts the line out of step: the name proves it before the next request.
+TEST_F(TextLine, WhatWaitsBeforeARequestIsDroppedAndALineProvesTheLineFirst) {
+  const struct {
+    const char* what;
+    std::string first;
+    std::vector<std::string> answers;
+    std::vector<std::string> seen;
+  } cases[] = {
+      {"a line feed", "1 2 3 4\r\n", {"5\r"}, {"11\r"}},
+      {"a line behind the answer", "1 2 3 4\r\nstale\r", {"Ducta10stp\r", "5\r"}, {"12\r", "11\r"}},
+      {"the answer twice", "1 2 3 4\r1 2 3 4\r", {"Ducta10stp\r", "5\r"}, {"12\r", "11\r"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    device::noteInStep(device::comPortHandle);
+    serveOne(c.first, [&] { EXPECT_EQ(exchange("10\r"), device::kResultOk); });
+    ASSERT_TRUE(pty_.drain(50).empty());
+    uint8_t result = 0xFF;
+    EXPECT_EQ(serve(c.answers, [&] { result = exchange("11\r"); }), c.seen);
+    EXPECT_EQ(result, device::kResultOk);
+    EXPECT_STREQ(answer_.text, "5");
+  }
+}
+
+// A lost answer costs its exchange and the proof, nothing more: the next exchange, on a poll tick
+// too, proves the line at once by a request whose answer no owed one can be taken for.
+TEST_F(TextLine, ALostAnswerCostsOneExchangeAndTheNextProvesTheLineAtOnce) {
+  const struct {
+    const char* what;
+    std::string first;
+    std::vector<std::string> answers;  // the far end's answer to each request it reads
+    std::vector<std::string> seen;
+  } cases[] = {
+      {"the name answer lost: the firmware version proves the line", "12\r",
+       {"", "1.00\r", "5\r"}, {"12\r", "13\r", "10\r"}},
+      {"the name answer late: the firmware version proves the line", "12\r",
+       {"", "Ducta10stp\r1.00\r", "5\r"}, {"12\r", "13\r", "10\r"}},
+      {"an answer without its carriage return came: the name proves the line", "10\r",
+       {"1 2 3 4", "Ducta10stp\r", "5\r"}, {"10\r", "12\r", "10\r"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    device::noteInStep(device::comPortHandle);
+    uint8_t failed = 0xFF, result = 0xFF;
+    const std::vector<std::string> seen = serve(c.answers, [&] {
+      failed = exchange(c.first);
+      const device::SkipBusyLine tick;
+      result = exchange("10\r");
+    });
+    EXPECT_EQ(failed, device::kResultTransferError);
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(result, device::kResultOk);
+    EXPECT_STREQ(answer_.text, "5");
+    ASSERT_TRUE(device::waitLineQuiet(device::comPortHandle, 5000));
+  }
 }
 
 TEST_F(TextLine, ASilentControllerFailsAfterTheRequestLengthPlus100Ms) {

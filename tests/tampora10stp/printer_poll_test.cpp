@@ -1,6 +1,6 @@
 // The printer-page poll's status read against the simulated stepper-drive controller: the
 // machine-state text, the device panels, and the failures in a row that start the search.
-#include "device/line_quiet.h"
+#include "device/line_discipline.h"
 #include "device/stepper_commands.h"
 #include "dialogs/form_zaehler.h"
 #include "dialogs/form_zaehler_user.h"
@@ -135,9 +135,10 @@ TEST_F(PrinterPoll, ASuccessBetweenFailuresStartsTheCountAgain) {
     for (int failure = 0; failure < 5; ++failure) tick();
     EXPECT_EQ(main().statusFailures, 5);
     stepper_->setSilent(false);
-    // Right after a read that got no answer the line counts as busy for a byte time-out (a late
-    // answer may still come) and a tick counts as failed; the timer's interval keeps them apart.
-    ASSERT_TRUE(device::waitLineQuiet(device::comPortHandle, 5000));
+    // While both the name's and the firmware version's answers are owed, nothing can prove the
+    // line and a tick counts as failed, until they come or count as lost.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [] { return device::usableProof(device::comPortHandle) != device::Proof::None; }, std::chrono::seconds(30)));
     tick();
     EXPECT_EQ(main().statusFailures, 0);
     main().Timer_Jorvex.setTag(0);

@@ -240,9 +240,10 @@ TEST_F(Launchers, PresenceCheckNamesWhatItFound) {
     EXPECT_EQ(boxes()[0].text, c.text);
     EXPECT_EQ(boxes()[0].caption, "Tampora10 - Veltrax AG");
     EXPECT_EQ(boxes()[0].flags, 0x1010u);
-    // Nothing but name reads went out; to a silent controller again only once the answer to
-    // the last counts as lost.
-    EXPECT_EQ(stepper_->requestCount(), requestsOf(command::kName).size());
+    // Nothing but name reads went out, and to a silent controller the firmware version read that
+    // proves the line while a name answer is owed.
+    EXPECT_EQ(stepper_->requestCount(),
+              requestsOf(command::kName).size() + requestsOf(command::kFirmwareVersion).size());
     if (c.silent)
       EXPECT_GE(requestsOf(command::kName).size(), 1u);
     else
