@@ -11,6 +11,7 @@
 #include "device/comport.h"
 #include "device/device_info.h"
 #include "device/frame.h"
+#include "platform/process.h"
 #include "devsim/simulator.h"
 #include "dialogs/form_schrittgroesse.h"
 #include "dialogs/form_shift.h"
@@ -217,6 +218,26 @@ TEST_F(Launchers, APresenceCheckWhileAnEndIsPendingSendsNothing) {
         return ui::Application::instance().terminated();
       },
       30s));
+}
+
+// The pauses between the presence check's name reads make no wait while an end is pending. The
+// end is pending here for the line and the pauses alone, not yet heard by the program, so that
+// the check makes all its reads (each fails at once, nothing goes out) and a pause after each.
+TEST_F(Launchers, ThePresenceChecksPausesMakeNoWaitWhileAnEndIsPending) {
+  ASSERT_GE(platform::terminationSignalDescriptor(), 0);
+  sim_.controller().clearRequests();
+  const std::size_t received = sim_.receivedCount();
+  raise(SIGTERM);
+  const auto started = std::chrono::steady_clock::now();
+  const int found = Form_Main->checkController();
+  const auto took = std::chrono::steady_clock::now() - started;
+  platform::drainTerminationSignals();
+  platform::clearPendingTermination();
+  platform::restoreTerminationSignals();
+  EXPECT_EQ(found, 0);
+  // Ten pauses of 100 ms.
+  EXPECT_LT(took, 1s) << "the pauses waited";
+  EXPECT_EQ(sim_.receivedCount(), received) << "sent while the end was pending";
 }
 
 // The tests' own counter-reset password, given through the setting.
