@@ -7,6 +7,7 @@
 #include "device/device_info.h"
 #include "device/device_settings.h"
 #include "device/memory_commands.h"
+#include "platform/process.h"
 
 namespace device {
 namespace {
@@ -263,6 +264,9 @@ uint8_t devResetTotalCounter(uint8_t low, uint8_t high, uint8_t year, uint8_t mo
   static DeviceFrame dateRequest, dateAnswer;
   const uint8_t date[kResetDateLength] = {year, month, day, hour, minute, second};
   const uint8_t level = DeviceInfo.protocolLevel;
+  // A counter reset without its date would sit beside the date of the reset before: once the
+  // reset went out, an end of the program waits for the date.
+  const platform::FinishingStartedWork finishing;
   if (level == 0) {
     // The oldest firmware takes the date along, behind its access tag.
     uint8_t data[4 + kResetDateLength];

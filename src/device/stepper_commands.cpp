@@ -12,6 +12,7 @@
 #include "device/text_line.h"
 #include "device/trigger.h"
 #include "platform/process.h"
+#include "platform/system.h"
 
 namespace device::stepper {
 namespace {
@@ -129,11 +130,13 @@ uint8_t devSetCounterIncrement(uint8_t increment) {
 
 uint8_t devResetTotalCounter(const ResetStamp& stamp) {
   static LineCommand reset, stampCommand;
+  // A counter reset without its stamp would sit beside the moment of the reset before: once the
+  // reset went out, an end of the program waits for the stamp.
+  const platform::FinishingStartedWork finishing;
   const uint8_t result = runLine(reset, "%02X %X\r", command::kResetCounter, kResetTotalCode);
   if (result != kResultOk) return result;
-  // The controller needs the time to clear its counter before it takes the stamp. An end of the
-  // program cuts the pause short, and then the stamp does not go out (nothing does any more).
-  platform::pauseUnlessEnding(kResetStampPauseMs);
+  // The controller needs the time to clear its counter before it takes the stamp.
+  platform::sleepMs(kResetStampPauseMs);
   return runLine(stampCommand, "%02X %X %X %X\r", command::kResetStamp, word(stamp[0], stamp[1]),
                  word(stamp[2], stamp[3]), word(stamp[4], stamp[5]));
 }

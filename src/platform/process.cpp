@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -29,6 +30,13 @@ static_assert(std::atomic<bool>::is_always_lock_free, "read and written by a sig
 
 std::mutex handlerMutex;
 bool handlerInstalled = false;
+
+// The calling thread's FinishingStartedWork guards, and whether a byte went out under them.
+struct StartedWork {
+  int held = 0;
+  bool begun = false;
+};
+thread_local StartedWork startedWork;
 
 void onTerminationSignal(int) {
   // Only async-signal-safe calls here; a full pipe already says enough. The interrupted code may
@@ -86,8 +94,24 @@ bool terminationPending() { return pending.load(); }
 
 int pendingTerminationDescriptor() { return makePipes() ? pendingPipe[0] : -1; }
 
+FinishingStartedWork::FinishingStartedWork() { ++startedWork.held; }
+
+FinishingStartedWork::~FinishingStartedWork() {
+  if (--startedWork.held == 0) startedWork.begun = false;
+}
+
+bool waitsGiveWayToTheEnd() { return !(startedWork.held > 0 && startedWork.begun); }
+
+void noteBytesSent() {
+  if (startedWork.held > 0) startedWork.begun = true;
+}
+
 void pauseUnlessEnding(uint32_t ms) {
   using Clock = std::chrono::steady_clock;
+  if (!waitsGiveWayToTheEnd()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return;
+  }
   const int end = pendingTerminationDescriptor();
   const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms);
   // Without the pipe (it could not be made) the pause still ends, only unwatched.

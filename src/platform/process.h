@@ -24,7 +24,27 @@ bool terminationPending();
 int pendingTerminationDescriptor();
 // Sleeps for ms unless the program is to end: breaks off as the end becomes pending, and does
 // not sleep while it is. The GUI thread's pauses take it, so that they never hold up the end.
+// A thread that finishes work it has begun (below) sleeps the whole time.
 void pauseUnlessEnding(uint32_t ms);
+
+// Held by a thread around work that must not be left half done once it has begun, such as a
+// counter reset and the stamp of its moment. Until a byte of the work has gone out on a serial
+// line it changes nothing: a pending end stops the work before it begins. From that byte on, as
+// long as it is held, the end waits for the thread: its pauses and its serial reads and writes no
+// longer give way to the end.
+class FinishingStartedWork {
+ public:
+  FinishingStartedWork();
+  ~FinishingStartedWork();
+  FinishingStartedWork(const FinishingStartedWork&) = delete;
+  FinishingStartedWork& operator=(const FinishingStartedWork&) = delete;
+};
+// Whether the calling thread's waits give way to an end that is or becomes pending: always but
+// while it finishes work that has begun.
+bool waitsGiveWayToTheEnd();
+// Told by the serial routines when bytes went out: the work the thread holds a
+// FinishingStartedWork for has begun.
+void noteBytesSent();
 // Forgets the signals that have arrived (the program was ended and starts over).
 void clearPendingTermination();
 // SIGTERM and SIGINT end the process again, as they do before terminationSignalDescriptor.

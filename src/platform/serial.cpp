@@ -229,7 +229,7 @@ constexpr int kEndPending = -2;
 // Waits for the events until the deadline (none: for ever). The returned events, 0 on time-out,
 // -1 when poll fails. With watchEnd a pending end of the program breaks the wait off: kEndPending.
 int waitFor(int fd, short events, const std::optional<Clock::time_point>& deadline, bool watchEnd = false) {
-  const int end = watchEnd ? pendingTerminationDescriptor() : -1;
+  const int end = watchEnd && waitsGiveWayToTheEnd() ? pendingTerminationDescriptor() : -1;
   for (;;) {
     int timeoutMs = -1;
     if (deadline) {
@@ -501,7 +501,7 @@ bool serialRead(SerialHandle handle, void* buffer, std::size_t count, std::size_
   while (received < count) {
     if (firstByteOnly && received > 0) break;
     // The program is to end: whatever waits for this answer gives up now, as on a failed read.
-    if (terminationPending()) {
+    if (terminationPending() && waitsGiveWayToTheEnd()) {
       errno = EINTR;
       return false;
     }
@@ -608,6 +608,7 @@ bool serialWrite(SerialHandle handle, const void* data, std::size_t count, std::
     const ssize_t n = ::write(handle, bytes + written, count - written);
     if (n > 0) {
       written += static_cast<std::size_t>(n);
+      noteBytesSent();
       continue;
     }
     if (n < 0 && errno != EAGAIN && errno != EINTR) return false;

@@ -113,9 +113,11 @@ bool serialClearErrors(SerialHandle handle);
 // serialClose discard them with the rest of what waits. While the program is to end
 // (terminationPending, platform/process.h) a read that still wants bytes fails at once, and one
 // that waits gives up as the end becomes pending: the exchange fails instead of holding up the end.
+// A thread that finishes work it has begun (FinishingStartedWork) reads as if no end were pending.
 bool serialRead(SerialHandle handle, void* buffer, std::size_t count, std::size_t& received);
 // Writes up to count bytes within the handle's write time-out; like serialRead. While the program
-// is to end nothing more goes out: the write fails at once, or as the end becomes pending.
+// is to end nothing more goes out: the write fails at once, or as the end becomes pending; but
+// for a thread that finishes work it has begun.
 bool serialWrite(SerialHandle handle, const void* data, std::size_t count, std::size_t& written);
 // Waits until everything written has left the driver.
 bool serialFlush(SerialHandle handle);

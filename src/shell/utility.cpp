@@ -75,8 +75,10 @@ int pingHost(const std::string& host, unsigned echoCount, uint32_t timeoutMs, st
 }
 
 int internetCheck() {
+  // The windows call it on the GUI thread: an end of the program must not wait for the hosts.
   return internetCheck(settings::setting(settings::Setting::MakerWebHost),
-                       settings::setting(settings::Setting::PublicWebHost), {});
+                       settings::setting(settings::Setting::PublicWebHost),
+                       [] { return ui::Application::exists() && ui::Application::instance().ending(); });
 }
 
 int internetCheck(const std::string& makerHost, const std::string& publicHost, const platform::StopCheck& stop) {

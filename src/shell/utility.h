@@ -15,7 +15,7 @@ namespace shell {
 int pingHost(const std::string& host, unsigned echoCount, uint32_t timeoutMs, std::string* address = nullptr,
              const platform::StopCheck& stop = {});
 // 2 when the maker's web host answers, 1 when only the public one does, 0 when neither; the
-// hosts are the settings'.
+// hosts are the settings'. An end of the program breaks the check off (0).
 int internetCheck();
 // The same with the hosts given (read from the settings on the GUI thread) and a stop.
 int internetCheck(const std::string& makerHost, const std::string& publicHost, const platform::StopCheck& stop);

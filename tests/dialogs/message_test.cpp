@@ -183,7 +183,10 @@ TEST_F(Message, TheShortcutHelpListsTheKeysInTheLanguageOfEachShow) {
   }
 }
 
-// The dots end, and the keys begin, at one place in every line: the memo draws in a fixed-pitch face.
+// The dots end, and the keys begin, at one place in every line: the memo draws in a fixed-pitch
+// face. Its face's stand-in here (Liberation Mono for Courier New) is fixed-pitch anyway; the
+// memo asks for the fixed pitch itself, so that a system whose stand-in is proportional, or that
+// has none, draws it fixed-pitch too.
 TEST_F(Message, TheShortcutHelpsDottedColumnsLineUpInBothLanguages) {
   auto& help = *FormSchnellhilfe;
   for (uint8_t language : {0, 1}) {
@@ -191,11 +194,13 @@ TEST_F(Message, TheShortcutHelpsDottedColumnsLineUpInBothLanguages) {
     tampora10::Form_Main->language = language;
     std::vector<int> dots_end, keys_start;
     bool fixed_pitch = false;
+    bool fixed_pitch_asked = false;
     showWith(help, [&] {
       auto* memo = qobject_cast<QPlainTextEdit*>(help.Memo.widget());
       ASSERT_NE(memo, nullptr);
       QCoreApplication::processEvents();
       fixed_pitch = QFontInfo(memo->font()).fixedPitch();
+      fixed_pitch_asked = memo->font().fixedPitch();
       // Where the memo puts a character of a line, as drawn.
       auto drawnAt = [memo](int line, int column) {
         QTextCursor cursor(memo->document()->findBlockByNumber(line));
@@ -212,6 +217,7 @@ TEST_F(Message, TheShortcutHelpsDottedColumnsLineUpInBothLanguages) {
       help.SpeedButtonOK.click();
     });
     EXPECT_TRUE(fixed_pitch);
+    EXPECT_TRUE(fixed_pitch_asked);
     ASSERT_EQ(keys_start.size(), 3u);
     for (size_t row = 1; row < keys_start.size(); ++row) {
       EXPECT_EQ(dots_end[row], dots_end[0]) << "row " << row;

@@ -181,4 +181,65 @@ TEST_F(PendingEndOnAPort, AWriteWaitingForRoomGivesUpAtTheSignal) {
   logOut.join();
 }
 
+// Work that must not be left half done once it has begun (a counter reset and its stamp): before
+// a byte of it went out a pending end stops it as any other; after, the end waits for the thread
+// that holds it (its answer is read, its next request goes out, its pause lasts its time) but
+// for no other thread, and no longer than it is held.
+TEST_F(PendingEndOnAPort, WorkThatHasBegunIsFinishedBeforeTheEnd) {
+  using Clock = std::chrono::steady_clock;
+  const testsupport::Bytes reset{'5', '2', ' ', '5', '4', '\r'};
+  const testsupport::Bytes stamp{'5', '3', ' ', '1', '9', '0', '3', '\r'};
+  const testsupport::Bytes answer{'0', '\r'};
+  auto write = [this](const testsupport::Bytes& bytes) {
+    std::size_t written = 0;
+    return platform::serialWrite(handle_, bytes.data(), bytes.size(), written) && written == bytes.size();
+  };
+  auto forget = [] {
+    platform::drainTerminationSignals();
+    platform::clearPendingTermination();
+  };
+  {
+    raise(SIGTERM);
+    const platform::FinishingStartedWork finishing;
+    EXPECT_FALSE(write(reset)) << "work began after the end";
+    EXPECT_TRUE(platform::waitsGiveWayToTheEnd());
+  }
+  forget();
+  EXPECT_TRUE(pty_.drain(100).empty());
+
+  {
+    const platform::FinishingStartedWork finishing;
+    ASSERT_TRUE(write(reset));
+    EXPECT_EQ(pty_.read(reset.size(), 10000), reset);
+    // The end comes while the answer is awaited; the controller answers after it.
+    ASSERT_NO_FATAL_FAILURE(setTimeouts(0, 0, 20000));
+    const pid_t waiter = gettid();
+    std::thread controller([&] {
+      testsupport::waitUntil([waiter] { return testsupport::threadSleeps(waiter); }, 10s);
+      raise(SIGTERM);
+      pty_.write(answer);
+    });
+    uint8_t got[2] = {};
+    std::size_t received = 0;
+    EXPECT_TRUE(platform::serialRead(handle_, got, sizeof got, received));
+    controller.join();
+    ASSERT_TRUE(platform::terminationPending());
+    EXPECT_EQ(testsupport::Bytes(got, got + received), answer);
+    const Clock::time_point paused = Clock::now();
+    platform::pauseUnlessEnding(100);
+    EXPECT_GE(Clock::now() - paused, 100ms);
+    EXPECT_TRUE(write(stamp));
+    EXPECT_EQ(pty_.read(stamp.size(), 10000), stamp);
+    // Another thread's work stops at the end as ever.
+    bool othersWrite = true;
+    std::thread([&] { othersWrite = write(reset); }).join();
+    EXPECT_FALSE(othersWrite);
+  }
+  // Finished: the end stops everything again.
+  EXPECT_FALSE(write(stamp));
+  EXPECT_TRUE(platform::waitsGiveWayToTheEnd());
+  EXPECT_TRUE(pty_.drain(100).empty()) << "sent after the work was finished";
+  forget();
+}
+
 }  // namespace

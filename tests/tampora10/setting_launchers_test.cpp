@@ -11,6 +11,7 @@
 #include "device/comport.h"
 #include "device/device_info.h"
 #include "device/frame.h"
+#include "platform/process.h"
 #include "devsim/simulator.h"
 #include "dialogs/form_schrittgroesse.h"
 #include "dialogs/form_shift.h"
@@ -219,6 +220,26 @@ TEST_F(Launchers, APresenceCheckWhileAnEndIsPendingSendsNothing) {
       30s));
 }
 
+// The pauses between the presence check's name reads make no wait while an end is pending. The
+// end is pending here for the line and the pauses alone, not yet heard by the program, so that
+// the check makes all its reads (each fails at once, nothing goes out) and a pause after each.
+TEST_F(Launchers, ThePresenceChecksPausesMakeNoWaitWhileAnEndIsPending) {
+  ASSERT_GE(platform::terminationSignalDescriptor(), 0);
+  sim_.controller().clearRequests();
+  const std::size_t received = sim_.receivedCount();
+  raise(SIGTERM);
+  const auto started = std::chrono::steady_clock::now();
+  const int found = Form_Main->checkController();
+  const auto took = std::chrono::steady_clock::now() - started;
+  platform::drainTerminationSignals();
+  platform::clearPendingTermination();
+  platform::restoreTerminationSignals();
+  EXPECT_EQ(found, 0);
+  // Ten pauses of 100 ms.
+  EXPECT_LT(took, 1s) << "the pauses waited";
+  EXPECT_EQ(sim_.receivedCount(), received) << "sent while the end was pending";
+}
+
 // The tests' own counter-reset password, given through the setting.
 constexpr const char* kResetPassword = "2468-1357";
 
@@ -258,6 +279,60 @@ TEST_F(Launchers, TotalCounterResetNeedsThePassword) {
   auto date = sim_.controller().readMemory(devsim::address::kCounterResetDate, 3);
   EXPECT_EQ(date[0], local.tm_year + 1900 - 2000);
   EXPECT_EQ(date[1], local.tm_mon + 1);
+}
+
+// A log-out as the total counter's reset reaches the controller, before its answer: the reset is
+// completed with the date of its moment before the program ends, nobody is told anything and
+// nothing follows the date.
+TEST_F(Launchers, ATerminationSignalAsTheCounterResetGoesOutWaitsForItsDate) {
+  namespace command = devsim::command;
+  testsupport::HearingTerminationSignals hearing;
+  devsim::ControllerState counters;
+  counters.totalCounter = 5000;
+  sim_.controller().setState(counters);
+  setenv(settings::settingVariable(settings::Setting::CounterResetPassword), kResetPassword, 1);
+  sim_.controller().clearRequests();
+  // Looked at by the controller as each request arrives; it answers them all.
+  sim_.controller().setSilentFrom([](const devsim::Frame& request) {
+    if (request.command == command::kResetCounter) raise(SIGTERM);
+    return false;
+  });
+  const std::time_t before = std::time(nullptr);
+  answer([] {
+    dialogs::FormZaehler->Edit_Passwort.setText(kResetPassword);
+    dialogs::FormZaehler->SpeedButton_OK.click();
+  });
+  Form_Main->SpeedButton_ZaehlerClick(nullptr);
+  const std::time_t after = std::time(nullptr);
+  EXPECT_TRUE(ui::Application::instance().ending());
+  EXPECT_TRUE(boxes().empty()) << boxes()[0].text;
+  EXPECT_EQ(state().totalCounter, 0u);
+  // The date of the reset's moment, and nothing after it but the status reads before it.
+  const std::vector<uint8_t> date = sim_.controller().readMemory(devsim::address::kCounterResetDate, 6);
+  std::tm stamped{};
+  stamped.tm_year = date[0] + 100;
+  stamped.tm_mon = date[1] - 1;
+  stamped.tm_mday = date[2];
+  stamped.tm_hour = date[3];
+  stamped.tm_min = date[4];
+  stamped.tm_sec = date[5];
+  stamped.tm_isdst = -1;
+  const std::time_t moment = std::mktime(&stamped);
+  EXPECT_GE(moment, before);
+  EXPECT_LE(moment, after);
+  std::vector<uint8_t> requests = sim_.controller().requests();
+  const auto reset = std::find(requests.begin(), requests.end(), command::kResetCounter);
+  ASSERT_NE(reset, requests.end());
+  requests.erase(requests.begin(), reset + 1);
+  ASSERT_FALSE(requests.empty()) << "no date after the reset";
+  EXPECT_EQ(requests.back(), command::kWriteMemory);
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), command::kStatus), static_cast<long>(requests.size() - 1));
+  EXPECT_TRUE(testsupport::waitUntil(
+      [] {
+        ui::Application::instance().processMessages();
+        return ui::Application::instance().terminated();
+      },
+      30s));
 }
 
 TEST_F(Launchers, CounterPasswordIsASetting) {

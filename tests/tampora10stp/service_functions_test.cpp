@@ -1,5 +1,8 @@
 // The diagnostic box, the WiFi button and the service prompt against the simulated
 // stepper-drive controller and its WiFi module.
+#include <signal.h>
+
+#include <chrono>
 #include <string>
 
 #include "device/stepper_commands.h"
@@ -8,6 +11,7 @@
 #include "polled_window.h"
 #include "settings/configuration.h"
 #include "support/pty_pair.h"
+#include "support/termination_signals.h"
 
 namespace {
 
@@ -262,6 +266,34 @@ TEST_F(ServicePrompt, TheRestartedControllerIsFoundAgainWithItsNewValues) {
   EXPECT_EQ(stepper_->bootLoaderStarts(), 1u);
   stopPolls();
   EXPECT_NE(diagnosticBox(1).find("- Hold\t= 2.4 %\n"), std::string::npos);
+}
+
+// A log-out while the box tells that the device restarts: the second before the restart is not
+// waited, and the restart does not go out.
+TEST_F(ServicePrompt, ATerminationSignalAtTheRestartBoxEndsItWithoutTheWaitOrTheRestart) {
+  using Clock = std::chrono::steady_clock;
+  testsupport::HearingTerminationSignals hearing;
+  answer([] {
+    dialogs::FormStepper->UpDownStromHold.setPosition(6);
+    dialogs::FormStepper->SpeedButton_OK.click();
+  });
+  Clock::time_point loggedOut;
+  interaction_->setWhileOpen([&](const ui::ScriptedInteraction::Call& box) {
+    if (box.text != "The device is restarting.") return;
+    loggedOut = Clock::now();
+    raise(SIGTERM);
+  });
+  interaction_->queueInput("t5");
+  main().Panel_InBusySync.dblClick();
+  const Clock::time_point done = Clock::now();
+  interaction_->setWhileOpen(nullptr);
+  ASSERT_EQ(boxes().size(), 1u);
+  ASSERT_EQ(boxes()[0].text, "The device is restarting.");
+  // The wait before the restart is a second.
+  EXPECT_LT(done - loggedOut, std::chrono::seconds(1)) << "waited for the restart";
+  EXPECT_EQ(state().currents[1], 6) << "the settings before the box went out";
+  EXPECT_EQ(state().restarts, 0u);
+  EXPECT_TRUE(serveUntil([] { return ui::Application::instance().terminated(); }, std::chrono::seconds(30)));
 }
 
 TEST_F(ServicePrompt, CancelledSettingsWriteNothing) {
