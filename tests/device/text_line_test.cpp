@@ -88,39 +88,6 @@ TEST_F(TextLine, WhatWaitsBeforeARequestIsDroppedAndALineProvesTheLineFirst) {
   }
 }
 
-// A lost answer costs its exchange and the proof, nothing more: the next exchange, on a poll tick
-// too, proves the line at once by a request whose answer no owed one can be taken for.
-TEST_F(TextLine, ALostAnswerCostsOneExchangeAndTheNextProvesTheLineAtOnce) {
-  const struct {
-    const char* what;
-    std::string first;
-    std::vector<std::string> answers;  // the far end's answer to each request it reads
-    std::vector<std::string> seen;
-  } cases[] = {
-      {"the name answer lost: the firmware version proves the line", "12\r",
-       {"", "1.00\r", "5\r"}, {"12\r", "13\r", "10\r"}},
-      {"the name answer late: the firmware version proves the line", "12\r",
-       {"", "Ducta10stp\r1.00\r", "5\r"}, {"12\r", "13\r", "10\r"}},
-      {"an answer without its carriage return came: the name proves the line", "10\r",
-       {"1 2 3 4", "Ducta10stp\r", "5\r"}, {"10\r", "12\r", "10\r"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    device::noteInStep(device::comPortHandle);
-    uint8_t failed = 0xFF, result = 0xFF;
-    const std::vector<std::string> seen = serve(c.answers, [&] {
-      failed = exchange(c.first);
-      const device::SkipBusyLine tick;
-      result = exchange("10\r");
-    });
-    EXPECT_EQ(failed, device::kResultTransferError);
-    EXPECT_EQ(seen, c.seen);
-    EXPECT_EQ(result, device::kResultOk);
-    EXPECT_STREQ(answer_.text, "5");
-    ASSERT_TRUE(device::waitLineQuiet(device::comPortHandle, 5000));
-  }
-}
-
 TEST_F(TextLine, ASilentControllerFailsAfterTheRequestLengthPlus100Ms) {
   const auto start = std::chrono::steady_clock::now();
   serveOne("", [&] { EXPECT_EQ(exchange("10\r"), device::kResultTransferError); });
@@ -128,10 +95,12 @@ TEST_F(TextLine, ASilentControllerFailsAfterTheRequestLengthPlus100Ms) {
   EXPECT_STREQ(answer_.text, "");
 }
 
-// A failed exchange leaves its answer owed: the next exchange first asks for the name, drops the
-// lines that come before it, and only then sends its own request; the name request's own answer
-// is the first line after the owed ones.
-TEST_F(TextLine, AfterAFailedExchangeTheLineIsProvedByTheNameFirst) {
+// A failed exchange leaves its answer owed: the next exchange, on a poll tick too, first proves the
+// line by a request whose answer no owed one can be taken for (the name, or the firmware version
+// while a name answer is owed), drops the lines that come before its answer, and only then sends
+// its own request; the name request's own answer is the first line after the owed ones. A lost
+// answer costs its exchange and the proof, nothing more.
+TEST_F(TextLine, AfterAFailedExchangeTheLineIsProvedFirst) {
   const struct {
     const char* what;
     std::string first;
@@ -146,6 +115,12 @@ TEST_F(TextLine, AfterAFailedExchangeTheLineIsProvedByTheNameFirst) {
        {"Ducta10stp\r", "Ducta10stp\r", "a b c d\r"}, "16\r", {"16\r", "12\r", "16\r"}, "a b c d"},
       {"a device of another kind answers the name request after the owed line", "10\r",
        {"", "2 0 0 0\rOther name\r"}, "12\r", {"10\r", "12\r"}, "Other name"},
+      {"the name answer lost: the firmware version proves the line", "12\r",
+       {"", "1.00\r", "5\r"}, "10\r", {"12\r", "13\r", "10\r"}, "5"},
+      {"the name answer late: the firmware version proves the line", "12\r",
+       {"", "Ducta10stp\r1.00\r", "5\r"}, "10\r", {"12\r", "13\r", "10\r"}, "5"},
+      {"an answer without its carriage return came: the name proves the line", "10\r",
+       {"1 2 3 4", "Ducta10stp\r", "5\r"}, "10\r", {"10\r", "12\r", "10\r"}, "5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,12 +128,15 @@ TEST_F(TextLine, AfterAFailedExchangeTheLineIsProvedByTheNameFirst) {
     uint8_t failed = 0xFF, result = 0xFF;
     const std::vector<std::string> seen = serve(c.answers, [&] {
       failed = exchange(c.first);
+      // As a poll tick, which does not wait for the line.
+      const device::SkipBusyLine tick;
       result = exchange(c.second);
     });
     EXPECT_EQ(failed, device::kResultTransferError);
     EXPECT_EQ(seen, c.seen);
     EXPECT_EQ(result, device::kResultOk);
     EXPECT_EQ(std::string(answer_.text), c.answer);
+    ASSERT_TRUE(device::waitLineQuiet(device::comPortHandle, 5000));
   }
 }
 
