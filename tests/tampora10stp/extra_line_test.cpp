@@ -1,8 +1,9 @@
 // Tampora10stp against a stepper-drive controller that sends one answer line twice (the copy just
 // after the next request went out) or one broken in two by a carriage return, at each point of
-// the polls' cycle and at a dialog's own read: every setting dialog of the printer and options
-// pages, opened and accepted there, sends the person's choice and, beside it, only what the
-// controller holds; or nothing, and says so.
+// the polls' cycle and at a dialog's own requests: every setting dialog of the printer and options
+// pages, and the stepper settings behind the controller page's service prompt, opened and
+// accepted there, sends the person's choice and, beside it, only what the controller holds; or
+// nothing, and says so (the service prompt, as for a silent controller, silently).
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -20,11 +21,14 @@
 #include "dialogs/form_shift.h"
 #include "dialogs/form_signalleuchte_einstellungen.h"
 #include "dialogs/form_start.h"
+#include "dialogs/form_stepper.h"
 #include "dialogs/form_tdsp.h"
 #include "dialogs/form_unterdrueckung.h"
 #include "dialogs/form_unterdrueckung_shift.h"
 #include "polled_window.h"
+#include "settings/configuration.h"
 #include "support/child_process.h"
+#include "support/pty_pair.h"
 
 namespace {
 
@@ -58,16 +62,19 @@ devsim::StepperState controllerState() {
 
 // What the dialogs can change, in one line.
 std::string settingsOf(const devsim::StepperState& s) {
-  char text[256];
+  char text[384];
   std::snprintf(text, sizeof text,
                 "edge %u shift %u suppression %u/%u increment %u stroke %u pause %u signal %x/%x stop %x "
-                "display %x %u %u %u",
+                "display %x %u %u %u currents %x %x %x %x speeds %x %x %x mode %u accelerations %x %x restarts %u",
                 s.startEdge, s.startShift, s.suppressionMode, s.suppressionShift, s.counterIncrement, s.stroke,
                 s.pause, s.signalRed, s.signalGreen, s.enableOutput, s.display[0], s.display[1], s.display[2],
-                s.display[3]);
+                s.display[3], s.currents[0], s.currents[1], s.currents[2], s.currents[3], s.speeds[0], s.speeds[1],
+                s.speeds[2], s.stepMode, s.accelerations[0], s.accelerations[1], s.restarts);
   return std::string(text) + " wifi " + s.wifiSsid + "/" + s.wifiKey + (s.wifiSaved ? " saved" : "") + " on " +
          s.wifiName;
 }
+
+constexpr const char* kServiceCode = "t5";
 
 // One setting dialog: its launcher, the person's choice in it (then OK), and what that choice
 // makes of the controller's settings.
@@ -76,6 +83,8 @@ struct DialogCase {
   void (TForm_Main::*open)(ui::Component*);
   std::function<void()> choose;
   std::function<void(devsim::StepperState&)> chosen;
+  // The service prompt asks for its code first, and ends silently where it cannot read.
+  bool prompted = false;
 };
 
 void PrintTo(const DialogCase& d, std::ostream* out) { *out << d.name; }
@@ -148,6 +157,13 @@ const DialogCase kDialogs[] = {
        s.wifiSaved = true;
        s.wifiName = s.wifiSsid;
      }},
+    // A change that needs no restart: everything else goes back as read.
+    {"StepperSettings", &TForm_Main::Panel_InBusySyncDblClick,
+     [] {
+       dialogs::FormStepper->UpDownStromDown.setPosition(40);
+       dialogs::FormStepper->SpeedButton_OK.click();
+     },
+     [](devsim::StepperState& s) { s.currents[2] = 40; }, true},
 };
 
 // One tick of a poll: the printer page's (J), the controller page's (D) or the options page's (O).
@@ -176,6 +192,7 @@ class ExtraLine : public PolledWindow, public testing::WithParamInterface<Dialog
     main().language = 1;
     stepper_->setWifiAnswerDelay(0ms);
   }
+  testsupport::ScopedEnv code_{settings::settingVariable(settings::Setting::ServiceCode), kServiceCode};
   void tick(const Tick& t) {
     tickAt(t.poll == 'J' ? main().Timer_Jorvex : t.poll == 'D' ? main().Timer_Ducta : main().Timer_Optionen, t.step);
   }
@@ -194,6 +211,7 @@ class ExtraLine : public PolledWindow, public testing::WithParamInterface<Dialog
     for (std::size_t i = point; i < kCycleLength && i <= point + later; ++i) tick(kCycle[i]);
     ASSERT_FALSE(searching());
     interaction_->clear();
+    if (GetParam().prompted) interaction_->queueInput(kServiceCode);
     answer(GetParam().choose);
     (main().*GetParam().open)(nullptr);
     ui::Application::instance().setModalHook(nullptr);
@@ -208,10 +226,11 @@ class ExtraLine : public PolledWindow, public testing::WithParamInterface<Dialog
     if (mustSend) {
       EXPECT_EQ(now, settingsOf(chosen));
       EXPECT_TRUE(boxes().empty());
+      EXPECT_TRUE(interaction_->callsOf(Kind::InputQuery).size() == (GetParam().prompted ? 1u : 0u));
       return;
     }
     EXPECT_THAT(now, testing::AnyOf(settingsOf(chosen), settingsOf(before)));
-    if (now == settingsOf(before)) {
+    if (now == settingsOf(before) && !GetParam().prompted) {
       EXPECT_FALSE(boxes().empty()) << "nothing went out, and nobody was told";
     }
   }
