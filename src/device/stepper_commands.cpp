@@ -37,17 +37,20 @@ unsigned word(uint8_t high, uint8_t low) { return static_cast<unsigned>(high << 
 
 uint8_t devGetStatus() {
   static LineCommand command;
-  const uint8_t result = runLine(command, "%02X\r", command::kStatus);
+  // Values 2 to 4 are not used.
+  std::array<uint32_t, 4> v{};
+  const uint8_t result =
+      answerValues(runLine(command, "%02X\r", command::kStatus), command, {kByte, kAnyValue, kAnyValue, kAnyValue}, v);
   if (result != kResultOk) return result;
-  StepperInfo.machineState = static_cast<uint8_t>(answerValues<1>(command, {kByte})[0]);
+  StepperInfo.machineState = static_cast<uint8_t>(v[0]);
   return kResultOk;
 }
 
 uint8_t devGetFault(uint8_t* group, uint8_t* number, uint16_t* driverFault) {
   static LineCommand command;
-  const uint8_t result = runLine(command, "%02X\r", command::kFault);
+  std::array<uint32_t, 3> v{};
+  const uint8_t result = answerValues(runLine(command, "%02X\r", command::kFault), command, {kByte, kByte, kWord}, v);
   if (result != kResultOk) return result;
-  const auto v = answerValues<3>(command, {kByte, kByte, kWord});
   StepperInfo.faultGroup = static_cast<uint8_t>(v[0]);
   StepperInfo.faultNumber = static_cast<uint8_t>(v[1]);
   StepperInfo.driverFault = static_cast<uint16_t>(v[2]);
@@ -69,14 +72,15 @@ uint8_t devGetFirmwareVersion(std::string& text) {
 
 uint8_t devGetInputsOutputs(uint8_t* outputs, uint8_t* flags, uint8_t* inputs, uint8_t* heartbeat) {
   static LineCommand command;
-  return readBytes<4>(command, command::kInputsOutputs, {outputs, flags, inputs, heartbeat});
+  return readBytes<4>(command, command::kInputsOutputs, bytes<4>(), {outputs, flags, inputs, heartbeat});
 }
 
 uint8_t devGetPositionVoltage(uint16_t* value1, int16_t* position, uint16_t* noWifi, uint16_t* supplyVoltage) {
   static LineCommand command;
-  const uint8_t result = runLine(command, "%02X\r", command::kPositionVoltage);
+  std::array<uint32_t, 4> v{};
+  const uint8_t result = answerValues(runLine(command, "%02X\r", command::kPositionVoltage), command,
+                                      {kWord, kWord, kWord, kWord}, v);
   if (result != kResultOk) return result;
-  const auto v = answerValues<4>(command, {kWord, kWord, kWord, kWord});
   StepperInfo.position = positionToMm(static_cast<uint16_t>(v[1]));
   StepperInfo.noWifi = static_cast<uint16_t>(v[2]);
   StepperInfo.supplyVoltage = static_cast<uint16_t>(v[3]);
@@ -94,9 +98,11 @@ uint8_t devRestart() {
 
 uint8_t devGetEncoder(uint8_t* flags, int16_t* position) {
   static LineCommand command;
-  const uint8_t result = runLine(command, "%02X\r", command::kEncoder);
+  // Value 2 is not used.
+  std::array<uint32_t, 3> v{};
+  const uint8_t result =
+      answerValues(runLine(command, "%02X\r", command::kEncoder), command, {kByte, kAnyValue, kWord}, v);
   if (result != kResultOk) return result;
-  const auto v = answerValues<3>(command, {kByte, kAnyValue, kWord});
   StepperInfo.position = positionToMm(static_cast<uint16_t>(v[2]));
   setIfGiven(flags, static_cast<uint8_t>(v[0]));
   setIfGiven(position, StepperInfo.position);
@@ -105,14 +111,15 @@ uint8_t devGetEncoder(uint8_t* flags, int16_t* position) {
 
 uint8_t devGetCounters(uint32_t& total, ResetStamp& stamp, uint32_t& userBase) {
   static LineCommand counts, stampCommand;
-  uint8_t result = runLine(counts, "%02X\r", command::kCounters);
+  std::array<uint32_t, 4> v{};
+  uint8_t result = answerValues(runLine(counts, "%02X\r", command::kCounters), counts, {kWord, kWord, kWord, kWord}, v);
   if (result != kResultOk) return result;
-  const auto v = answerValues<4>(counts, {kWord, kWord, kWord, kWord});
   total = v[0] << 16 | v[1];
   userBase = v[2] << 16 | v[3];
-  result = runLine(stampCommand, "%02X\r", command::kResetStamp);
+  std::array<uint32_t, 3> words{};
+  result = answerValues(runLine(stampCommand, "%02X\r", command::kResetStamp), stampCommand, {kWord, kWord, kWord},
+                        words);
   if (result != kResultOk) return result;
-  const auto words = answerValues<3>(stampCommand, {kWord, kWord, kWord});
   stamp = {highByte(words[0]), lowByte(words[0]), highByte(words[1]),
            lowByte(words[1]), highByte(words[2]), lowByte(words[2])};
   return kResultOk;
@@ -120,7 +127,7 @@ uint8_t devGetCounters(uint32_t& total, ResetStamp& stamp, uint32_t& userBase) {
 
 uint8_t devGetCounterIncrement(uint8_t& increment) {
   static LineCommand command;
-  return readBytes<1>(command, command::kCounterIncrement, {&increment});
+  return readBytes<1>(command, command::kCounterIncrement, bytes<1>(), {&increment});
 }
 
 uint8_t devSetCounterIncrement(uint8_t increment) {

@@ -3,8 +3,11 @@
 // function per device command. Each builds its request line ("%02X", then each argument after a
 // blank in hex, then a carriage return), runs one exchange on comPortHandle, and only on success
 // parses the answer (blank-separated hex values, or a plain text) into StepperInfo,
-// DeviceSettings and the outputs given. Values missing from an answer, not hex or above their
-// field's range read as 0, or as the value sent where noted; they and the values after them.
+// DeviceSettings and the outputs given. An answer of values must hold exactly the values its
+// request is answered with, each within its field (the controller's choices where it has a few,
+// else the field's width), and nothing else: any other line is taken for another request's answer
+// or a broken one, and the exchange fails (the line goes out of step, text_line.h). The answers
+// of the requests that only set or act are not read.
 //
 // Results: kResultOk, kResultTransferError, kResultPortNotOpen, and for wifiQuery also
 // kResultWifiNoAnswer. On failure outputs and records keep their values (text buffers are
@@ -96,12 +99,15 @@ uint8_t devRestart();
 // 0x20: the display fields of DeviceSettings and the outputs.
 uint8_t devGetDisplay(uint8_t* contrast = nullptr, uint8_t* separator = nullptr, uint8_t* information = nullptr,
                       uint8_t* lock = nullptr);
-// Contrast 0 is sent as 1 and 255 as 254; the answer refreshes the four display fields.
+// Contrast 0 is sent as 1 and 255 as 254; the answer (the four display values, separator 0..2,
+// information 0..6) refreshes the four display fields.
 uint8_t devSetDisplay(uint8_t contrast, uint8_t separator, uint8_t information);
-// 0x30: startEdge and startShift of DeviceSettings; the output the edge or the shift (ms).
+// 0x30: startEdge (0 negative, 1 positive) and startShift of DeviceSettings; the output the edge
+// or the shift (ms).
 uint8_t devGetStartMode(uint8_t& edge);
 uint8_t devGetShift(uint16_t& shift);
-// Send the new edge with the cached shift, or the cached edge with the new shift.
+// Send the new edge with the cached shift, or the cached edge with the new shift; the answer
+// refreshes both.
 uint8_t devSetStartMode(uint8_t edge);
 uint8_t devSetShift(uint16_t shift);
 // 0x31: mode 0 off, 1 low, 2 high; shift flag 0 off, 1 on.
@@ -110,7 +116,7 @@ uint8_t devSetSuppression(uint8_t mode, uint8_t shiftFlag);
 // 0x32: flags (bit 0 direction inverted, bit 1 500 pulses per revolution, clear 1000) and
 // StepperInfo.position (mm).
 uint8_t devGetEncoder(uint8_t* flags = nullptr, int16_t* position = nullptr);
-// 0x40: one bit per device state in each mask.
+// 0x40: one bit per device state (six) in each mask.
 uint8_t devGetSignalLight(uint8_t& red, uint8_t& green);
 uint8_t devSetSignalLight(uint8_t red, uint8_t green);
 // 0x41: the stop-output contact mask.

@@ -1,7 +1,10 @@
 #include "device/stepper_line_command.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <string_view>
 
 #include "device/comport.h"
 #include "device/result.h"
@@ -23,6 +26,55 @@ uint8_t runLine(LineCommand& command, const char* format, ...) {
     return kResultTransferError;
   }
   return exchangeLine(comPortHandle, LineRequest{command.request, command.answer});
+}
+
+namespace {
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The white space a "%x" conversion skips.
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Reads the answer's numbers into values, one per field; false when the text is anything else.
+bool readFields(std::string_view text, std::span<const Field> fields, std::span<uint32_t> values) {
+  std::size_t at = 0;
+  const auto skipBlanks = [&] {
+    while (at < text.size() && isBlank(text[at])) ++at;
+  };
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::size_t start = at;
+    skipBlanks();
+    // Numbers are apart, or the line starts with the first.
+    if (i > 0 && at == start) return false;
+    if (at == text.size() || hexDigit(text[at]) < 0) return false;
+    uint64_t value = 0;
+    for (; at < text.size() && hexDigit(text[at]) >= 0; ++at) {
+      value = value * 16 + static_cast<uint64_t>(hexDigit(text[at]));
+      if (value > fields[i].highest) return false;
+    }
+    if (value < fields[i].lowest) return false;
+    values[i] = static_cast<uint32_t>(value);
+  }
+  skipBlanks();
+  return at == text.size();
+}
+
+}  // namespace
+
+uint8_t takeValues(const LineCommand& command, std::span<const Field> fields, std::span<uint32_t> values) {
+  std::array<uint32_t, kLineAnswerMax> read{};
+  if (fields.size() == values.size() && fields.size() <= read.size() &&
+      readFields(command.answer.text, fields, std::span(read).first(fields.size()))) {
+    std::copy_n(read.begin(), fields.size(), values.begin());
+    return kResultOk;
+  }
+  rejectAnswer(comPortHandle);
+  return kResultTransferError;
 }
 
 uint8_t runTextLine(LineCommand& command, uint8_t number, std::string& text, std::string& field) {

@@ -1,11 +1,12 @@
 #pragma once
 // The common shape of the stepper command functions (internal to the command set): each owns a
 // static request and answer block, formats its request line, runs one exchange on the program's
-// port and reads its answer's hex values.
+// port and takes its answer's hex values.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "device/result.h"
@@ -18,21 +19,39 @@ struct LineCommand {
   LineBlock answer;
 };
 
-// The largest value each kind of field takes.
-inline constexpr uint32_t kByte = 0xFF;
-inline constexpr uint32_t kWord = 0xFFFF;
-inline constexpr uint32_t kAnyValue = 0xFFFFFFFF;
+// The values one field of an answer may take: the controller's choices where it has a few, else
+// whatever the field's width holds.
+struct Field {
+  uint32_t lowest;
+  uint32_t highest;
+};
+inline constexpr Field kByte{0, 0xFF};
+inline constexpr Field kWord{0, 0xFFFF};
+inline constexpr Field kAnyValue{0, 0xFFFFFFFF};
+constexpr Field upTo(uint32_t highest) { return {0, highest}; }
+template <std::size_t N>
+constexpr std::array<Field, N> bytes() {
+  std::array<Field, N> fields{};
+  fields.fill(kByte);
+  return fields;
+}
 
 // Formats the request into the command's block and exchanges it on comPortHandle. A request
 // that does not fit its block is not sent (kResultTransferError).
 [[gnu::format(printf, 2, 3)]] uint8_t runLine(LineCommand& command, const char* format, ...);
 
-// The answer's values: those read, the preset for the rest.
+// The answer's values, when it holds exactly one hex number per field, each within its field,
+// blank-separated and nothing else. Any other answer cannot be this request's own (a line of
+// another request's, or one broken on the way): the exchange failed, the answer is rejected
+// (text_line.h) and the values keep what they held. kResultOk or kResultTransferError.
+uint8_t takeValues(const LineCommand& command, std::span<const Field> fields, std::span<uint32_t> values);
+
+// The exchange's result (runLine) and, when it went through, takeValues.
 template <std::size_t N>
-std::array<uint32_t, N> answerValues(const LineCommand& command, const std::array<uint32_t, N>& maxima,
-                                     std::array<uint32_t, N> preset = {}) {
-  scanHexValues(command.answer.text, preset, maxima);
-  return preset;
+uint8_t answerValues(uint8_t exchanged, const LineCommand& command, const std::array<Field, N>& fields,
+                     std::array<uint32_t, N>& values) {
+  if (exchanged != kResultOk) return exchanged;
+  return takeValues(command, fields, values);
 }
 
 // Runs a command whose answer is a whole line: text is emptied first and on success holds the
@@ -47,12 +66,11 @@ void setIfGiven(T* out, T value) {
 // Runs a reading command (no arguments) whose answer is byte values, one for each output
 // (nullptr: not wanted).
 template <std::size_t N>
-uint8_t readBytes(LineCommand& command, uint8_t number, const std::array<uint8_t*, N>& outputs) {
-  const uint8_t result = runLine(command, "%02X\r", number);
+uint8_t readBytes(LineCommand& command, uint8_t number, const std::array<Field, N>& fields,
+                  const std::array<uint8_t*, N>& outputs) {
+  std::array<uint32_t, N> values{};
+  const uint8_t result = answerValues(runLine(command, "%02X\r", number), command, fields, values);
   if (result != kResultOk) return result;
-  std::array<uint32_t, N> maxima;
-  maxima.fill(kByte);
-  const std::array<uint32_t, N> values = answerValues<N>(command, maxima);
   for (std::size_t i = 0; i < N; ++i) setIfGiven(outputs[i], static_cast<uint8_t>(values[i]));
   return result;
 }

@@ -24,6 +24,8 @@ struct StepperInfoRecord {
   std::string deviceName;
   std::string firmwareVersion;
   std::string deviceId;         // the counter-reset stamp, written by the main window's poll
+
+  bool operator==(const StepperInfoRecord&) const = default;
 };
 
 // The WiFi module's answers that the program keeps (plain text as received).
@@ -36,7 +38,7 @@ struct EspRecord {
 // The controller's settings as last read or set; millimetres and milliseconds.
 struct DeviceSettingsRecord {
   uint8_t deviceModel = 0;        // no command fills it
-  uint8_t startEdge = 0;          // 1 positive, else negative
+  uint8_t startEdge = 0;          // 0 negative, 1 positive
   uint16_t startShift = 0;        // ms
   uint8_t suppressionMode = 0;    // 0 off, 1 low level, 2 high level
   uint8_t suppressionShift = 0;   // 0 off, 1 on
@@ -51,6 +53,8 @@ struct DeviceSettingsRecord {
   uint8_t displaySeparator = 0;   // 0 none, 1 apostrophe, 2 point
   uint8_t displayInformation = 0; // 0..6
   uint8_t displayLock = 0;        // non-zero: the display settings may not be changed
+
+  bool operator==(const DeviceSettingsRecord&) const = default;
 };
 
 extern StepperInfoRecord StepperInfo;

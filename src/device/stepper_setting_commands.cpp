@@ -35,25 +35,32 @@ void storeCycleTimes(const std::array<uint32_t, 3>& v) {
   DeviceSettings.cycleTimeMax = static_cast<uint16_t>(v[2]);
 }
 
-constexpr std::array<uint32_t, 4> kDisplayFields{kByte, kByte, kByte, kByte};
-constexpr std::array<uint32_t, 2> kStartFields{kByte, kWord};
-constexpr std::array<uint32_t, 3> kDriveFields{kStrokeSteps, kByte, kStrokeSteps};
-constexpr std::array<uint32_t, 3> kCycleTimeFields{kWord, kWord, kWord};
+// The separator is none, apostrophe or point; the information one of seven choices.
+constexpr std::array<Field, 4> kDisplayFields{kByte, upTo(2), upTo(6), kByte};
+// The edge is negative or positive.
+constexpr std::array<Field, 2> kStartFields{upTo(1), kWord};
+constexpr std::array<Field, 3> kDriveFields{upTo(kStrokeSteps), kByte, upTo(kStrokeSteps)};
+constexpr std::array<Field, 3> kCycleTimeFields{kWord, kWord, kWord};
+// Six device states, one bit each.
+constexpr Field kStateMask = upTo(0x3F);
 
 // The start edge and shift as sent, refreshed from the answer.
 uint8_t setStart(uint8_t edge, uint16_t shift) {
   static LineCommand command;
-  const uint8_t result = runLine(command, "%02X %x %x\r", command::kStart, edge, shift);
+  std::array<uint32_t, 2> v{};
+  const uint8_t result =
+      answerValues(runLine(command, "%02X %x %x\r", command::kStart, edge, shift), command, kStartFields, v);
   if (result != kResultOk) return result;
-  storeStart(answerValues<2>(command, kStartFields, {edge, shift}));
+  storeStart(v);
   return kResultOk;
 }
 
 uint8_t getStart() {
   static LineCommand command;
-  const uint8_t result = runLine(command, "%02X\r", command::kStart);
+  std::array<uint32_t, 2> v{};
+  const uint8_t result = answerValues(runLine(command, "%02X\r", command::kStart), command, kStartFields, v);
   if (result != kResultOk) return result;
-  storeStart(answerValues<2>(command, kStartFields));
+  storeStart(v);
   return kResultOk;
 }
 
@@ -61,9 +68,10 @@ uint8_t getStart() {
 
 uint8_t devGetDisplay(uint8_t* contrast, uint8_t* separator, uint8_t* information, uint8_t* lock) {
   static LineCommand command;
-  const uint8_t result = runLine(command, "%02X\r", command::kDisplay);
+  std::array<uint32_t, 4> v{};
+  const uint8_t result = answerValues(runLine(command, "%02X\r", command::kDisplay), command, kDisplayFields, v);
   if (result != kResultOk) return result;
-  storeDisplay(answerValues<4>(command, kDisplayFields));
+  storeDisplay(v);
   setIfGiven(contrast, DeviceSettings.displayContrast);
   setIfGiven(separator, DeviceSettings.displaySeparator);
   setIfGiven(information, DeviceSettings.displayInformation);
@@ -76,9 +84,12 @@ uint8_t devSetDisplay(uint8_t contrast, uint8_t separator, uint8_t information) 
   // The display takes neither end of the scale.
   if (contrast < kContrastLowest) contrast = kContrastLowest;
   if (contrast > kContrastHighest) contrast = kContrastHighest;
-  const uint8_t result = runLine(command, "%02X %x %x %x\r", command::kDisplay, contrast, separator, information);
+  std::array<uint32_t, 4> v{};
+  const uint8_t result = answerValues(
+      runLine(command, "%02X %x %x %x\r", command::kDisplay, contrast, separator, information), command,
+      kDisplayFields, v);
   if (result != kResultOk) return result;
-  storeDisplay(answerValues<4>(command, kDisplayFields, {contrast, separator, information, 0}));
+  storeDisplay(v);
   return kResultOk;
 }
 
@@ -100,7 +111,8 @@ uint8_t devSetShift(uint16_t shift) { return setStart(DeviceSettings.startEdge, 
 
 uint8_t devGetSuppression(uint8_t& mode, uint8_t& shiftFlag) {
   static LineCommand command;
-  return readBytes<2>(command, command::kSuppression, {&mode, &shiftFlag});
+  // Mode off, low or high; the shift off or on.
+  return readBytes<2>(command, command::kSuppression, {upTo(2), upTo(1)}, {&mode, &shiftFlag});
 }
 
 uint8_t devSetSuppression(uint8_t mode, uint8_t shiftFlag) {
@@ -110,7 +122,7 @@ uint8_t devSetSuppression(uint8_t mode, uint8_t shiftFlag) {
 
 uint8_t devGetSignalLight(uint8_t& red, uint8_t& green) {
   static LineCommand command;
-  return readBytes<2>(command, command::kSignalLight, {&red, &green});
+  return readBytes<2>(command, command::kSignalLight, {kStateMask, kStateMask}, {&red, &green});
 }
 
 uint8_t devSetSignalLight(uint8_t red, uint8_t green) {
@@ -120,7 +132,7 @@ uint8_t devSetSignalLight(uint8_t red, uint8_t green) {
 
 uint8_t devGetEnableOutput(uint8_t& mask) {
   static LineCommand command;
-  return readBytes<1>(command, command::kEnableOutput, {&mask});
+  return readBytes<1>(command, command::kEnableOutput, {kStateMask}, {&mask});
 }
 
 uint8_t devSetEnableOutput(uint8_t mask) {
@@ -130,17 +142,20 @@ uint8_t devSetEnableOutput(uint8_t mask) {
 
 uint8_t devResetCycleTime() {
   static LineCommand command;
-  const uint8_t result = runLine(command, "%02X %X\r", command::kCycleTime, kResetCycleTimeCode);
+  std::array<uint32_t, 3> v{};
+  const uint8_t result = answerValues(runLine(command, "%02X %X\r", command::kCycleTime, kResetCycleTimeCode),
+                                      command, kCycleTimeFields, v);
   if (result != kResultOk) return result;
-  storeCycleTimes(answerValues<3>(command, kCycleTimeFields));
+  storeCycleTimes(v);
   return kResultOk;
 }
 
 uint8_t devGetCycleTime(uint16_t* last, uint16_t* shortest, uint16_t* longest) {
   static LineCommand command;
-  const uint8_t result = runLine(command, "%02X\r", command::kCycleTime);
+  std::array<uint32_t, 3> v{};
+  const uint8_t result = answerValues(runLine(command, "%02X\r", command::kCycleTime), command, kCycleTimeFields, v);
   if (result != kResultOk) return result;
-  storeCycleTimes(answerValues<3>(command, kCycleTimeFields));
+  storeCycleTimes(v);
   setIfGiven(last, DeviceSettings.cycleTimeLast);
   setIfGiven(shortest, DeviceSettings.cycleTimeMin);
   setIfGiven(longest, DeviceSettings.cycleTimeMax);
@@ -149,9 +164,10 @@ uint8_t devGetCycleTime(uint16_t* last, uint16_t* shortest, uint16_t* longest) {
 
 uint8_t devGetDrive(uint8_t* stroke, uint8_t* pause, uint8_t* maxStroke) {
   static LineCommand command;
-  const uint8_t result = runLine(command, "%02X\r", command::kDrive);
+  std::array<uint32_t, 3> v{};
+  const uint8_t result = answerValues(runLine(command, "%02X\r", command::kDrive), command, kDriveFields, v);
   if (result != kResultOk) return result;
-  storeDrive(answerValues<3>(command, kDriveFields));
+  storeDrive(v);
   setIfGiven(stroke, DeviceSettings.stroke);
   setIfGiven(pause, DeviceSettings.pause);
   setIfGiven(maxStroke, DeviceSettings.maxStroke);
@@ -161,17 +177,21 @@ uint8_t devGetDrive(uint8_t* stroke, uint8_t* pause, uint8_t* maxStroke) {
 uint8_t devSetDrive(uint8_t stroke, uint8_t pause) {
   static LineCommand command;
   const uint32_t steps = mmToSteps(stroke);
-  const uint8_t result = runLine(command, "%02X %x %x\r", command::kDrive, steps, pause);
+  std::array<uint32_t, 3> v{};
+  const uint8_t result =
+      answerValues(runLine(command, "%02X %x %x\r", command::kDrive, steps, pause), command, kDriveFields, v);
   if (result != kResultOk) return result;
-  storeDrive(answerValues<3>(command, kDriveFields, {steps, pause, 0}));
+  storeDrive(v);
   return kResultOk;
 }
 
 uint8_t devGetSpeeds(uint32_t& down, uint32_t& up, uint32_t& minimum, uint8_t& mode) {
   static LineCommand command;
-  const uint8_t result = runLine(command, "%02X\r", command::kSpeeds);
+  // The step mode: full step to sixteenth.
+  std::array<uint32_t, 4> v{};
+  const uint8_t result =
+      answerValues(runLine(command, "%02X\r", command::kSpeeds), command, {kWord, kWord, kWord, upTo(4)}, v);
   if (result != kResultOk) return result;
-  const auto v = answerValues<4>(command, {kWord, kWord, kWord, kByte});
   down = v[0] * kSpeedUnit;
   up = v[1] * kSpeedUnit;
   minimum = v[2] * kSpeedUnit;
@@ -187,9 +207,9 @@ uint8_t devSetSpeeds(uint32_t down, uint32_t up, uint32_t minimum, uint8_t mode)
 
 uint8_t devGetAccelerations(uint32_t& top, uint32_t& bottom) {
   static LineCommand command;
-  const uint8_t result = runLine(command, "%02X\r", command::kAccelerations);
+  std::array<uint32_t, 2> v{};
+  const uint8_t result = answerValues(runLine(command, "%02X\r", command::kAccelerations), command, {kWord, kWord}, v);
   if (result != kResultOk) return result;
-  const auto v = answerValues<2>(command, {kWord, kWord});
   top = v[0] * kAccelerationUnit;
   bottom = v[1] * kAccelerationUnit;
   return kResultOk;
@@ -203,7 +223,7 @@ uint8_t devSetAccelerations(uint32_t top, uint32_t bottom) {
 
 uint8_t devGetCurrents(uint8_t& init, uint8_t& hold, uint8_t& down, uint8_t& up) {
   static LineCommand command;
-  return readBytes<4>(command, command::kCurrents, {&init, &hold, &down, &up});
+  return readBytes<4>(command, command::kCurrents, bytes<4>(), {&init, &hold, &down, &up});
 }
 
 uint8_t devSetCurrents(uint8_t init, uint8_t hold, uint8_t down, uint8_t up) {

@@ -4,6 +4,7 @@
 // the value panels' reset in value_panels.cpp, the printer-page poll in printer_poll.cpp.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,9 +41,22 @@ class TForm_Main : public mainwindow::MainWindow {
   // The options page's poll (options_poll.cpp).
   void Timer_OptionenTimer(ui::Component* sender);
 
+  // A setting's title, German and English: its dialog's and its boxes' caption.
+  struct SettingTitle {
+    const char* german;
+    const char* english;
+  };
+
   // Setting launchers and senders (setting_launchers.cpp).
   // 1 when the controller Ducta10stp answers its name, else 0 after a box saying why.
   int checkController() override;
+  // One read of what a dialog opens on: the result of its exchanges.
+  using Read = std::function<uint8_t()>;
+  // Runs a dialog's reads, each followed by the proof of the line in step: true when all went
+  // through, so that every value read is the controller's own answer to its own request (a line
+  // the proof finds before its answer may be one a read left, or one a read took for its own).
+  // Otherwise nothing read counts: DeviceSettings is back as it was.
+  bool readProven(const std::vector<Read>& reads);
   void SpeedButton_StartClick(ui::Component* sender);
   void SpeedButton_ShiftClick(ui::Component* sender);
   void SpeedButton_UnterdrueckungClick(ui::Component* sender);
@@ -165,6 +179,11 @@ class TForm_Main : public mainwindow::MainWindow {
   void resetValuePanels() override;
   // The click handlers of the pages' buttons and of the board view (setting_launchers.cpp).
   void connectHandlers();
+  // One hand-over of a setting whose dialog opens on the controller's values: the dialog's reads
+  // (readProven), the dialog preset from them, shown, and on OK the sender. When they could not be
+  // read, a box under the setting's title says so and no dialog opens.
+  void launchOnRead(ui::Form& dialog, SettingTitle title, const std::vector<Read>& reads,
+                    const std::function<void()>& preset, void (TForm_Main::*sender)());
   // The printer poll's steps; each returns false when the step counter must stay.
   bool printerStatusStep();
   void printerStampingStep();

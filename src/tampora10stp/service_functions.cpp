@@ -25,6 +25,7 @@ constexpr unsigned kErrorBox = ui::MB_SYSTEMMODAL | ui::MB_ICONERROR;
 constexpr uint32_t kRestartDelayMs = 1000;
 constexpr const char* kFailedBlock = "...\n";
 constexpr const char* kPromptCaption = "Tampora10";
+constexpr TForm_Main::SettingTitle kWifiTitle{"Netzwerk - WiFi", "Network - WiFi"};
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* pattern, ...) {
@@ -136,15 +137,18 @@ void TForm_Main::Image_Ducta10stpClick(ui::Component*) {
 
 void TForm_Main::SpeedButton_NetzwerkWiFiClick(ui::Component*) {
   SpeedButton_NetzwerkWiFi.repaint();
-  // A failed read shows what was read before.
-  std::string answer;
-  if (stepper::wifiQuery("ST.SSID0", answer) == kResultOk) stepper::ESP.wifiSsid = answer;
-  if (stepper::wifiQuery("ST.KEY0", answer) == kResultOk) stepper::ESP.wifiKey = answer;
-  answer.clear();
+  // Both texts go back on OK: each must be the module's own, not what an earlier read left.
+  std::string ssid, key;
+  const std::vector<Read> reads = {[&] { return stepper::wifiQuery("ST.SSID0", ssid); },
+                                   [&] { return stepper::wifiQuery("ST.KEY0", key); }};
   auto& dialog = *dialogs::FormTDSP;
-  dialog.Edit_SSID0.setText(stepper::ESP.wifiSsid);
-  dialog.Edit_Key0.setText(stepper::ESP.wifiKey);
-  if (dialog.showModal() == ui::mrOk) applyWifi();
+  const auto preset = [&] {
+    stepper::ESP.wifiSsid = ssid;
+    stepper::ESP.wifiKey = key;
+    dialog.Edit_SSID0.setText(ssid);
+    dialog.Edit_Key0.setText(key);
+  };
+  launchOnRead(dialog, kWifiTitle, reads, preset, &TForm_Main::applyWifi);
 }
 
 void TForm_Main::applyWifi() {
@@ -154,7 +158,7 @@ void TForm_Main::applyWifi() {
   const auto failed = [&] {
     ui::Application::instance().messageBox(
         textByLanguage("Konfiguration wurde nicht übertragen.", "Configuration has not been transferred."),
-        textByLanguage("Netzwerk - WiFi", "Network - WiFi"), kErrorBox);
+        textByLanguage(kWifiTitle.german, kWifiTitle.english), kErrorBox);
   };
   // A text that could end the request line early would send its rest as a command of its own:
   // neither text goes when one of them could.
@@ -173,11 +177,15 @@ void TForm_Main::Panel_InBusySyncDblClick(ui::Component*) {
   code.assign(code.size(), '\0');
   if (!granted) return;
 
+  // Every value goes back on OK, and the restart is decided against these: each must be the
+  // controller's own answer. Values that could not be read end the prompt silently.
   dialogs::StepperParameters read;
-  if (stepper::devGetCurrents(read.currentInit, read.currentHold, read.currentDown, read.currentUp) != kResultOk)
-    return;
-  if (stepper::devGetSpeeds(read.speedDown, read.speedUp, read.speedMin, read.mode) != kResultOk) return;
-  if (stepper::devGetAccelerations(read.accelerationTop, read.accelerationBottom) != kResultOk) return;
+  const bool proven = readProven({
+      [&] { return stepper::devGetCurrents(read.currentInit, read.currentHold, read.currentDown, read.currentUp); },
+      [&] { return stepper::devGetSpeeds(read.speedDown, read.speedUp, read.speedMin, read.mode); },
+      [&] { return stepper::devGetAccelerations(read.accelerationTop, read.accelerationBottom); },
+  });
+  if (!proven) return;
   auto& dialog = *dialogs::FormStepper;
   dialog.preset(read);
   if (dialog.showModal() != ui::mrOk) return;

@@ -1,6 +1,9 @@
-// The launchers and senders of the settings: preset a dialog from the polled values, show it,
-// and on OK check the controller, convert and send, with a box under the setting's title when
-// the transfer fails. Nothing is read back; the next poll shows the new value.
+// The launchers and senders of the settings: read what a dialog shows and what it sends beside the
+// person's choice from the controller, prove those reads the controller's own answers, preset the
+// dialog, show it, and on OK check the controller, convert and send, with a box under the
+// setting's title when the transfer fails. Nothing is read back; the next poll shows the new
+// value. The polls' values are never sent: an extra or broken line may have put another request's
+// answer into them.
 #include <ctime>
 
 #include "device/stepper_commands.h"
@@ -23,6 +26,26 @@ namespace tampora10stp {
 
 using device::stepper::DeviceSettings;
 namespace stepper = device::stepper;
+
+namespace {
+
+constexpr unsigned kErrorBox = ui::MB_SYSTEMMODAL | ui::MB_ICONERROR;
+
+constexpr TForm_Main::SettingTitle kStartMode{"Start - Modus", "Start - Mode"};
+constexpr TForm_Main::SettingTitle kShift{"Start - Verschieben", "Start - Shift"};
+constexpr TForm_Main::SettingTitle kSuppression{"Start - Unterdrückung", "Start - Suppression"};
+constexpr TForm_Main::SettingTitle kSuppressionShift{"Start - Unterdrückung Verschieben", "Start - Suppression Shift"};
+constexpr TForm_Main::SettingTitle kIncrement{"Druckzähler - Inkrement", "Print Counter - Increment"};
+constexpr TForm_Main::SettingTitle kSignalLight{"Signal - Einstellungen", "Signal - Settings"};
+constexpr TForm_Main::SettingTitle kStopOutput{"Stopp Ausgang - Einstellungen", "Stop Output - Settingss"};
+constexpr TForm_Main::SettingTitle kDisplay{"Display - Einstellungen", "Display - Settings"};
+constexpr TForm_Main::SettingTitle kStamping{"Gerät - Stempelung", "Device - Stamping"};
+
+uint8_t readSuppression() {
+  return stepper::devGetSuppression(DeviceSettings.suppressionMode, DeviceSettings.suppressionShift);
+}
+
+}  // namespace
 
 void TForm_Main::connectHandlers() {
   Timer_Ducta.onTimer = [this](ui::Component* sender) { Timer_DuctaTimer(sender); };
@@ -58,65 +81,94 @@ int TForm_Main::checkController() {
                              "Keine 'Ducta10stp' erkannt.", "No 'Ducta10stp' detecded.");
 }
 
+bool TForm_Main::readProven(const std::vector<Read>& reads) {
+  const stepper::DeviceSettingsRecord polled = DeviceSettings;
+  for (const Read& read : reads) {
+    if (read() == device::kResultOk && stepper::devConfirmInStep() == device::kResultOk) continue;
+    DeviceSettings = polled;
+    return false;
+  }
+  return true;
+}
+
+void TForm_Main::launchOnRead(ui::Form& dialog, SettingTitle title, const std::vector<Read>& reads,
+                              const std::function<void()>& preset, void (TForm_Main::*sender)()) {
+  if (readProven(reads)) return launch(dialog, preset, sender);
+  // A program being ended tells nobody.
+  if (ui::Application::instance().ending()) return;
+  ui::Application::instance().messageBox(
+      textByLanguage("Konfiguration konnte nicht gelesen werden.", "Configuration could not be read."),
+      textByLanguage(title.german, title.english), kErrorBox);
+}
+
+// The start edge and shift go together: each dialog sends the other as its own read gave it.
 void TForm_Main::SpeedButton_StartClick(ui::Component*) {
   SpeedButton_Start.repaint();
   auto& dialog = *dialogs::FormStart;
-  launch(dialog, [&] { dialog.preset(DeviceSettings.startEdge); }, &TForm_Main::applyStartMode);
+  launchOnRead(
+      dialog, kStartMode, {[] { return stepper::devGetStartMode(DeviceSettings.startEdge); }},
+      [&] { dialog.preset(DeviceSettings.startEdge); }, &TForm_Main::applyStartMode);
 }
 
 void TForm_Main::applyStartMode() {
   const uint8_t edge = dialogs::FormStart->edge();
-  sendSetting("Start - Modus", "Start - Mode", [&] { return stepper::devSetStartMode(edge); });
+  sendSetting(kStartMode.german, kStartMode.english, [&] { return stepper::devSetStartMode(edge); });
 }
 
 void TForm_Main::SpeedButton_ShiftClick(ui::Component*) {
   SpeedButton_Shift.repaint();
-  launch(
-      *dialogs::FormShift, [&] { dialogs::FormShift->Panel_Signalverschiebung.setTag(DeviceSettings.startShift); },
+  launchOnRead(
+      *dialogs::FormShift, kShift, {[] { return stepper::devGetShift(DeviceSettings.startShift); }},
+      [&] { dialogs::FormShift->Panel_Signalverschiebung.setTag(DeviceSettings.startShift); },
       &TForm_Main::applyShift);
 }
 
 void TForm_Main::applyShift() {
   const uint16_t shift = dialogs::FormShift->shift();
-  sendSetting("Start - Verschieben", "Start - Shift", [&] { return stepper::devSetShift(shift); });
+  sendSetting(kShift.german, kShift.english, [&] { return stepper::devSetShift(shift); });
 }
 
+// The suppression's mode and shift go together likewise.
 void TForm_Main::SpeedButton_UnterdrueckungClick(ui::Component*) {
   SpeedButton_Unterdrueckung.repaint();
   auto& dialog = *dialogs::FormUnterdrueckung;
-  launch(dialog, [&] { dialog.preset(DeviceSettings.suppressionMode); }, &TForm_Main::applySuppression);
+  launchOnRead(
+      dialog, kSuppression, {readSuppression}, [&] { dialog.preset(DeviceSettings.suppressionMode); },
+      &TForm_Main::applySuppression);
 }
 
 void TForm_Main::applySuppression() {
   const uint8_t mode = dialogs::FormUnterdrueckung->mode();
-  sendSetting("Start - Unterdrückung", "Start - Suppression",
+  sendSetting(kSuppression.german, kSuppression.english,
               [&] { return stepper::devSetSuppression(mode, DeviceSettings.suppressionShift); });
 }
 
 void TForm_Main::SpeedButton_UnterdrueckungShiftClick(ui::Component*) {
   SpeedButton_UnterdrueckungShift.repaint();
   auto& dialog = *dialogs::FormUnterdrueckungShift;
-  launch(dialog, [&] { dialog.preset(DeviceSettings.suppressionShift); }, &TForm_Main::applySuppressionShift);
+  launchOnRead(
+      dialog, kSuppressionShift, {readSuppression}, [&] { dialog.preset(DeviceSettings.suppressionShift); },
+      &TForm_Main::applySuppressionShift);
 }
 
 void TForm_Main::applySuppressionShift() {
   const uint8_t shifted = dialogs::FormUnterdrueckungShift->shifted();
-  sendSetting("Start - Unterdrückung Verschieben", "Start - Suppression Shift",
+  sendSetting(kSuppressionShift.german, kSuppressionShift.english,
               [&] { return stepper::devSetSuppression(DeviceSettings.suppressionMode, shifted); });
 }
 
 void TForm_Main::SpeedButton_ZaehlerStepClick(ui::Component*) {
   SpeedButton_ZaehlerStep.repaint();
-  launch(
-      *dialogs::FormSchrittgroesse,
+  launchOnRead(
+      *dialogs::FormSchrittgroesse, kIncrement,
+      {[] { return stepper::devGetCounterIncrement(DeviceSettings.counterIncrement); }},
       [&] { dialogs::FormSchrittgroesse->Panel_Schrittgroesse.setTag(DeviceSettings.counterIncrement); },
       &TForm_Main::applyCounterIncrement);
 }
 
 void TForm_Main::applyCounterIncrement() {
   const uint8_t increment = dialogs::FormSchrittgroesse->increment();
-  sendSetting("Druckzähler - Inkrement", "Print Counter - Increment",
-              [&] { return stepper::devSetCounterIncrement(increment); });
+  sendSetting(kIncrement.german, kIncrement.english, [&] { return stepper::devSetCounterIncrement(increment); });
 }
 
 void TForm_Main::SpeedButton_ZaehlerClick(ui::Component*) {
@@ -154,32 +206,43 @@ void TForm_Main::resetUserCounter() {
 
 void TForm_Main::SpeedButton_SignalleuchteEinstellungenClick(ui::Component*) {
   SpeedButton_SignalleuchteEinstellungen.repaint();
-  // The options poll keeps the dialog's masks current: nothing to preset.
-  launch(*dialogs::FormSignalleuchteEinstellungen, nullptr, &TForm_Main::applySignalLight);
+  auto& dialog = *dialogs::FormSignalleuchteEinstellungen;
+  uint8_t red = 0, green = 0;
+  launchOnRead(
+      dialog, kSignalLight, {[&] { return stepper::devGetSignalLight(red, green); }},
+      [&] {
+        dialog.SignalleuchteRot = red;
+        dialog.SignalleuchteGruen = green;
+      },
+      &TForm_Main::applySignalLight);
 }
 
 void TForm_Main::applySignalLight() {
   const auto& dialog = *dialogs::FormSignalleuchteEinstellungen;
   const uint8_t red = dialog.SignalleuchteRot;
   const uint8_t green = dialog.SignalleuchteGruen;
-  sendSetting("Signal - Einstellungen", "Signal - Settings", [&] { return stepper::devSetSignalLight(red, green); });
+  sendSetting(kSignalLight.german, kSignalLight.english, [&] { return stepper::devSetSignalLight(red, green); });
 }
 
 void TForm_Main::SpeedButton_EnableAusgangEinstellungenClick(ui::Component*) {
   SpeedButton_EnableAusgangEinstellungen.repaint();
-  launch(*dialogs::FormEnableAusgangEinstellungen, nullptr, &TForm_Main::applyControlOutput);
+  auto& dialog = *dialogs::FormEnableAusgangEinstellungen;
+  uint8_t mask = 0;
+  launchOnRead(
+      dialog, kStopOutput, {[&] { return stepper::devGetEnableOutput(mask); }}, [&] { dialog.EnableAusgang = mask; },
+      &TForm_Main::applyControlOutput);
 }
 
 void TForm_Main::applyControlOutput() {
   const uint8_t mask = dialogs::FormEnableAusgangEinstellungen->EnableAusgang;
-  sendSetting("Stopp Ausgang - Einstellungen", "Stop Output - Settingss",
-              [&] { return stepper::devSetEnableOutput(mask); });
+  sendSetting(kStopOutput.german, kStopOutput.english, [&] { return stepper::devSetEnableOutput(mask); });
 }
 
 void TForm_Main::SpeedButton_OLEDClick(ui::Component*) {
   SpeedButton_OLED.repaint();
-  // The dialog presets itself from the polled display settings.
-  launch(*dialogs::FormOLED, nullptr, &TForm_Main::applyDisplay);
+  // The dialog presets itself from DeviceSettings, which hold what its read gave.
+  launchOnRead(*dialogs::FormOLED, kDisplay, {[] { return stepper::devGetDisplay(); }}, nullptr,
+               &TForm_Main::applyDisplay);
 }
 
 void TForm_Main::applyDisplay() {
@@ -187,22 +250,23 @@ void TForm_Main::applyDisplay() {
   const uint8_t contrast = dialog.contrastByte(DeviceSettings.displayContrast);
   const uint8_t separator = dialog.separator();
   const uint8_t information = dialog.information();
-  sendSetting("Display - Einstellungen", "Display - Settings",
+  sendSetting(kDisplay.german, kDisplay.english,
               [&] { return stepper::devSetDisplay(contrast, separator, information); });
 }
 
 void TForm_Main::SpeedButton_StempelungClick(ui::Component*) {
   SpeedButton_Stempelung.repaint();
-  launch(
-      *dialogs::FormFESTO, [&] { dialogs::FormFESTO->presetStamping(DeviceSettings.stroke, DeviceSettings.pause); },
+  // The dialog limits the stroke to the maximum its read gave.
+  launchOnRead(
+      *dialogs::FormFESTO, kStamping, {[] { return stepper::devGetDrive(); }},
+      [&] { dialogs::FormFESTO->presetStamping(DeviceSettings.stroke, DeviceSettings.pause); },
       &TForm_Main::applyDrive);
 }
 
 void TForm_Main::applyDrive() {
   if (!checkController()) return;
   const auto& dialog = *dialogs::FormFESTO;
-  transferred(stepper::devSetDrive(dialog.stroke(), dialog.stampingPause()), "Gerät - Stempelung",
-              "Device - Stamping");
+  transferred(stepper::devSetDrive(dialog.stroke(), dialog.stampingPause()), kStamping.german, kStamping.english);
   // Every accepted stamping starts the cycle-time statistics afresh, even when the write failed.
   stepper::devResetCycleTime();
 }

@@ -1,5 +1,6 @@
 // Each stepper command's request on the wire and the parsing of its answer, against a far end
-// the test plays: full, short and malformed answers.
+// the test plays: answers that fit their request, and answers that do not (short, long,
+// malformed, a value beyond its field), which fail the exchange.
 
 #include "device/stepper_commands.h"
 
@@ -49,7 +50,6 @@ TEST_F(StepperCommands, ReadTheControllerState) {
   std::string text = "old";
   run(*this, {
       {"status", [] { return devGetStatus(); }, "10\r", "f0 1 2 3\r", [] { EXPECT_EQ(StepperInfo.machineState, 0xF0); }},
-      {"status, not hex", [] { return devGetStatus(); }, "10\r", "status f0\r", [] { EXPECT_EQ(StepperInfo.machineState, 0); }},
       {"fault", [&] { return devGetFault(&b1, &b2, &w1); }, "11\r", "28 3 8001\r",
        [&] {
          EXPECT_EQ(StepperInfo.faultGroup, 0x28);
@@ -58,18 +58,6 @@ TEST_F(StepperCommands, ReadTheControllerState) {
          EXPECT_EQ(b1, 0x28);
          EXPECT_EQ(b2, 3);
          EXPECT_EQ(w1, 0x8001);
-       }},
-      {"fault, short", [] { return devGetFault(); }, "11\r", "14\r",
-       [] {
-         EXPECT_EQ(StepperInfo.faultGroup, 0x14);
-         EXPECT_EQ(StepperInfo.faultNumber, 0);
-         EXPECT_EQ(StepperInfo.driverFault, 0);
-       }},
-      {"fault, number above a byte", [] { return devGetFault(); }, "11\r", "14 1ff 5\r",
-       [] {
-         EXPECT_EQ(StepperInfo.faultGroup, 0x14);
-         EXPECT_EQ(StepperInfo.faultNumber, 0);
-         EXPECT_EQ(StepperInfo.driverFault, 0);
        }},
       {"name", [&] { return devGetName(text); }, "12\r", "Ducta10stp\r",
        [&] {
@@ -102,7 +90,7 @@ TEST_F(StepperCommands, ReadTheControllerState) {
          EXPECT_EQ(w3, 1);
          EXPECT_EQ(w4, 24000);
        }},
-      {"position 100 steps", [] { return devGetPositionVoltage(); }, "16\r", "0 64\r",
+      {"position 100 steps", [] { return devGetPositionVoltage(); }, "16\r", "0 64 0 0\r",
        [] {
          EXPECT_EQ(StepperInfo.position, 37);
          EXPECT_EQ(StepperInfo.supplyVoltage, 0);
@@ -131,9 +119,9 @@ TEST_F(StepperCommands, ReadAndSetTheSettings) {
          EXPECT_EQ(b1, 0x80);
          EXPECT_EQ(b4, 1);
        }},
-      {"display contrast 0 goes as 1", [] { return devSetDisplay(0, 1, 2); }, "20 1 1 2\r", "\r",
+      {"display contrast 0 goes as 1", [] { return devSetDisplay(0, 1, 2); }, "20 1 1 2\r", "1 1 2 0\r",
        [] {
-         EXPECT_EQ(DeviceSettings.displayContrast, 1);  // the values sent where the answer has none
+         EXPECT_EQ(DeviceSettings.displayContrast, 1);
          EXPECT_EQ(DeviceSettings.displaySeparator, 1);
          EXPECT_EQ(DeviceSettings.displayInformation, 2);
          EXPECT_EQ(DeviceSettings.displayLock, 0);
@@ -166,6 +154,8 @@ TEST_F(StepperCommands, ReadAndSetTheSettings) {
        }},
       {"signal light set, upper case", [] { return devSetSignalLight(0x2A, 0x1F); }, "40 2A 1F\r", "\r", [] {}},
       {"stop output", [&] { return devGetEnableOutput(b1); }, "41\r", "1c\r", [&] { EXPECT_EQ(b1, 28); }},
+      {"stop output, blanks around and upper case", [&] { return devGetEnableOutput(b1); }, "41\r", " 3F \r",
+       [&] { EXPECT_EQ(b1, 63); }},
       {"stop output set", [] { return devSetEnableOutput(0x3C); }, "41 3C\r", "\r", [] {}},
       {"counter increment", [&] { return devGetCounterIncrement(b1); }, "51\r", "a\r", [&] { EXPECT_EQ(b1, 10); }},
       {"counter increment set", [] { return devSetCounterIncrement(0xB); }, "51 B\r", "\r", [] {}},
@@ -177,7 +167,7 @@ TEST_F(StepperCommands, ReadAndSetTheSettings) {
          EXPECT_EQ(DeviceSettings.cycleTimeMax, 500);
          EXPECT_EQ(w3, 500);
        }},
-      {"cycle time reset", [] { return devResetCycleTime(); }, "60 52\r", "0 0\r",
+      {"cycle time reset", [] { return devResetCycleTime(); }, "60 52\r", "0 0 0\r",
        [] { EXPECT_EQ(DeviceSettings.cycleTimeMax, 0); }},
       {"drive", [&] { return devGetDrive(&b1, &b2, &b3); }, "61\r", "78 10 a0\r",
        [&] {
@@ -187,19 +177,17 @@ TEST_F(StepperCommands, ReadAndSetTheSettings) {
          EXPECT_EQ(b1, 45);
          EXPECT_EQ(b3, 60);
        }},
-      {"drive, stroke beyond a byte of mm", [] { return devGetDrive(); }, "61\r", "2ab 10 a0\r",
-       [] { EXPECT_EQ(DeviceSettings.stroke, 0); }},
       {"drive set 45 mm", [] { return devSetDrive(45, 16); }, "61 78 10\r", "78 10 a0\r",
        [] {
          EXPECT_EQ(DeviceSettings.stroke, 45);
          EXPECT_EQ(DeviceSettings.pause, 16);
          EXPECT_EQ(DeviceSettings.maxStroke, 60);
        }},
-      {"drive set 10 mm, no values back", [] { return devSetDrive(10, 5); }, "61 1b 5\r", "\r",
+      {"drive set 10 mm", [] { return devSetDrive(10, 5); }, "61 1b 5\r", "1b 5 a0\r",
        [] {
          EXPECT_EQ(DeviceSettings.stroke, 10);
          EXPECT_EQ(DeviceSettings.pause, 5);
-         EXPECT_EQ(DeviceSettings.maxStroke, 0);
+         EXPECT_EQ(DeviceSettings.maxStroke, 60);
        }},
       {"speeds", [&] { return devGetSpeeds(l1, l2, l3, b1); }, "62\r", "14 50 1 2\r",
        [&] {
@@ -230,10 +218,84 @@ TEST_F(StepperCommands, SettingTheStartSendsTheOtherValueFromTheCache) {
   DeviceSettings.startEdge = 1;
   EXPECT_EQ(serveOne("1 1f4\r", [] { EXPECT_EQ(devSetShift(500), kResultOk); }), "30 1 1f4\r");
   EXPECT_EQ(DeviceSettings.startShift, 500);
-  // An answer with only the edge keeps the shift sent.
-  EXPECT_EQ(serveOne("0\r", [] { EXPECT_EQ(devSetStartMode(0), kResultOk); }), "30 0 1f4\r");
+  EXPECT_EQ(serveOne("0 1f4\r", [] { EXPECT_EQ(devSetStartMode(0), kResultOk); }), "30 0 1f4\r");
   EXPECT_EQ(DeviceSettings.startEdge, 0);
   EXPECT_EQ(DeviceSettings.startShift, 500);
+}
+
+// An answer that does not fit its request is another request's, or broken on the way: the
+// exchange fails, nothing of it is kept, and the line is out of step until it is proved again.
+TEST_F(StepperCommands, AnAnswerThatDoesNotFitItsRequestFailsTheExchange) {
+  uint8_t b1 = 0xAB, b2 = 0xAB;
+  uint16_t w1 = 0xABCD;
+  uint32_t l1 = 0xABCDEF, l2 = 0xABCDEF, l3 = 0xABCDEF;
+  uint32_t total = 0xABCDEF, userBase = 0xABCDEF;
+  ResetStamp stamp{0xAB};
+  const struct {
+    const char* what;
+    std::function<uint8_t()> call;
+    std::string request;
+    std::string answer;
+  } cases[] = {
+      {"not hex", [] { return devGetStatus(); }, "10\r", "status f0\r"},
+      {"a hex prefix", [&] { return devGetEnableOutput(b1); }, "41\r", "0x1c\r"},
+      {"a sign", [&] { return devGetCounterIncrement(b1); }, "51\r", "-1\r"},
+      {"text behind the values", [&] { return devGetEnableOutput(b1); }, "41\r", "1c ok\r"},
+      {"a letter glued to a value", [&] { return devGetSuppression(b1, b2); }, "31\r", "1 1g\r"},
+      {"an empty line", [&] { return devGetCounterIncrement(b1); }, "51\r", "\r"},
+      {"one value short", [] { return devGetStatus(); }, "10\r", "f0 1 2\r"},
+      {"one value too many", [] { return devGetFault(); }, "11\r", "28 3 8001 0\r"},
+      {"two values for one", [&] { return devGetCounterIncrement(b1); }, "51\r", "1 2\r"},
+      {"four bytes for two masks", [&] { return devGetSignalLight(b1, b2); }, "40\r", "1 2 3 4\r"},
+      {"a value above its byte", [] { return devGetFault(); }, "11\r", "14 1ff 5\r"},
+      {"a value above its word", [&] { return devGetShift(w1); }, "30\r", "1 10000\r"},
+      {"a value above 32 bits", [] { return devGetEncoder(); }, "32\r", "0 100000000 0\r"},
+      {"a stroke beyond a byte of mm", [] { return devGetDrive(); }, "61\r", "2ab 10 a0\r"},
+      {"a start edge neither negative nor positive", [&] { return devGetStartMode(b1); }, "30\r", "23 8\r"},
+      {"a suppression mode beyond high", [&] { return devGetSuppression(b1, b2); }, "31\r", "3 0\r"},
+      {"a suppression shift neither off nor on", [&] { return devGetSuppression(b1, b2); }, "31\r", "1 2\r"},
+      {"a separator beyond the point", [] { return devGetDisplay(); }, "20\r", "80 3 0 0\r"},
+      {"information beyond the encoder", [] { return devGetDisplay(); }, "20\r", "80 1 7 0\r"},
+      {"a signal light for a seventh state", [&] { return devGetSignalLight(b1, b2); }, "40\r", "23 48\r"},
+      {"a stop output for a seventh state", [&] { return devGetEnableOutput(b1); }, "41\r", "5c\r"},
+      {"a step mode beyond sixteenth", [&] { return devGetSpeeds(l1, l2, l3, b1); }, "62\r", "14 14 1 5\r"},
+      {"counts short", [&] { return devGetCounters(total, stamp, userBase); }, "50\r", "1 2 0\r"},
+      {"a display set answered short", [] { return devSetDisplay(200, 1, 2); }, "20 c8 1 2\r", "c8 1 2\r"},
+      {"a start set answered with the edge only", [] { return devSetStartMode(1); }, "30 1 4d\r", "1\r"},
+      {"a drive set answered with nothing", [] { return devSetDrive(45, 16); }, "61 78 10\r", "\r"},
+      {"a cycle time reset answered short", [] { return devResetCycleTime(); }, "60 52\r", "0 0\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StepperInfo = {};
+    StepperInfo.machineState = 0x70;
+    StepperInfo.faultGroup = 9;
+    StepperInfo.deviceName = "Ducta10stp";
+    DeviceSettings = {};
+    DeviceSettings.startEdge = 1;
+    DeviceSettings.startShift = 77;
+    DeviceSettings.stroke = 40;
+    DeviceSettings.displayContrast = 9;
+    DeviceSettings.cycleTimeMax = 300;
+    const device::stepper::StepperInfoRecord info = StepperInfo;
+    const device::stepper::DeviceSettingsRecord settings = DeviceSettings;
+    device::noteInStep(device::comPortHandle);
+    uint8_t result = kResultOk;
+    EXPECT_EQ(serveOne(c.answer, [&] { result = c.call(); }), c.request);
+    EXPECT_EQ(result, kResultTransferError);
+    EXPECT_EQ(StepperInfo, info);
+    EXPECT_EQ(DeviceSettings, settings);
+    EXPECT_FALSE(device::lineInStep(device::comPortHandle));
+  }
+  EXPECT_EQ(b1, 0xAB);
+  EXPECT_EQ(b2, 0xAB);
+  EXPECT_EQ(w1, 0xABCD);
+  for (uint32_t kept : {l1, l2, l3, total, userBase}) EXPECT_EQ(kept, 0xABCDEFu);
+  EXPECT_EQ(stamp, (ResetStamp{0xAB}));
+  // The line is proved before the next request, and the answer that fits is taken.
+  const auto seen = serve({"Ducta10stp\r", "1c\r"}, [&] { EXPECT_EQ(devGetEnableOutput(b1), kResultOk); });
+  EXPECT_EQ(seen, (std::vector<std::string>{"12\r", "41\r"}));
+  EXPECT_EQ(b1, 28);
 }
 
 TEST_F(StepperCommands, CountersAndTheirResetStamp) {

@@ -197,36 +197,23 @@ TEST_F(StepperOnLine, ASilentOrSlowWifiModuleTimesOut) {
   EXPECT_EQ(wifiQuery("ST.SSID", answer), kResultOk);
 }
 
-TEST_F(StepperOnLine, SpoiltLinesFailOrReadAsMissingValues) {
-  DeviceSettings.displayContrast = 77;
-  const struct {
-    LineFault fault;
-    uint8_t result;
-    uint8_t contrast;  // as cached afterwards
-    uint8_t lock;
-  } cases[] = {
-      {LineFault::NoLineEnd, kResultTransferError, 77, 9},
-      {LineFault::Overlong, kResultTransferError, 77, 9},
-      {LineFault::NotHex, kResultOk, 0, 0},
-      {LineFault::Short, kResultOk, 128, 0},
-      {LineFault::ExtraValues, kResultOk, 128, 0},
-      {LineFault::OutOfRange, kResultOk, 0, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.fault));
+TEST_F(StepperOnLine, EverySpoiltLineFailsTheExchange) {
+  for (LineFault fault : {LineFault::NoLineEnd, LineFault::Overlong, LineFault::NotHex, LineFault::Short,
+                          LineFault::ExtraValues, LineFault::OutOfRange}) {
+    SCOPED_TRACE(static_cast<int>(fault));
     // A line left owing a broken answer comes back in step first.
     stepper_->setLineFault(LineFault::None);
     ASSERT_TRUE(testsupport::waitUntil([] { return devGetStatus() == kResultOk; }, std::chrono::seconds(30)));
     DeviceSettings.displayContrast = 77;
     DeviceSettings.displayLock = 9;
-    stepper_->setLineFault(c.fault);
-    EXPECT_EQ(devGetDisplay(), c.result);
-    EXPECT_EQ(DeviceSettings.displayContrast, c.contrast);
-    EXPECT_EQ(DeviceSettings.displayLock, c.lock);
+    stepper_->setLineFault(fault);
+    EXPECT_EQ(devGetDisplay(), kResultTransferError);
+    EXPECT_EQ(DeviceSettings.displayContrast, 77);
+    EXPECT_EQ(DeviceSettings.displayLock, 9);
   }
   stepper_->setLineFault(LineFault::None);
   std::string name;
-  EXPECT_EQ(devGetName(name), kResultOk);
+  EXPECT_TRUE(testsupport::waitUntil([&] { return devGetName(name) == kResultOk; }, std::chrono::seconds(30)));
   EXPECT_EQ(name, "Ducta10stp");
 }
 

@@ -71,7 +71,9 @@ TEST(DevsimCommand, HelpAndBadOptions) {
                                           {"--stepper", "--slow", "x"}, {"--state", "256"},
                                           {"--reset-date", "2024-13-01T00:00:00"}, {"--reset-date", "yesterday"},
                                           {"--signal-light", "0,1,2"}, {"--signal-light", "0,1,2,1,2,x"},
-                                          {"--stepper", "--offline", "5"}};
+                                          {"--stepper", "--offline", "5"}, {"--repeat-answer", "2"},
+                                          {"--stepper", "--split-answer", "0"},
+                                          {"--stepper", "--repeat-answer", "two"}};
   for (const auto& arguments : bad) {
     SCOPED_TRACE(arguments.front());
     DevsimProcess devsim(arguments);
@@ -144,6 +146,21 @@ TEST(DevsimCommand, SpoilsTheStepperControllersLinesWhenAsked) {
   LineClient client(lastWord(devsim.firstLine()));
   const std::string display = "80\r";  // only the first of the four display values
   EXPECT_EQ(client.exchange({'2', '0', '\r'}, display.size()), Bytes(display.begin(), display.end()));
+  kill(devsim.pid(), SIGTERM);
+  EXPECT_EQ(devsim.waitForExit(), 0);
+}
+
+TEST(DevsimCommand, SpoilsTheStepperControllersAnswersToTheRequestsNamed) {
+  DevsimProcess devsim({"--stepper", "--split-answer", "1", "--repeat-answer", "2"});
+  LineClient client(lastWord(devsim.firstLine()));
+  const auto exchange = [&](const std::string& request, const std::string& lines) {
+    EXPECT_EQ(client.exchange(Bytes(request.begin(), request.end()), lines.size()), Bytes(lines.begin(), lines.end()))
+        << request;
+  };
+  exchange("51\r", "\r1\r");  // split before its only character
+  exchange("40\r", "23 8\r");
+  exchange("12\r", "23 8\rDucta10stp\r");  // the signal light's once more
+  exchange("12\r", "Ducta10stp\r");
   kill(devsim.pid(), SIGTERM);
   EXPECT_EQ(devsim.waitForExit(), 0);
 }

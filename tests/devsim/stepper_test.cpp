@@ -124,6 +124,29 @@ TEST_F(StepperLine, SpoilsEveryAnswerLineWhileAFaultIsSet) {
   expectNameLine();
 }
 
+TEST_F(StepperLine, SpoilsTheAnswerToTheRequestChosenOnce) {
+  const struct {
+    devsim::AnswerFault fault;
+    std::string lines;  // in answer to "20" then "30": the display values 80 1 0 0, the start 1 0
+  } cases[] = {
+      {devsim::AnswerFault::Repeat, "80 1 0 0\r80 1 0 0\r1 0\r"},
+      {devsim::AnswerFault::Split, "80 1 0 \r0\r1 0\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault));
+    // The fault strikes the next request but one's answer; the one before and after are whole.
+    stepper_->spoilAnswer(stepper_->requestCount() + 2, c.fault);
+    expectNameLine();
+    client_->write(text("20\r"));
+    EXPECT_EQ(client_->exchange(text("30\r"), c.lines.size()), text(c.lines));
+    expectNameLine();
+  }
+  // A one-character answer splits into an empty line and that character.
+  stepper_->spoilAnswer(stepper_->requestCount() + 1, devsim::AnswerFault::Split);
+  EXPECT_EQ(client_->exchange(text("51\r"), 3), text("\r1\r"));
+  expectNameLine();
+}
+
 TEST_F(StepperLine, SilentTakesRequestsButAnswersNone) {
   stepper_->setSilent(true);
   client_->write(text("12\r"));

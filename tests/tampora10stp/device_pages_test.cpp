@@ -127,11 +127,10 @@ TEST_F(DevicePages, DisplayPanelTexts) {
       {128, 1, 1, 0, 1, " Contrast 51 %   Thousands separator '   Counter Total"},
       {255, 2, 2, 0, 0, " Kontrast 100 %   Tausendertrennzeichen .   Stempelung"},
       {0, 0, 3, 0, 1, " Contrast 0 %   Cycle Time"},
-      {64, 3, 4, 0, 0, " Kontrast 26 %   Spannung"},
+      {64, 2, 4, 0, 0, " Kontrast 26 %   Tausendertrennzeichen .   Spannung"},
       {1, 0, 5, 1, 1, " Contrast 1 %   Version"},
       {254, 0, 6, 0, 0, " Kontrast 100 %   Encoder"},
       {100, 0, 0, 0, 1, " Contrast 40 %"},
-      {100, 0, 7, 0, 0, " Kontrast 40 %"},
   };
   for (const Case& c : cases) {
     change([&](devsim::StepperState& s) { s.display = {c.contrast, c.separator, c.information, c.lock}; });
@@ -144,10 +143,23 @@ TEST_F(DevicePages, DisplayPanelTexts) {
     EXPECT_TRUE(main().Panel_OLED.enabled());
     EXPECT_EQ(optionen().tag(), 1);
   }
-  stepper_->setSilent(true);
-  tickAt(optionen(), 0);
-  EXPECT_EQ(main().Panel_OLED.caption(), " -");
-  EXPECT_EQ(main().Panel_OLED.color(), ui::clSilver);
+  // A separator or information the display does not have, or a silent controller: no answer of
+  // the display's, no value shown.
+  const std::function<void()> failures[] = {
+      [&] { change([](devsim::StepperState& s) { s.display = {64, 3, 4, 0}; }); },
+      [&] { change([](devsim::StepperState& s) { s.display = {100, 0, 7, 0}; }); },
+      [&] { stepper_->setSilent(true); },
+  };
+  for (const auto& failure : failures) {
+    change([](devsim::StepperState& s) { s.display = {100, 0, 0, 0}; });
+    tickAt(optionen(), 0);
+    ASSERT_EQ(main().Panel_OLED.color(), ui::clSkyBlue);
+    failure();
+    tickAt(optionen(), 0);
+    EXPECT_EQ(main().Panel_OLED.caption(), " -");
+    EXPECT_EQ(main().Panel_OLED.color(), ui::clSilver);
+    EXPECT_FALSE(main().SpeedButton_OLED.enabled());
+  }
   EXPECT_FALSE(main().Panel_OLED.enabled());
   EXPECT_FALSE(main().SpeedButton_OLED.enabled());
 }

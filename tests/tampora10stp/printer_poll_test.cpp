@@ -207,9 +207,10 @@ TEST_F(PrinterPoll, StampingAndSuppressionTexts) {
   const Case cases[] = {
       {0, 1, 1, 0, 1, " 45 mm", " Low level", " 40 ms", ui::clSkyBlue, " Negative edge"},
       {20, 2, 0, 1, 1, " 45 mm + 20 ms", " High level", " Off", ui::clSkyBlue, " Positive edge"},
-      {20, 2, 0, 2, 0, " 45 mm + 20 ms", " High Pegel", " Aus", ui::clSkyBlue, " Negative Flanke"},
+      // An edge neither negative nor positive, or a mode beyond high, is no answer of its read.
+      {20, 2, 0, 2, 0, " 45 mm + 20 ms", " High Pegel", " Aus", ui::clSkyBlue, " -"},
       {1, 1, 1, 1, 0, " 45 mm + 1 ms", " Low Pegel", " 40 ms", ui::clSkyBlue, " Positive Flanke"},
-      {0, 7, 1, 0, 0, " 45 mm", " Aus", " 40 ms", ui::clSkyBlue, " Negative Flanke"},
+      {0, 7, 1, 0, 0, " 45 mm", " -", " -", ui::clSkyBlue, " Negative Flanke"},
       {0, 0, 1, 0, 1, " 45 mm", " Off", " -", ui::clSilver, " Negative edge"},
   };
   for (const Case& c : cases) {
@@ -228,7 +229,7 @@ TEST_F(PrinterPoll, StampingAndSuppressionTexts) {
     EXPECT_EQ(main().Panel_Unterdrueckung.caption(), c.suppression);
     EXPECT_EQ(main().Panel_UnterdrueckungShift.caption(), c.suppressionShift);
     EXPECT_EQ(main().Panel_UnterdrueckungShift.color(), c.shiftColour);
-    EXPECT_EQ(main().SpeedButton_UnterdrueckungShift.enabled(), c.shiftColour == ui::clSkyBlue);
+    EXPECT_EQ(main().SpeedButton_UnterdrueckungShift.enabled(), c.suppressionShift != std::string(" -"));
   }
 }
 

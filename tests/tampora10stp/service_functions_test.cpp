@@ -74,11 +74,12 @@ TEST_F(ServiceFunctions, DiagnosticBoxReadsEverythingFresh) {
                            "- Error\t= 03\n", "- Driver\t= 2A00\n"})
     EXPECT_NE(german.find(line), std::string::npos) << line;
 
+  // A mode beyond sixteenth is no answer of the speeds' read.
   const struct {
     uint8_t mode;
     const char* line;
   } modes[] = {{1, "- Mode\t= 1/2 Steps\n"}, {3, "- Mode\t= 1/8 Steps\n"}, {4, "- Mode\t= 1/16 Steps\n"},
-               {5, "- Mode\t= 1/? Steps\n"}};
+               {5, "Speed:\n...\n"}};
   for (const auto& m : modes) {
     change([&](devsim::StepperState& s) { s.stepMode = m.mode; });
     EXPECT_NE(diagnosticBox(1).find(m.line), std::string::npos) << m.line;
@@ -110,21 +111,32 @@ TEST_F(ServiceFunctions, WifiButtonReadsAndWritesStationSlotZero) {
   EXPECT_TRUE(state().wifiSaved);
   EXPECT_EQ(state().wifiName, "Hall 2");
 
-  // A silent module: the dialog shows what was last read (not what was written), and the first
-  // write ends it all.
-  stepper_->setWifiSilent(true);
+  // A module that falls silent once the dialog is open: the first write ends it all.
   stepper_->clearRequests();
   main().language = 1;
-  answer([] {
-    EXPECT_EQ(dialogs::FormTDSP->Edit_SSID0.text(), "Workshop");
-    EXPECT_EQ(dialogs::FormTDSP->Edit_Key0.text(), "old-key");
+  answer([this] {
+    EXPECT_EQ(dialogs::FormTDSP->Edit_SSID0.text(), "Hall 2");
+    EXPECT_EQ(dialogs::FormTDSP->Edit_Key0.text(), "s3cret key");
+    stepper_->setWifiSilent(true);
     dialogs::FormTDSP->SpeedButton_OK.click();
   });
   main().SpeedButton_NetzwerkWiFiClick(nullptr);
-  EXPECT_EQ(wifiTexts(), (std::vector<std::string>{"ST.SSID0", "ST.KEY0", "ST.SSID0 Workshop"}));
+  EXPECT_EQ(wifiTexts(), (std::vector<std::string>{"ST.SSID0", "ST.KEY0", "ST.SSID0 Hall 2"}));
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].caption, "Network - WiFi");
   EXPECT_EQ(boxes()[0].text, "Configuration has not been transferred.");
+  EXPECT_EQ(boxes()[0].flags, 0x1010u);
+
+  // A silent module: no dialog opens on texts it did not give, and nothing is written.
+  interaction_->clear();
+  stepper_->clearRequests();
+  answer([] { ADD_FAILURE() << "the dialog opened"; });
+  main().SpeedButton_NetzwerkWiFiClick(nullptr);
+  ui::Application::instance().setModalHook(nullptr);
+  EXPECT_EQ(wifiTexts(), (std::vector<std::string>{"ST.SSID0"}));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].caption, "Network - WiFi");
+  EXPECT_EQ(boxes()[0].text, "Configuration could not be read.");
   EXPECT_EQ(boxes()[0].flags, 0x1010u);
 }
 
@@ -188,7 +200,7 @@ TEST_F(ServicePrompt, WritesTheParametersAndRestartsWhenAChangeNeedsIt) {
       {"minimum speed", 2, [](TFormStepper& d) { d.UpDownGeschwindigkeitMin.setPosition(150); }, true},
       {"step mode", 2, [](TFormStepper& d) { d.RadioButtonModus1_8.setChecked(true); }, true},
       {"down below minimum", 2, [](TFormStepper& d) { d.UpDownGeschwindigkeitDown.setPosition(50); }, true},
-      {"mode read as 5", 5, [](TFormStepper&) {}, true},
+      {"mode read as 4", 4, [](TFormStepper& d) { d.RadioButtonModus1_4.setChecked(true); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -210,8 +222,8 @@ TEST_F(ServicePrompt, WritesTheParametersAndRestartsWhenAChangeNeedsIt) {
       EXPECT_EQ(dialog.UpDownStromInit.position(), 20);
       EXPECT_EQ(dialog.UpDownGeschwindigkeitMin.position(), 100);
       EXPECT_EQ(dialog.UpDownBeschleunigungTop.position(), 29000);
-      // Mode 2, and any mode it does not know, opens on quarter steps.
-      EXPECT_TRUE(dialog.RadioButtonModus1_4.checked());
+      EXPECT_EQ(dialog.RadioButtonModus1_4.checked(), c.modeRead == 2);
+      EXPECT_EQ(dialog.RadioButtonModus1_16.checked(), c.modeRead == 4);
       c.edit(dialog);
       sent = dialog.parameters();
       dialog.SpeedButton_OK.click();
@@ -300,10 +312,39 @@ TEST_F(ServicePrompt, CancelledSettingsWriteNothing) {
   answer([] { dialogs::FormStepper->dispatchKeyDown(ui::VK_ESCAPE, ui::ssNone); });
   interaction_->queueInput("t5");
   main().Panel_InBusySync.dblClick();
-  // Only the three reads went out.
-  EXPECT_EQ(stepper_->requestCount(), 3u);
-  for (const auto& request : stepper_->requests()) EXPECT_TRUE(request.arguments.empty());
+  // Only the three reads went out, each followed by the name that proves it.
+  namespace command = devsim::stepper_command;
+  std::vector<uint8_t> sent;
+  for (const auto& request : stepper_->requests()) {
+    EXPECT_TRUE(request.arguments.empty());
+    sent.push_back(request.command);
+  }
+  EXPECT_EQ(sent, (std::vector<uint8_t>{command::kCurrents, command::kName, command::kSpeeds, command::kName,
+                                        command::kAccelerations, command::kName}));
   EXPECT_EQ(state().restarts, 0u);
+}
+
+TEST_F(ServicePrompt, ValuesThatCannotBeTheControllersOpenNothing) {
+  const struct {
+    const char* what;
+    std::function<void()> fault;
+  } cases[] = {
+      // No drive steps finer than a sixteenth: the line is another request's answer.
+      {"a step mode beyond sixteenth", [this] { change([](devsim::StepperState& s) { s.stepMode = 5; }); }},
+      {"a silent controller", [this] { stepper_->setSilent(true); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.fault();
+    stepper_->clearRequests();
+    answer([] { ADD_FAILURE() << "the dialog opened"; });
+    interaction_->queueInput("t5");
+    main().Panel_InBusySync.dblClick();
+    ui::Application::instance().setModalHook(nullptr);
+    for (const auto& request : stepper_->requests()) EXPECT_TRUE(request.arguments.empty());
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(state().restarts, 0u);
+  }
 }
 
 }  // namespace

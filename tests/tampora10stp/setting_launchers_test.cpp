@@ -18,6 +18,7 @@
 #include "dialogs/form_zaehler_user.h"
 #include "polled_window.h"
 #include "settings/configuration.h"
+#include "support/child_process.h"
 #include "support/pty_pair.h"
 
 namespace {
@@ -40,6 +41,13 @@ class Launchers : public PolledWindow {
     answer(std::move(steps));
     button.click();
     tickAt(timer, step);
+  }
+  // The requests of a command that set or act (those with arguments).
+  std::vector<devsim::LineRequest> setsOf(uint8_t command) const {
+    std::vector<devsim::LineRequest> found;
+    for (const auto& request : requestsOf(command))
+      if (!request.arguments.empty()) found.push_back(request);
+    return found;
   }
   ui::Timer& printer() { return main().Timer_Jorvex; }
   ui::Timer& options() { return main().Timer_Optionen; }
@@ -163,7 +171,7 @@ TEST_F(Launchers, DisplayContrastBytes) {
       dialogs::FormOLED->SpeedButton_OK.click();
     });
     main().SpeedButton_OLEDClick(nullptr);
-    const auto sent = requestsOf(command::kDisplay);
+    const auto sent = setsOf(command::kDisplay);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].arguments, (std::vector<uint32_t>{c.sent, 0, 0})) << c.percent;
   }
@@ -198,7 +206,7 @@ TEST_F(Launchers, AContrastLeftAsShownGoesBackAsRead) {
       dialogs::FormOLED->SpeedButton_OK.click();
     });
     main().SpeedButton_OLEDClick(nullptr);
-    const auto sent = requestsOf(command::kDisplay);
+    const auto sent = setsOf(command::kDisplay);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].arguments[0], c.sent);
   }
@@ -214,8 +222,83 @@ TEST_F(Launchers, ACancelledDialogSendsNothing) {
     });
     button->click();
   }
-  EXPECT_EQ(stepper_->requestCount(), 0u);
+  // The dialogs read what they open on; nothing is set.
+  for (const auto& request : stepper_->requests()) EXPECT_TRUE(request.arguments.empty()) << int{request.command};
   EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(Launchers, ValuesThatCouldNotBeProvedOpenNoDialogAndCountForNothing) {
+  using tampora10stp::TForm_Main;
+  const struct {
+    void (TForm_Main::*open)(ui::Component*);
+    const char* german;
+    const char* english;
+    std::size_t proof = 2;  // the request that proves the first read: the WiFi query is two exchanges
+  } launchers[] = {
+      {&TForm_Main::SpeedButton_StartClick, "Start - Modus", "Start - Mode"},
+      {&TForm_Main::SpeedButton_ShiftClick, "Start - Verschieben", "Start - Shift"},
+      {&TForm_Main::SpeedButton_UnterdrueckungClick, "Start - Unterdrückung", "Start - Suppression"},
+      {&TForm_Main::SpeedButton_UnterdrueckungShiftClick, "Start - Unterdrückung Verschieben",
+       "Start - Suppression Shift"},
+      {&TForm_Main::SpeedButton_ZaehlerStepClick, "Druckzähler - Inkrement", "Print Counter - Increment"},
+      {&TForm_Main::SpeedButton_StempelungClick, "Gerät - Stempelung", "Device - Stamping"},
+      {&TForm_Main::SpeedButton_SignalleuchteEinstellungenClick, "Signal - Einstellungen", "Signal - Settings"},
+      {&TForm_Main::SpeedButton_EnableAusgangEinstellungenClick, "Stopp Ausgang - Einstellungen",
+       "Stop Output - Settingss"},
+      {&TForm_Main::SpeedButton_OLEDClick, "Display - Einstellungen", "Display - Settings"},
+      {&TForm_Main::SpeedButton_NetzwerkWiFiClick, "Netzwerk - WiFi", "Network - WiFi", 3},
+  };
+  stepper_->setWifiAnswerDelay(std::chrono::milliseconds(0));
+  // The controller's values have changed since the polls read them: a read that counted would
+  // show in what the program keeps.
+  change([](devsim::StepperState& s) {
+    s.startEdge = 0;
+    s.startShift = 50;
+    s.suppressionMode = 2;
+    s.counterIncrement = 3;
+    s.pause = 40;
+    s.display = {10, 2, 6, 0};
+  });
+  const struct {
+    const char* what;
+    std::function<void(std::size_t proof)> fault;
+  } faults[] = {
+      {"a silent controller", [this](std::size_t) { stepper_->setSilent(true); }},
+      // The name that proves the read comes broken.
+      {"no proof",
+       [this](std::size_t proof) {
+         stepper_->spoilAnswer(stepper_->requestCount() + proof, devsim::AnswerFault::Split);
+       }},
+  };
+  int language = 0;
+  for (const auto& fault : faults) {
+    for (const auto& launcher : launchers) {
+      {
+        // Each in one language, each language in turn.
+        language = 1 - language;
+        SCOPED_TRACE(std::string(fault.what) + ", " + launcher.english);
+        stepper_->setSilent(false);
+        ASSERT_TRUE(testsupport::waitUntil(
+            [] { return device::stepper::devConfirmInStep() == device::kResultOk; }, std::chrono::seconds(30)));
+        main().language = language;
+        interaction_->clear();
+        const device::stepper::DeviceSettingsRecord polled = device::stepper::DeviceSettings;
+        const std::size_t requests = stepper_->requestCount();
+        fault.fault(launcher.proof);
+        answer([] { ADD_FAILURE() << "a dialog opened"; });
+        (main().*launcher.open)(nullptr);
+        ui::Application::instance().setModalHook(nullptr);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].caption, language ? launcher.english : launcher.german);
+        EXPECT_EQ(boxes()[0].text,
+                  language ? "Configuration could not be read." : "Konfiguration konnte nicht gelesen werden.");
+        EXPECT_EQ(boxes()[0].flags, 0x1010u);
+        EXPECT_TRUE(device::stepper::DeviceSettings == polled);
+        const auto sent = stepper_->requests();
+        for (std::size_t i = requests; i < sent.size(); ++i) EXPECT_TRUE(sent[i].arguments.empty());
+      }
+    }
+  }
 }
 
 TEST_F(Launchers, PresenceCheckNamesWhatItFound) {

@@ -61,6 +61,10 @@ void usage(std::FILE* to) {
       "  --slow MS        (--stepper) start every answer MS milliseconds after its request\n"
       "  --malformed KIND (--stepper) spoil every answer line: no-line-end, overlong, not-hex,\n"
       "                   short, extra, out-of-range\n"
+      "  --repeat-answer N  (--stepper) send the answer to the Nth request once more, just after\n"
+      "                   the next request line came (repeatable)\n"
+      "  --split-answer N (--stepper) break the answer to the Nth request in two with a carriage\n"
+      "                   return before its last character (repeatable)\n"
       "  --wifi-silent    (--stepper) the WiFi module behind the controller never answers\n"
       "  --avr            play an AVR controller: control command 0x82 starts its STK500 boot\n"
       "                   loader (default name \"Ducta10 V5.00\", version \"5.00\", capabilities 0x8D)\n"
@@ -150,6 +154,7 @@ int main(int argc, char** argv) {
   bool wifiSilent = false;
   unsigned long slowMs = 0;
   devsim::LineFault lineFault = devsim::LineFault::None;
+  std::vector<std::pair<std::size_t, devsim::AnswerFault>> answerFaults;
   unsigned long busy = 0;
   unsigned long silentAfter = 0;
   bool silentAfterGiven = false;
@@ -214,6 +219,11 @@ int main(int argc, char** argv) {
       const std::optional<devsim::LineFault> fault = devsim::lineFaultByName(value);
       ok = fault.has_value();
       if (ok) lineFault = *fault;
+      stepperOptions = true;
+    } else if (option == "--repeat-answer" || option == "--split-answer") {
+      ok = parseNumber(value, 1'000'000'000, number) && number > 0;
+      answerFaults.emplace_back(number, option == "--repeat-answer" ? devsim::AnswerFault::Repeat
+                                                                     : devsim::AnswerFault::Split);
       stepperOptions = true;
     } else if (option == "--state") {
       ok = parseNumber(value, 0xFF, number);
@@ -303,7 +313,10 @@ int main(int argc, char** argv) {
   }
 
   if (!stepper && stepperOptions) {
-    std::fputs("tampora-devsim: --silent, --slow, --malformed and --wifi-silent need --stepper\n", stderr);
+    std::fputs(
+        "tampora-devsim: --silent, --slow, --malformed, --repeat-answer, --split-answer and --wifi-silent need "
+        "--stepper\n",
+        stderr);
     return 2;
   }
 
@@ -321,6 +334,7 @@ int main(int argc, char** argv) {
     controller->setSilent(silent);
     controller->setAnswerDelay(std::chrono::milliseconds(slowMs));
     controller->setLineFault(lineFault);
+    for (const auto& [request, fault] : answerFaults) controller->spoilAnswer(request, fault);
     controller->setWifiSilent(wifiSilent);
     simulator.attach(controller);
   }

@@ -269,6 +269,9 @@ std::vector<uint8_t> StepperController::receive(std::span<const uint8_t> bytes, 
   std::vector<uint8_t> out;
   for (uint8_t byte : bytes) {
     if (byte == '\r') {
+      // A repeated answer comes just after the next request line went out, before its answer.
+      out.insert(out.end(), repeatLine_.begin(), repeatLine_.end());
+      repeatLine_.clear();
       const bool dropped = lineTooLong_;
       std::string line;
       line.swap(line_);
@@ -283,9 +286,15 @@ std::vector<uint8_t> StepperController::receive(std::span<const uint8_t> bytes, 
       if (!reply) continue;
       {
         std::lock_guard lock(mutex_);
-        const std::string spoilt = spoil(*reply, lineFault_);
+        std::string spoilt = spoil(*reply, lineFault_);
+        const auto fault = answerFaults_.find(requestCount_);
+        const std::optional<AnswerFault> struck =
+            fault == answerFaults_.end() ? std::nullopt : std::optional(fault->second);
+        if (struck) answerFaults_.erase(fault);
+        if (struck == AnswerFault::Split) spoilt.insert(spoilt.empty() ? 0 : spoilt.size() - 1, "\r");
+        if (lineFault_ != LineFault::NoLineEnd) spoilt += config_.lineEnd;
+        if (struck == AnswerFault::Repeat) repeatLine_ = spoilt;
         out.insert(out.end(), spoilt.begin(), spoilt.end());
-        if (lineFault_ != LineFault::NoLineEnd) out.insert(out.end(), config_.lineEnd.begin(), config_.lineEnd.end());
       }
       if (request->command == sc::kRestart) {
         // Answered, it resets into its boot loader; what follows on the line is lost.
@@ -356,6 +365,11 @@ void StepperController::setAnswerDelay(std::chrono::milliseconds delay) {
 void StepperController::setLineFault(LineFault fault) {
   std::lock_guard lock(mutex_);
   lineFault_ = fault;
+}
+
+void StepperController::spoilAnswer(std::size_t request, AnswerFault fault) {
+  std::lock_guard lock(mutex_);
+  answerFaults_[request] = fault;
 }
 
 void StepperController::setWifiAnswerDelay(std::chrono::milliseconds delay) {

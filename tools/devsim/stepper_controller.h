@@ -120,6 +120,12 @@ enum class LineFault {
 // "no-line-end", "overlong", "not-hex", "short", "extra", "out-of-range" (and "none").
 std::optional<LineFault> lineFaultByName(const std::string& name);
 
+// Ways to spoil one answer line, as a noisy or stuttering line does.
+enum class AnswerFault {
+  Repeat,  // sent once more when the next request line has come, before that one's answer
+  Split,   // a carriage return before its last character: two lines
+};
+
 class StepperController : public Device {
  public:
   // Longest request line the controller takes; a longer one is dropped whole.
@@ -154,6 +160,9 @@ class StepperController : public Device {
   // Every answer starts this long after its request.
   void setAnswerDelay(std::chrono::milliseconds delay);
   void setLineFault(LineFault fault);
+  // The answer to the request numbered `request` (the count requestCount reaches with it) is
+  // spoilt so; each such fault strikes once.
+  void spoilAnswer(std::size_t request, AnswerFault fault);
   // The WiFi module answers a keyword this long after it was passed on (default 100 ms) ...
   void setWifiAnswerDelay(std::chrono::milliseconds delay);
   // ... or never.
@@ -175,6 +184,7 @@ class StepperController : public Device {
 
   // Only on the line's thread.
   std::string line_;
+  std::string repeatLine_;  // an answer line to send again, with its end
   bool lineTooLong_ = false;
   bool loaderAnswered_ = false;  // the last answer was the boot loader's: no answer delay
   BootLoaderSwitch bootSwitch_;
@@ -186,6 +196,7 @@ class StepperController : public Device {
   bool silent_ = false;
   Clock::duration answerDelay_{};
   LineFault lineFault_ = LineFault::None;
+  std::map<std::size_t, AnswerFault> answerFaults_;
   Clock::duration wifiAnswerDelay_ = std::chrono::milliseconds(100);
   bool wifiSilent_ = false;
   bool heartbeat_ = false;
