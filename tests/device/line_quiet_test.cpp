@@ -113,10 +113,15 @@ class LineQuiet : public ::testing::TestWithParam<Kind> {
     return device::comPortHandle != platform::kInvalidSerialHandle &&
            device::comPortSetup(device::comPortHandle, 19200) == 0;
   }
-  // The long answer's exchange, ended by its deadline with the tail still to come.
+  // The long answer's exchange, ended by its deadline with the tail still to come. On a loaded
+  // machine the reader may wake only after the tail has passed: then the line is waited out and
+  // the exchange tried again.
   void breakOffLongAnswer() {
-    ASSERT_EQ(protocol_.longAnswer(), device::kResultTransferError);
-    ASSERT_GT(sim_.pendingBytes(), 0u) << "the tail should still be on its way";
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      if (protocol_.longAnswer() == device::kResultTransferError && sim_.pendingBytes() > 0) return;
+      ASSERT_TRUE(device::waitLineQuiet(device::comPortHandle, 30000));
+    }
+    FAIL() << "the long answer's tail was never still on its way when its exchange ended";
   }
   // Short exchanges until one succeeds (a busy line fails them without sending); that one must
   // carry its own answer.
