@@ -131,6 +131,7 @@ TEST_F(StepperLine, SpoilsTheAnswerToTheRequestChosenOnce) {
   } cases[] = {
       {devsim::AnswerFault::Repeat, "80 1 0 0\r80 1 0 0\r1 0\r"},
       {devsim::AnswerFault::Split, "80 1 0 \r0\r1 0\r"},
+      {devsim::AnswerFault::Lost, "1 0\r"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.fault));
@@ -145,6 +146,63 @@ TEST_F(StepperLine, SpoilsTheAnswerToTheRequestChosenOnce) {
   stepper_->spoilAnswer(stepper_->requestCount() + 1, devsim::AnswerFault::Split);
   EXPECT_EQ(client_->exchange(text("51\r"), 3), text("\r1\r"));
   expectNameLine();
+}
+
+TEST_F(StepperLine, SpoilsTheNextAnswerToTheCommandChosenOnce) {
+  stepper_->spoilNextAnswerTo(devsim::stepper_command::kName, devsim::AnswerFault::Lost);
+  stepper_->spoilNextAnswerTo(devsim::stepper_command::kStart, devsim::AnswerFault::Split);
+  EXPECT_EQ(stepper_->answerFaultsPending(), 2u);
+  // Other commands' answers go out whole; the name's first answer is lost, the start's split.
+  client_->write(text("20\r12\r"));
+  EXPECT_EQ(client_->exchange(text("30\r"), 14), text("80 1 0 0\r1 \r0\r"));
+  EXPECT_EQ(stepper_->answerFaultsPending(), 0u);
+  expectNameLine();
+  EXPECT_EQ(client_->exchange(text("30\r"), 4), text("1 0\r"));
+}
+
+TEST_F(StepperLine, DropsTheLineEndOfTheShareOfAnswerLinesAsked) {
+  constexpr std::size_t kLines = 400;
+  // Which of kLines name answers came with their carriage return.
+  const auto lineEnds = [&] {
+    const std::size_t before = stepper_->lineEndsDropped();
+    const std::size_t first = stepper_->requestCount();
+    for (std::size_t i = 0; i < kLines; ++i) client_->write(text("12\r"));
+    EXPECT_TRUE(stepper_->waitForRequests(first + kLines, 5000ms));
+    const std::size_t dropped = stepper_->lineEndsDropped() - before;
+    const Bytes got = client_->read(kLines * 10 + kLines - dropped);
+    std::vector<bool> ended;
+    for (std::size_t at = 0; at + 10 <= got.size();) {
+      EXPECT_EQ(Bytes(got.begin() + static_cast<long>(at), got.begin() + static_cast<long>(at) + 10), text("Ducta10stp"));
+      at += 10;
+      ended.push_back(at < got.size() && got[at] == '\r');
+      if (ended.back()) ++at;
+    }
+    EXPECT_EQ(ended.size(), kLines);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(ended.begin(), ended.end(), false)), dropped);
+    return ended;
+  };
+  const auto share = [](const std::vector<bool>& ended) {
+    return 100.0 * static_cast<double>(std::count(ended.begin(), ended.end(), false)) / static_cast<double>(ended.size());
+  };
+  EXPECT_EQ(share(lineEnds()), 0.0);
+  for (unsigned percent : {5u, 10u}) {
+    SCOPED_TRACE(percent);
+    stepper_->setDroppedLineEnds(percent, 7);
+    const std::vector<bool> first = lineEnds();
+    EXPECT_NEAR(share(first), percent, percent / 2.0);
+    // The same seed drops the same lines, another seed others.
+    stepper_->setDroppedLineEnds(percent, 7);
+    EXPECT_EQ(lineEnds(), first);
+    stepper_->setDroppedLineEnds(percent, 8);
+    EXPECT_NE(lineEnds(), first);
+  }
+  stepper_->setDroppedLineEnds(100);
+  EXPECT_EQ(share(lineEnds()), 100.0);
+  // A line feed after the carriage return still goes out.
+  stepper_->setConfig({"Ducta10stp", "\r\n"});
+  EXPECT_EQ(client_->exchange(text("12\r"), 11), text("Ducta10stp\n"));
+  stepper_->setDroppedLineEnds(0);
+  expectNameLine("Ducta10stp", "\r\n");
 }
 
 TEST_F(StepperLine, SilentTakesRequestsButAnswersNone) {
