@@ -162,6 +162,7 @@ TEST_F(StepperLine, SpoilsTheNextAnswerToTheCommandChosenOnce) {
 
 TEST_F(StepperLine, DropsTheLineEndOfTheShareOfAnswerLinesAsked) {
   constexpr std::size_t kLines = 400;
+  const std::string name = "Ducta10stp";
   // Which of kLines name answers came with their carriage return.
   const auto lineEnds = [&] {
     const std::size_t before = stepper_->lineEndsDropped();
@@ -169,27 +170,28 @@ TEST_F(StepperLine, DropsTheLineEndOfTheShareOfAnswerLinesAsked) {
     for (std::size_t i = 0; i < kLines; ++i) client_->write(text("12\r"));
     EXPECT_TRUE(stepper_->waitForRequests(first + kLines, 5000ms));
     const std::size_t dropped = stepper_->lineEndsDropped() - before;
-    const Bytes got = client_->read(kLines * 10 + kLines - dropped);
+    const Bytes got = client_->read(kLines * (name.size() + 1) - dropped);
+    std::string rest(got.begin(), got.end());
     std::vector<bool> ended;
-    for (std::size_t at = 0; at + 10 <= got.size();) {
-      EXPECT_EQ(Bytes(got.begin() + static_cast<long>(at), got.begin() + static_cast<long>(at) + 10), text("Ducta10stp"));
-      at += 10;
-      ended.push_back(at < got.size() && got[at] == '\r');
-      if (ended.back()) ++at;
+    while (rest.rfind(name, 0) == 0) {
+      rest.erase(0, name.size());
+      ended.push_back(rest.rfind('\r', 0) == 0);
+      if (ended.back()) rest.erase(0, 1);
     }
+    EXPECT_EQ(rest, "");
     EXPECT_EQ(ended.size(), kLines);
     EXPECT_EQ(static_cast<std::size_t>(std::count(ended.begin(), ended.end(), false)), dropped);
     return ended;
   };
-  const auto share = [](const std::vector<bool>& ended) {
-    return 100.0 * static_cast<double>(std::count(ended.begin(), ended.end(), false)) / static_cast<double>(ended.size());
+  const auto droppedOf = [](const std::vector<bool>& ended) {
+    return static_cast<double>(std::count(ended.begin(), ended.end(), false));
   };
-  EXPECT_EQ(share(lineEnds()), 0.0);
+  EXPECT_EQ(droppedOf(lineEnds()), 0.0);
   for (unsigned percent : {5u, 10u}) {
     SCOPED_TRACE(percent);
     stepper_->setDroppedLineEnds(percent, 7);
     const std::vector<bool> first = lineEnds();
-    EXPECT_NEAR(share(first), percent, percent / 2.0);
+    EXPECT_NEAR(droppedOf(first), kLines * percent / 100.0, kLines * percent / 200.0);
     // The same seed drops the same lines, another seed others.
     stepper_->setDroppedLineEnds(percent, 7);
     EXPECT_EQ(lineEnds(), first);
@@ -197,12 +199,12 @@ TEST_F(StepperLine, DropsTheLineEndOfTheShareOfAnswerLinesAsked) {
     EXPECT_NE(lineEnds(), first);
   }
   stepper_->setDroppedLineEnds(100);
-  EXPECT_EQ(share(lineEnds()), 100.0);
+  EXPECT_EQ(droppedOf(lineEnds()), static_cast<double>(kLines));
   // A line feed after the carriage return still goes out.
-  stepper_->setConfig({"Ducta10stp", "\r\n"});
-  EXPECT_EQ(client_->exchange(text("12\r"), 11), text("Ducta10stp\n"));
+  stepper_->setConfig({name, "\r\n"});
+  EXPECT_EQ(client_->exchange(text("12\r"), name.size() + 1), text(name + "\n"));
   stepper_->setDroppedLineEnds(0);
-  expectNameLine("Ducta10stp", "\r\n");
+  expectNameLine(name, "\r\n");
 }
 
 TEST_F(StepperLine, SilentTakesRequestsButAnswersNone) {

@@ -53,23 +53,19 @@ class NoisyLine : public PolledWindow {
         {main().Panel_MaschineStatus.caption(), " ? V"});
   }
 
-  // Notes, each time it is called, whether the device search was started and the most failed
-  // status reads in a row.
-  void lookAtWatchdog() {
-    searched_ = searched_ || searching();
-    mostStatusFailures_ = std::max(mostStatusFailures_, main().statusFailures);
-  }
+  // Notes whether the device search was started (six failed status reads in a row start it), as
+  // often as the test looks.
+  void lookForSearch() { searched_ = searched_ || searching(); }
+  // No search was started, and none of its probes reached the line.
   void expectNoSearch() {
     EXPECT_FALSE(searched_) << "the device search was started";
-    EXPECT_LT(mostStatusFailures_, 6);
     const std::vector<uint8_t> sent = sim_.receivedBytes();
     ASSERT_EQ(sent.size(), sim_.receivedCount()) << "the line kept all that was sent";
-    EXPECT_EQ(std::search(sent.begin(), sent.end(), kFramedNameProbe.begin(), kFramedNameProbe.end()), sent.end())
-        << "a framed probe went out";
+    const auto probe = std::search(sent.begin(), sent.end(), kFramedNameProbe.begin(), kFramedNameProbe.end());
+    EXPECT_TRUE(probe == sent.end()) << "a framed probe went out at byte " << (probe - sent.begin());
   }
 
   bool searched_ = false;
-  int32_t mostStatusFailures_ = 0;
 };
 
 struct Noise {
@@ -89,22 +85,19 @@ TEST_P(LineEndsDropped, NoSearchAndOnlyTheControllersValues) {
       25, [] {},
       [&] {
         watch.look();
-        lookAtWatchdog();
+        lookForSearch();
         return stepper_->requestCount() >= enough && watch.everyOneShownItsOwn();
       },
-      600s));
+      300s));
   watch.look();
   watch.expectOnlyOwnValues();
   EXPECT_GT(stepper_->lineEndsDropped(), 0u);
   expectNoSearch();
 }
 
-INSTANTIATE_TEST_SUITE_P(Relay, LineEndsDropped, testing::Values(Noise{5}, Noise{10}),
-                         [](const auto& info) { return std::to_string(info.param.droppedLineEndsPercent) + "Percent"; });
-
-}  // namespace
-
-namespace {
+INSTANTIATE_TEST_SUITE_P(Relay, LineEndsDropped, testing::Values(Noise{5}, Noise{10}), [](const auto& info) {
+  return std::to_string(info.param.droppedLineEndsPercent) + "Percent";
+});
 
 // The controller page polls the name; the one answer to it is lost on the line. The polls go on
 // with the next exchanges: no search, the status panel keeps showing what the controller says.
@@ -112,7 +105,7 @@ TEST_F(NoisyLine, ALostNameAnswerWhileThePagePollsCostsOnlyThatExchange) {
   main().SpeedButton_Steuerung.click();
   ASSERT_TRUE(serveUntil(
       [&] {
-        lookAtWatchdog();
+        lookForSearch();
         return main().Panel_Device.caption() == " Ducta10stp" && main().Panel_MaschineStatus.caption() == "Bereit...";
       },
       60s));
@@ -121,7 +114,7 @@ TEST_F(NoisyLine, ALostNameAnswerWhileThePagePollsCostsOnlyThatExchange) {
   main().SpeedButton_Steuerung.click();
   ASSERT_TRUE(serveUntil(
       [&] {
-        lookAtWatchdog();
+        lookForSearch();
         return stepper_->answerFaultsPending() == 0;
       },
       60s));
@@ -129,7 +122,7 @@ TEST_F(NoisyLine, ALostNameAnswerWhileThePagePollsCostsOnlyThatExchange) {
   const std::size_t statusReads = requestsOf(command::kStatus).size();
   EXPECT_TRUE(serveUntil(
       [&] {
-        lookAtWatchdog();
+        lookForSearch();
         return requestsOf(command::kStatus).size() >= statusReads + 3 &&
                main().Panel_MaschineStatus.caption() == "Aktiv..." && main().Panel_Firmware.caption() == " 1.00";
       },
@@ -163,7 +156,6 @@ TEST_F(NoisyLine, TheTickAfterALostNameAnswerReadsItsValue) {
     EXPECT_EQ(next.panel.caption(), next.shows);
     EXPECT_EQ(main().statusFailures, 0);
   }
-  EXPECT_FALSE(searching());
 }
 
 }  // namespace
