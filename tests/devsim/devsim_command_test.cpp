@@ -73,7 +73,8 @@ TEST(DevsimCommand, HelpAndBadOptions) {
                                           {"--signal-light", "0,1,2"}, {"--signal-light", "0,1,2,1,2,x"},
                                           {"--stepper", "--offline", "5"}, {"--repeat-answer", "2"},
                                           {"--stepper", "--split-answer", "0"},
-                                          {"--stepper", "--repeat-answer", "two"}};
+                                          {"--stepper", "--repeat-answer", "two"},
+                                          {"--drop-line-ends", "5"}, {"--stepper", "--drop-line-ends", "101"}};
   for (const auto& arguments : bad) {
     SCOPED_TRACE(arguments.front());
     DevsimProcess devsim(arguments);
@@ -161,6 +162,16 @@ TEST(DevsimCommand, SpoilsTheStepperControllersAnswersToTheRequestsNamed) {
   exchange("40\r", "23 8\r");
   exchange("12\r", "23 8\rDucta10stp\r");  // the signal light's once more
   exchange("12\r", "Ducta10stp\r");
+  kill(devsim.pid(), SIGTERM);
+  EXPECT_EQ(devsim.waitForExit(), 0);
+}
+
+TEST(DevsimCommand, DropsTheStepperControllersLineEndsWhenAsked) {
+  DevsimProcess devsim({"--stepper", "--drop-line-ends", "100"});
+  LineClient client(lastWord(devsim.firstLine()));
+  // A carriage return would come within the first two names' bytes.
+  const std::string names = "Ducta10stpDucta10stp";
+  EXPECT_EQ(client.exchange({'1', '2', '\r', '1', '2', '\r'}, names.size()), Bytes(names.begin(), names.end()));
   kill(devsim.pid(), SIGTERM);
   EXPECT_EQ(devsim.waitForExit(), 0);
 }

@@ -131,6 +131,7 @@ TEST_F(StepperLine, SpoilsTheAnswerToTheRequestChosenOnce) {
   } cases[] = {
       {devsim::AnswerFault::Repeat, "80 1 0 0\r80 1 0 0\r1 0\r"},
       {devsim::AnswerFault::Split, "80 1 0 \r0\r1 0\r"},
+      {devsim::AnswerFault::Lost, "1 0\r"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.fault));
@@ -145,6 +146,65 @@ TEST_F(StepperLine, SpoilsTheAnswerToTheRequestChosenOnce) {
   stepper_->spoilAnswer(stepper_->requestCount() + 1, devsim::AnswerFault::Split);
   EXPECT_EQ(client_->exchange(text("51\r"), 3), text("\r1\r"));
   expectNameLine();
+}
+
+TEST_F(StepperLine, SpoilsTheNextAnswerToTheCommandChosenOnce) {
+  stepper_->spoilNextAnswerTo(devsim::stepper_command::kName, devsim::AnswerFault::Lost);
+  stepper_->spoilNextAnswerTo(devsim::stepper_command::kStart, devsim::AnswerFault::Split);
+  EXPECT_EQ(stepper_->answerFaultsPending(), 2u);
+  // Other commands' answers go out whole; the name's first answer is lost, the start's split.
+  client_->write(text("20\r12\r"));
+  EXPECT_EQ(client_->exchange(text("30\r"), 14), text("80 1 0 0\r1 \r0\r"));
+  EXPECT_EQ(stepper_->answerFaultsPending(), 0u);
+  expectNameLine();
+  EXPECT_EQ(client_->exchange(text("30\r"), 4), text("1 0\r"));
+}
+
+TEST_F(StepperLine, DropsTheLineEndOfTheShareOfAnswerLinesAsked) {
+  constexpr std::size_t kLines = 400;
+  const std::string name = "Ducta10stp";
+  // Which of kLines name answers came with their carriage return.
+  const auto lineEnds = [&] {
+    const std::size_t before = stepper_->lineEndsDropped();
+    const std::size_t first = stepper_->requestCount();
+    for (std::size_t i = 0; i < kLines; ++i) client_->write(text("12\r"));
+    EXPECT_TRUE(stepper_->waitForRequests(first + kLines, 5000ms));
+    const std::size_t dropped = stepper_->lineEndsDropped() - before;
+    const Bytes got = client_->read(kLines * (name.size() + 1) - dropped);
+    std::string rest(got.begin(), got.end());
+    std::vector<bool> ended;
+    while (rest.rfind(name, 0) == 0) {
+      rest.erase(0, name.size());
+      ended.push_back(rest.rfind('\r', 0) == 0);
+      if (ended.back()) rest.erase(0, 1);
+    }
+    EXPECT_EQ(rest, "");
+    EXPECT_EQ(ended.size(), kLines);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(ended.begin(), ended.end(), false)), dropped);
+    return ended;
+  };
+  const auto droppedOf = [](const std::vector<bool>& ended) {
+    return static_cast<double>(std::count(ended.begin(), ended.end(), false));
+  };
+  EXPECT_EQ(droppedOf(lineEnds()), 0.0);
+  for (unsigned percent : {5u, 10u}) {
+    SCOPED_TRACE(percent);
+    stepper_->setDroppedLineEnds(percent, 7);
+    const std::vector<bool> first = lineEnds();
+    EXPECT_NEAR(droppedOf(first), kLines * percent / 100.0, kLines * percent / 200.0);
+    // The same seed drops the same lines, another seed others.
+    stepper_->setDroppedLineEnds(percent, 7);
+    EXPECT_EQ(lineEnds(), first);
+    stepper_->setDroppedLineEnds(percent, 8);
+    EXPECT_NE(lineEnds(), first);
+  }
+  stepper_->setDroppedLineEnds(100);
+  EXPECT_EQ(droppedOf(lineEnds()), static_cast<double>(kLines));
+  // A line feed after the carriage return still goes out.
+  stepper_->setConfig({name, "\r\n"});
+  EXPECT_EQ(client_->exchange(text("12\r"), name.size() + 1), text(name + "\n"));
+  stepper_->setDroppedLineEnds(0);
+  expectNameLine(name, "\r\n");
 }
 
 TEST_F(StepperLine, SilentTakesRequestsButAnswersNone) {

@@ -65,6 +65,8 @@ void usage(std::FILE* to) {
       "                   the next request line came (repeatable)\n"
       "  --split-answer N (--stepper) break the answer to the Nth request in two with a carriage\n"
       "                   return before its last character (repeatable)\n"
+      "  --drop-line-ends P (--stepper) leave out the carriage return of about P % of the answer\n"
+      "                   lines, the same lines each run, as on a noisy line\n"
       "  --wifi-silent    (--stepper) the WiFi module behind the controller never answers\n"
       "  --avr            play an AVR controller: control command 0x82 starts its STK500 boot\n"
       "                   loader (default name \"Ducta10 V5.00\", version \"5.00\", capabilities 0x8D)\n"
@@ -155,6 +157,7 @@ int main(int argc, char** argv) {
   unsigned long slowMs = 0;
   devsim::LineFault lineFault = devsim::LineFault::None;
   std::vector<std::pair<std::size_t, devsim::AnswerFault>> answerFaults;
+  unsigned long droppedLineEnds = 0;
   unsigned long busy = 0;
   unsigned long silentAfter = 0;
   bool silentAfterGiven = false;
@@ -224,6 +227,9 @@ int main(int argc, char** argv) {
       ok = parseNumber(value, 1'000'000'000, number) && number > 0;
       answerFaults.emplace_back(number, option == "--repeat-answer" ? devsim::AnswerFault::Repeat
                                                                      : devsim::AnswerFault::Split);
+      stepperOptions = true;
+    } else if (option == "--drop-line-ends") {
+      ok = parseNumber(value, 100, droppedLineEnds);
       stepperOptions = true;
     } else if (option == "--state") {
       ok = parseNumber(value, 0xFF, number);
@@ -314,8 +320,8 @@ int main(int argc, char** argv) {
 
   if (!stepper && stepperOptions) {
     std::fputs(
-        "tampora-devsim: --silent, --slow, --malformed, --repeat-answer, --split-answer and --wifi-silent need "
-        "--stepper\n",
+        "tampora-devsim: --silent, --slow, --malformed, --repeat-answer, --split-answer, --drop-line-ends and "
+        "--wifi-silent need --stepper\n",
         stderr);
     return 2;
   }
@@ -335,6 +341,7 @@ int main(int argc, char** argv) {
     controller->setAnswerDelay(std::chrono::milliseconds(slowMs));
     controller->setLineFault(lineFault);
     for (const auto& [request, fault] : answerFaults) controller->spoilAnswer(request, fault);
+    controller->setDroppedLineEnds(static_cast<unsigned>(droppedLineEnds));
     controller->setWifiSilent(wifiSilent);
     simulator.attach(controller);
   }

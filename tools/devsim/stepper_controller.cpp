@@ -287,14 +287,11 @@ std::vector<uint8_t> StepperController::receive(std::span<const uint8_t> bytes, 
       {
         std::lock_guard lock(mutex_);
         std::string spoilt = spoil(*reply, lineFault_);
-        const auto fault = answerFaults_.find(requestCount_);
-        const std::optional<AnswerFault> struck =
-            fault == answerFaults_.end() ? std::nullopt : std::optional(fault->second);
-        if (struck) answerFaults_.erase(fault);
+        const std::optional<AnswerFault> struck = takeAnswerFault(request->command);
         if (struck == AnswerFault::Split) spoilt.insert(spoilt.empty() ? 0 : spoilt.size() - 1, "\r");
-        if (lineFault_ != LineFault::NoLineEnd) spoilt += config_.lineEnd;
+        if (lineFault_ != LineFault::NoLineEnd) spoilt += lineEnd();
         if (struck == AnswerFault::Repeat) repeatLine_ = spoilt;
-        out.insert(out.end(), spoilt.begin(), spoilt.end());
+        if (struck != AnswerFault::Lost) out.insert(out.end(), spoilt.begin(), spoilt.end());
       }
       if (request->command == sc::kRestart) {
         // Answered, it resets into its boot loader; what follows on the line is lost.
@@ -311,6 +308,29 @@ std::vector<uint8_t> StepperController::receive(std::span<const uint8_t> bytes, 
     }
   }
   return out;
+}
+
+std::optional<AnswerFault> StepperController::takeAnswerFault(uint8_t command) {
+  if (const auto fault = answerFaults_.find(requestCount_); fault != answerFaults_.end()) {
+    const AnswerFault struck = fault->second;
+    answerFaults_.erase(fault);
+    return struck;
+  }
+  if (const auto fault = commandFaults_.find(command); fault != commandFaults_.end()) {
+    const AnswerFault struck = fault->second;
+    commandFaults_.erase(fault);
+    return struck;
+  }
+  return std::nullopt;
+}
+
+std::string StepperController::lineEnd() {
+  std::string end = config_.lineEnd;
+  if (lineEndDropPercent_ == 0 || lineEndDice_() % 100 >= lineEndDropPercent_) return end;
+  // A line feed some firmware adds still goes out.
+  end.erase(std::remove(end.begin(), end.end(), '\r'), end.end());
+  ++lineEndsDropped_;
+  return end;
 }
 
 Clock::duration StepperController::takeAnswerDelay() {
@@ -370,6 +390,27 @@ void StepperController::setLineFault(LineFault fault) {
 void StepperController::spoilAnswer(std::size_t request, AnswerFault fault) {
   std::lock_guard lock(mutex_);
   answerFaults_[request] = fault;
+}
+
+void StepperController::spoilNextAnswerTo(uint8_t command, AnswerFault fault) {
+  std::lock_guard lock(mutex_);
+  commandFaults_[command] = fault;
+}
+
+std::size_t StepperController::answerFaultsPending() const {
+  std::lock_guard lock(mutex_);
+  return answerFaults_.size() + commandFaults_.size();
+}
+
+void StepperController::setDroppedLineEnds(unsigned percent, uint32_t seed) {
+  std::lock_guard lock(mutex_);
+  lineEndDropPercent_ = std::min(percent, 100u);
+  lineEndDice_.seed(seed);
+}
+
+std::size_t StepperController::lineEndsDropped() const {
+  std::lock_guard lock(mutex_);
+  return lineEndsDropped_;
 }
 
 void StepperController::setWifiAnswerDelay(std::chrono::milliseconds delay) {

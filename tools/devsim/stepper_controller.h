@@ -26,6 +26,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,6 +125,7 @@ std::optional<LineFault> lineFaultByName(const std::string& name);
 enum class AnswerFault {
   Repeat,  // sent once more when the next request line has come, before that one's answer
   Split,   // a carriage return before its last character: two lines
+  Lost,    // never sent, as if lost on the line
 };
 
 class StepperController : public Device {
@@ -163,6 +165,16 @@ class StepperController : public Device {
   // The answer to the request numbered `request` (the count requestCount reaches with it) is
   // spoilt so; each such fault strikes once.
   void spoilAnswer(std::size_t request, AnswerFault fault);
+  // The next answer to a request of that command is spoilt so, once.
+  void spoilNextAnswerTo(uint8_t command, AnswerFault fault);
+  // The faults set for one answer that have not struck yet.
+  std::size_t answerFaultsPending() const;
+  // The carriage return that ends an answer line is left out of about `percent` in a hundred of
+  // them, as on a noisy line; the rest of the line goes out. Which lines, follows a pseudo-random
+  // sequence from the seed, the same each time. 0 leaves every line whole.
+  void setDroppedLineEnds(unsigned percent, uint32_t seed = 1);
+  // How many answer lines went out without their carriage return.
+  std::size_t lineEndsDropped() const;
   // The WiFi module answers a keyword this long after it was passed on (default 100 ms) ...
   void setWifiAnswerDelay(std::chrono::milliseconds delay);
   // ... or never.
@@ -181,6 +193,10 @@ class StepperController : public Device {
   void addHandlers();
   // The module's answer to one keyword line; nothing for keywords it does not know.
   std::optional<std::string> wifiAnswer(const std::string& text);
+  // With the lock held: the fault that strikes the answer to the request just counted, if any.
+  std::optional<AnswerFault> takeAnswerFault(uint8_t command);
+  // With the lock held: the end of the next answer line, its carriage return perhaps dropped.
+  std::string lineEnd();
 
   // Only on the line's thread.
   std::string line_;
@@ -197,6 +213,10 @@ class StepperController : public Device {
   Clock::duration answerDelay_{};
   LineFault lineFault_ = LineFault::None;
   std::map<std::size_t, AnswerFault> answerFaults_;
+  std::map<uint8_t, AnswerFault> commandFaults_;
+  unsigned lineEndDropPercent_ = 0;
+  std::minstd_rand lineEndDice_;
+  std::size_t lineEndsDropped_ = 0;
   Clock::duration wifiAnswerDelay_ = std::chrono::milliseconds(100);
   bool wifiSilent_ = false;
   bool heartbeat_ = false;

@@ -1,0 +1,161 @@
+// Tampora10stp against a stepper-drive controller on a noisy line, which breaks or loses an
+// answer now and then: that costs the exchange and the values it would have shown, never a
+// device search while the controller answers, and every value shown is the controller's own or
+// the page's no-value mark.
+#include <algorithm>
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "polled_window.h"
+#include "support/panel_watch.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace command = devsim::stepper_command;
+
+// The device search's first request, a frame of the other controllers' protocol.
+const std::vector<uint8_t> kFramedNameProbe{0x02, 0xD1, 0x02, 0x00, 0x5A, 0xF8, 0x03};
+
+class NoisyLine : public PolledWindow {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(PolledWindow::SetUp());
+    main().language = 0;
+    presetReadyController();
+    change([](devsim::StepperState& s) { s.totalCounter = 74565; });
+    // A search, were one to start, would find the controller here.
+    ASSERT_NO_FATAL_FAILURE(openAsComPort(3));
+  }
+
+  // The value panels of the three pages, each with what the controller holds.
+  testsupport::PanelWatch watchPanels() {
+    return testsupport::PanelWatch(
+        {
+            {"machine state", main().Panel_MaschineStatus, "Bereit..."},
+            {"stamping", main().Panel_Stempelung, " 45 mm + 16 ms"},
+            {"start edge", main().Panel_Start, " Positive Flanke"},
+            {"start shift", main().Panel_Shift, " 37 ms"},
+            {"suppression", main().Panel_Unterdrueckung, " Aus"},
+            {"increment", main().Panel_ZaehlerStep, " 1"},
+            {"total counter", main().Panel_Zaehler, " 74565"},
+            {"controller", main().Panel_Device, " Ducta10stp"},
+            {"firmware", main().Panel_Firmware, " 1.00"},
+            {"supply voltage", main().Panel_InPower, " 24.0 V"},
+            {"display", main().Panel_OLED, " Kontrast 51 %   Tausendertrennzeichen '"},
+            {"signal light", main().Panel_SignalleuchteEinstellungen, " Standard"},
+            {"stop output", main().Panel_EnableAusgangEinstellungen, " Standard"},
+            {"WiFi network", main().Panel_NetzwerkWiFi, " Workshop"},
+        },
+        // Before the first status read; a supply voltage not read yet.
+        {main().Panel_MaschineStatus.caption(), " ? V"});
+  }
+
+  // Notes whether the device search was started (six failed status reads in a row start it), as
+  // often as the test looks.
+  void lookForSearch() { searched_ = searched_ || searching(); }
+  // No search was started, and none of its probes reached the line.
+  void expectNoSearch() {
+    EXPECT_FALSE(searched_) << "the device search was started";
+    const std::vector<uint8_t> sent = sim_.receivedBytes();
+    ASSERT_EQ(sent.size(), sim_.receivedCount()) << "the line kept all that was sent";
+    const auto probe = std::search(sent.begin(), sent.end(), kFramedNameProbe.begin(), kFramedNameProbe.end());
+    EXPECT_TRUE(probe == sent.end()) << "a framed probe went out at byte " << (probe - sent.begin());
+  }
+
+  bool searched_ = false;
+};
+
+struct Noise {
+  unsigned droppedLineEndsPercent;
+};
+
+void PrintTo(const Noise& n, std::ostream* out) { *out << n.droppedLineEndsPercent << " % of line ends dropped"; }
+
+class LineEndsDropped : public NoisyLine, public testing::WithParamInterface<Noise> {};
+
+// About a minute of the polls, while a person goes from page to page.
+TEST_P(LineEndsDropped, NoSearchAndOnlyTheControllersValues) {
+  testsupport::PanelWatch watch = watchPanels();
+  stepper_->setDroppedLineEnds(GetParam().droppedLineEndsPercent);
+  const std::size_t enough = stepper_->requestCount() + 1300;
+  EXPECT_TRUE(visitPagesUntil(
+      25, [] {},
+      [&] {
+        watch.look();
+        lookForSearch();
+        return stepper_->requestCount() >= enough && watch.everyOneShownItsOwn();
+      },
+      300s));
+  watch.look();
+  watch.expectOnlyOwnValues();
+  EXPECT_GT(stepper_->lineEndsDropped(), 0u);
+  expectNoSearch();
+}
+
+INSTANTIATE_TEST_SUITE_P(Relay, LineEndsDropped, testing::Values(Noise{5}, Noise{10}), [](const auto& info) {
+  return std::to_string(info.param.droppedLineEndsPercent) + "Percent";
+});
+
+// The controller page polls the name; the one answer to it is lost on the line. The polls go on
+// with the next exchanges: no search, the status panel keeps showing what the controller says.
+TEST_F(NoisyLine, ALostNameAnswerWhileThePagePollsCostsOnlyThatExchange) {
+  main().SpeedButton_Steuerung.click();
+  ASSERT_TRUE(serveUntil(
+      [&] {
+        lookForSearch();
+        return main().Panel_Device.caption() == " Ducta10stp" && main().Panel_MaschineStatus.caption() == "Bereit...";
+      },
+      60s));
+  stepper_->spoilNextAnswerTo(command::kName, devsim::AnswerFault::Lost);
+  // The page shown again: its poll starts over with the name.
+  main().SpeedButton_Steuerung.click();
+  ASSERT_TRUE(serveUntil(
+      [&] {
+        lookForSearch();
+        return stepper_->answerFaultsPending() == 0;
+      },
+      60s));
+  change([](devsim::StepperState& s) { s.machineState = 0x80; });
+  const std::size_t statusReads = requestsOf(command::kStatus).size();
+  EXPECT_TRUE(serveUntil(
+      [&] {
+        lookForSearch();
+        return requestsOf(command::kStatus).size() >= statusReads + 3 &&
+               main().Panel_MaschineStatus.caption() == "Aktiv..." && main().Panel_Firmware.caption() == " 1.00";
+      },
+      60s));
+  expectNoSearch();
+}
+
+// Tick by tick: the name answer is lost, and the very next tick of any poll reads its value.
+TEST_F(NoisyLine, TheTickAfterALostNameAnswerReadsItsValue) {
+  change([](devsim::StepperState& s) { s.machineState = 0x80; });
+  struct NextTick {
+    const char* what;
+    ui::Timer& timer;
+    long step;
+    const ui::Panel& panel;
+    std::string shows;
+  };
+  const NextTick ticks[] = {
+      {"the status", main().Timer_Jorvex, 0, main().Panel_MaschineStatus, "Aktiv..."},
+      {"the firmware version", main().Timer_Ducta, 1, main().Panel_Firmware, " 1.00"},
+      {"the name", main().Timer_Ducta, 0, main().Panel_Device, " Ducta10stp"},
+      {"the display", main().Timer_Optionen, 0, main().Panel_OLED, " Kontrast 51 %   Tausendertrennzeichen '"},
+  };
+  for (const NextTick& next : ticks) {
+    SCOPED_TRACE(next.what);
+    stepper_->spoilNextAnswerTo(command::kName, devsim::AnswerFault::Lost);
+    tickAt(main().Timer_Ducta, 0);
+    ASSERT_EQ(stepper_->answerFaultsPending(), 0u);
+    EXPECT_EQ(main().Panel_Device.caption(), " -");
+    tickAt(next.timer, next.step);
+    EXPECT_EQ(next.panel.caption(), next.shows);
+    EXPECT_EQ(main().statusFailures, 0);
+  }
+}
+
+}  // namespace
