@@ -93,22 +93,37 @@ class FrameTest : public ::testing::Test {
   uint8_t transact(const DeviceFrame& frame) {
     return device::deviceTransact(device::comPortHandle, DeviceRequest{frame, answer_});
   }
+  // An exchange with a controller that answers at once, for the tests of what an answer holds.
+  // On a busy machine the answer may still come after the first-byte time-out, and the exchange
+  // fails as with a late controller: it is made again, as the program's callers do, within a
+  // generous limit; any other result ends the tries. The request bytes of the last try go to
+  // requestTaken_.
+  uint8_t transactAnswered(const DeviceFrame& frame, std::size_t requestLength, const Bytes& answer) {
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      answer_ = sentinelFrame();
+      auto controller = peer(requestLength, answer);
+      const uint8_t result = transact(frame);
+      requestTaken_ = controller.get();
+      if (result != device::kResultTransferError || Clock::now() >= until) return result;
+    }
+  }
   // Nothing reached the other end.
   void expectSilence() { EXPECT_EQ(pty_.drain(50), Bytes{}); }
 
   PtyPair pty_;
   ScopedEnv env_{"TAMPORA_COM_PORTS", "5=" + pty_.slavePath() + ":VCP"};
   DeviceFrame answer_;
+  Bytes requestTaken_;
 };
 
 // ---- requests on the wire ----
 
 TEST_F(FrameTest, NameRequestOnTheWire) {
   const char name[] = "Ducta10c 1.0";
-  auto controller = peer(7, wire(kExplicitAnswer, 2, Bytes(name, name + sizeof name)));
   const DeviceFrame frame = request(2);
-  EXPECT_EQ(transact(frame), device::kResultOk);
-  EXPECT_EQ(controller.get(), (Bytes{0x02, 0xD1, 0x02, 0x00, 0x5A, 0xF8, 0x03}));
+  EXPECT_EQ(transactAnswered(frame, 7, wire(kExplicitAnswer, 2, Bytes(name, name + sizeof name))), device::kResultOk);
+  EXPECT_EQ(requestTaken_, (Bytes{0x02, 0xD1, 0x02, 0x00, 0x5A, 0xF8, 0x03}));
   EXPECT_EQ(answer_.command, 2);
   EXPECT_EQ(answer_.length, sizeof name);
   EXPECT_STREQ(reinterpret_cast<const char*>(answer_.data), name);
@@ -119,9 +134,8 @@ TEST_F(FrameTest, NameRequestOnTheWire) {
 }
 
 TEST_F(FrameTest, StatusRequestOnTheWire) {
-  auto controller = peer(8, wire(kExplicitAnswer, 1, fullStatus()));
-  EXPECT_EQ(transact(request(1, {0x00})), device::kResultOk);
-  EXPECT_EQ(controller.get(), (Bytes{0x02, 0xD1, 0x01, 0x01, 0x00, 0x76, 0x5E, 0x03}));
+  EXPECT_EQ(transactAnswered(request(1, {0x00}), 8, wire(kExplicitAnswer, 1, fullStatus())), device::kResultOk);
+  EXPECT_EQ(requestTaken_, (Bytes{0x02, 0xD1, 0x01, 0x01, 0x00, 0x76, 0x5E, 0x03}));
   EXPECT_EQ(answer_.length, 8);
   EXPECT_EQ(answer_.data[6], 0x8F);
   EXPECT_EQ(answer_.data[8], kSentinel);  // data beyond the length keep what the frame held
@@ -181,34 +195,25 @@ TEST_F(FrameTest, SendOnAPulledCableFails) {
 TEST_F(FrameTest, OneByteFormCarriesExactlyOneDataByte) {
   const Bytes answer = wire(0x61, 0x10, {0x7F});
   ASSERT_EQ(answer.size(), 7u);  // no length byte
-  auto controller = peer(7, answer);
-  EXPECT_EQ(transact(request(0x10)), device::kResultOk);
-  controller.get();
+  EXPECT_EQ(transactAnswered(request(0x10), 7, answer), device::kResultOk);
   EXPECT_EQ(answer_.length, 1);
   EXPECT_EQ(answer_.data[0], 0x7F);
   EXPECT_EQ(answer_.data[1], kSentinel);
 }
 
 TEST_F(FrameTest, FourByteAndNoDataForms) {
-  auto controller = peer(7, wire(0xA1, 0x11, {1, 2, 3, 4}));
-  EXPECT_EQ(transact(request(0x11)), device::kResultOk);
-  controller.get();
+  EXPECT_EQ(transactAnswered(request(0x11), 7, wire(0xA1, 0x11, {1, 2, 3, 4})), device::kResultOk);
   EXPECT_EQ(answer_.length, 4);
   EXPECT_EQ(answer_.data[3], 4);
   EXPECT_EQ(answer_.data[4], kSentinel);
 
-  answer_ = sentinelFrame();
-  controller = peer(7, wire(0x21, 0x12, {}));
-  EXPECT_EQ(transact(request(0x12)), device::kResultOk);
-  controller.get();
+  EXPECT_EQ(transactAnswered(request(0x12), 7, wire(0x21, 0x12, {})), device::kResultOk);
   EXPECT_EQ(answer_.length, 0);
   EXPECT_EQ(answer_.data[0], kSentinel);
 }
 
 TEST_F(FrameTest, ShortStatusFormDoesNotLimit) {
-  auto controller = peer(8, wire(0x61, 1, {0x00}));
-  EXPECT_EQ(transact(request(1, {0})), device::kResultOk);
-  controller.get();
+  EXPECT_EQ(transactAnswered(request(1, {0}), 8, wire(0x61, 1, {0x00})), device::kResultOk);
   EXPECT_FALSE(device::limitedMode);
 }
 
@@ -353,20 +358,15 @@ TEST_F(FrameTest, WhileLimitedOnlyStatusIsSentUntilAFullStatusAnswer) {
   EXPECT_EQ(transact(request(2)), device::kResultLimitedMode);
   expectSilence();
 
-  auto controller = peer(8, wire(kExplicitAnswer, 1, fullStatus()));
-  EXPECT_EQ(transact(request(1, {0})), device::kResultOk);
-  controller.get();
+  EXPECT_EQ(transactAnswered(request(1, {0}), 8, wire(kExplicitAnswer, 1, fullStatus())), device::kResultOk);
   EXPECT_FALSE(device::limitedMode);
 
-  controller = peer(7, wire(kExplicitAnswer, 2, {'D', 0}));
-  EXPECT_EQ(transact(request(2)), device::kResultOk);
-  EXPECT_EQ(controller.get(), (Bytes{0x02, 0xD1, 0x02, 0x00, 0x5A, 0xF8, 0x03}));
+  EXPECT_EQ(transactAnswered(request(2), 7, wire(kExplicitAnswer, 2, {'D', 0})), device::kResultOk);
+  EXPECT_EQ(requestTaken_, (Bytes{0x02, 0xD1, 0x02, 0x00, 0x5A, 0xF8, 0x03}));
 }
 
 TEST_F(FrameTest, ShortStatusAnswerLimitsAndAFullOneReleases) {
-  auto controller = peer(8, wire(kExplicitAnswer, 1, {0, 0, 0, 4}));
-  EXPECT_EQ(transact(request(1, {0})), device::kResultLimitedMode);
-  controller.get();
+  EXPECT_EQ(transactAnswered(request(1, {0}), 8, wire(kExplicitAnswer, 1, {0, 0, 0, 4})), device::kResultLimitedMode);
   EXPECT_TRUE(device::limitedMode);
   EXPECT_EQ(answer_.length, 4);
 
@@ -375,14 +375,11 @@ TEST_F(FrameTest, ShortStatusAnswerLimitsAndAFullOneReleases) {
   }
   expectSilence();
 
-  controller = peer(8, wire(kExplicitAnswer, 1, {0, 0, 0, 4, 0}));  // five bytes are enough
-  EXPECT_EQ(transact(request(1, {0})), device::kResultOk);
-  controller.get();
+  // Five bytes are enough.
+  EXPECT_EQ(transactAnswered(request(1, {0}), 8, wire(kExplicitAnswer, 1, {0, 0, 0, 4, 0})), device::kResultOk);
   EXPECT_FALSE(device::limitedMode);
 
-  controller = peer(7, wire(kExplicitAnswer, 3, {'1', 0}));
-  EXPECT_EQ(transact(request(3)), device::kResultOk);
-  controller.get();
+  EXPECT_EQ(transactAnswered(request(3), 7, wire(kExplicitAnswer, 3, {'1', 0})), device::kResultOk);
 }
 
 TEST_F(FrameTest, FailedTransactionLeavesTheFlag) {

@@ -4,6 +4,7 @@
 // writes the answer it has prepared.
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 
 #include <atomic>
 #include <chrono>
@@ -69,6 +70,18 @@ class LinePeer : public ::testing::Test {
   std::string serveOne(const std::string& answer, Call call) {
     const std::vector<std::string> seen = serve({answer}, call);
     return seen.empty() ? std::string() : seen[0];
+  }
+
+  // Writes the answer and waits until all of it waits at the program's port: a read that starts
+  // after this finds it there, however late this side (or the kernel) came round to sending it.
+  // Call it with ASSERT_NO_FATAL_FAILURE.
+  void answerWaiting(const std::string& answer) {
+    pty_.write(bytes(answer));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+      int waiting = 0;
+      return ::ioctl(device::comPortHandle, TIOCINQ, &waiting) == 0 &&
+             static_cast<std::size_t>(waiting) >= answer.size();
+    })) << "the answer never reached the port";
   }
 
   // True when nothing has reached the far end (within a short look).

@@ -40,26 +40,29 @@ TEST_F(TextLine, AnswerLinesUpToTheirCarriageReturn) {
   const struct {
     const char* what;
     std::string answer;
-    uint8_t result;
+    int result;  // readLine's: 0 a line, -1 a byte missing, -2 too long
     std::string text;
   } cases[] = {
-      {"four values, CR and LF", "1 a2 3 ff\r\n", device::kResultOk, "1 a2 3 ff"},
-      {"a carriage return alone", "\r", device::kResultOk, ""},
-      {"49 characters", std::string(49, 'a') + "\r", device::kResultOk, std::string(49, 'a')},
-      {"50 characters", std::string(50, 'a') + "\r", device::kResultTransferError, ""},
-      {"far too long", std::string(80, 'a') + "\r", device::kResultTransferError, ""},
-      {"no carriage return", "12 34", device::kResultTransferError, ""},
-      {"a NUL inside ends the text", std::string("ab\0cd\r", 6), device::kResultOk, "ab"},
+      {"four values, CR and LF", "1 a2 3 ff\r\n", 0, "1 a2 3 ff"},
+      {"a carriage return alone", "\r", 0, ""},
+      {"49 characters", std::string(49, 'a') + "\r", 0, std::string(49, 'a')},
+      {"50 characters", std::string(50, 'a') + "\r", -2, ""},
+      {"far too long", std::string(80, 'a') + "\r", -2, ""},
+      {"no carriage return", "12 34", -1, ""},
+      {"a NUL inside ends the text", std::string("ab\0cd\r", 6), 0, "ab"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    // Each case on a line in step, whatever the one before left owed.
-    device::noteInStep(device::comPortHandle);
-    uint8_t result = 0xFF;
-    const std::string seen = serveOne(c.answer, [&] { result = exchange("10\r"); });
-    EXPECT_EQ(seen, "10\r");
-    EXPECT_EQ(result, c.result);
+    // The answer waits at the port before the read starts: only the read's own limits count, not
+    // how soon this side answered.
+    request_ = block("10\r");
+    const int sent = device::sendLine(device::comPortHandle, request_);
+    EXPECT_EQ(readRequest(), "10\r");
+    ASSERT_NO_FATAL_FAILURE(answerWaiting(c.answer));
+    EXPECT_EQ(device::readLine(device::comPortHandle, answer_, sent), c.result);
     EXPECT_EQ(std::string(answer_.text), c.text);
+    // What a line too long left goes before the next case.
+    platform::serialPurge(device::comPortHandle);
   }
 }
 

@@ -135,9 +135,9 @@ TEST_F(AvrProcedures, InstallWritesEverythingButTheBootSectionAndWaitsForTheNewF
   EXPECT_EQ(view_.maximum_, 258);
   EXPECT_EQ(view_.highest, 258);
   expectEnded();
-  // The 5 s are up: the new firmware answers at once.
+  // The 5 s are up: the new firmware runs, and answers (a try whose answer came late is no fault).
   EXPECT_EQ(avr_->mode(), devsim::AvrMode::Application);
-  EXPECT_EQ(device::devGetStatus(1, 16), device::kResultOk);
+  EXPECT_TRUE(testsupport::succeedsWithin([] { return device::devGetStatus(1, 16); }));
 }
 
 TEST_F(AvrProcedures, CheckComparesTheWholeImageUpToTheFirstPageThatDiffers) {

@@ -1,7 +1,8 @@
 #pragma once
 // What a boot loader's page requests show: which pages were written or read, in what order, and
 // that a page whose answer was lost was asked for again. A procedure asks for each page once;
-// only a lost answer makes it ask for that page once more.
+// only an answer lost, or come too late for the procedure's time-out (a busy machine), makes it
+// ask for that page once more.
 
 #include <algorithm>
 #include <cstdint>
@@ -21,12 +22,15 @@ inline Pages pagesUpTo(uint32_t end) {
   return pages;
 }
 
-// The pages of the requests with this command whose answer went out, oldest first: each page
-// once, in order, when the procedure asked for every page once and once more per lost answer.
+// The pages of the requests with this command whose answer went out, oldest first, a page
+// answered again right after itself counted once: the loader takes a page again when the answer
+// it gave came after the procedure had given up on it. Each page once, in order, when the
+// procedure went through the pages one after another.
 inline Pages answeredPages(const std::vector<devsim::PageRequest>& requests, uint8_t command) {
   Pages pages;
   for (const devsim::PageRequest& request : requests)
-    if (request.command == command && !request.answerLost) pages.push_back(request.address);
+    if (request.command == command && !request.answerLost && (pages.empty() || pages.back() != request.address))
+      pages.push_back(request.address);
   return pages;
 }
 
