@@ -5,6 +5,7 @@
 
 #include "polled_window.h"
 #include "support/panel_watch.h"
+#include "support/trickling_answers.h"
 
 namespace {
 
@@ -73,5 +74,29 @@ TEST_F(SlowLine, EveryValueShownComesFromItsOwnRequest) {
   EXPECT_EQ(shown[0].caption, "Ducta10stp");
   EXPECT_EQ(sim_.receivedWhileSending(), 0u) << "the diagnostic box talked over the controller";
 }
+
+// The controllers whose answers trickle, behind the pages: the polls of each page, the name read
+// of each visit, and the search that failed status reads start.
+class TricklingPages : public PolledWindow, public testing::WithParamInterface<testsupport::TricklingAnswers> {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(PolledWindow::SetUp());
+    presetReadyController();
+    ASSERT_NO_FATAL_FAILURE(openAsComPort(3));
+    // The controller keeps its own name: on the pages the counters' answer is the long one.
+    testsupport::paceAnswers(sim_, GetParam());
+    sim_.clearReceived();
+  }
+};
+
+TEST_P(TricklingPages, NoRequestGoesIntoAnAnswerStillComing) {
+  const std::size_t enough = stepper_->requestCount() + 12;
+  EXPECT_TRUE(visitPagesUntil(2, [] {}, [&] { return stepper_->requestCount() >= enough; }, 180s));
+  stopPolls();
+  EXPECT_EQ(sim_.receivedMidAnswer(), 0u) << "a request went into an answer still coming";
+}
+
+INSTANTIATE_TEST_SUITE_P(Controllers, TricklingPages, testing::ValuesIn(testsupport::kTricklingAnswers),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
