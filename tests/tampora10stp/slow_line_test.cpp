@@ -82,6 +82,11 @@ class TricklingPages : public PolledWindow, public testing::WithParamInterface<t
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(PolledWindow::SetUp());
     presetReadyController();
+    // Counters long enough that their answer outlasts its deadline when it starts late.
+    change([](devsim::StepperState& s) {
+      s.totalCounter = 123456;
+      s.userBase = 23456;
+    });
     ASSERT_NO_FATAL_FAILURE(openAsComPort(3));
     // The controller keeps its own name: on the pages the counters' answer is the long one.
     testsupport::paceAnswers(sim_, GetParam());
@@ -91,7 +96,21 @@ class TricklingPages : public PolledWindow, public testing::WithParamInterface<t
 
 TEST_P(TricklingPages, NoRequestGoesIntoAnAnswerStillComing) {
   const std::size_t enough = stepper_->requestCount() + 12;
-  EXPECT_TRUE(visitPagesUntil(2, [] {}, [&] { return stepper_->requestCount() >= enough; }, 180s));
+  // Before each visit, the step whose answer outlasts its deadline (the counters) and another one
+  // at once after it, as two timers due together run them.
+  const auto countersThenName = [this] {
+    tickAt(main().Timer_Jorvex, 6);
+    tickAt(main().Timer_Ducta, 0);
+  };
+  // Until the counters were asked a few times; or, where no answer comes whole, the status reads
+  // failed and the search took over.
+  EXPECT_TRUE(visitPagesUntil(
+      20, countersThenName,
+      [&] {
+        return stepper_->requestCount() >= enough &&
+               (requestsOf(devsim::stepper_command::kCounters).size() >= 3 || searching());
+      },
+      180s));
   stopPolls();
   EXPECT_EQ(sim_.receivedMidAnswer(), 0u) << "a request went into an answer still coming";
 }
