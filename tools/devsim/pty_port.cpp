@@ -160,9 +160,9 @@ PtyPort::Clock::time_point PtyPort::sendingUntil() const {
   return lineFreeAt_;
 }
 
-bool PtyPort::midMessage() const {
+bool PtyPort::midMessage(Clock::time_point at) const {
   std::lock_guard lock(mutex_);
-  return midMessage_;
+  return midMessage_ && !queue_.empty() && queue_.front().due > at;
 }
 
 void PtyPort::wake() {

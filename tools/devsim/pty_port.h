@@ -53,8 +53,11 @@ class PtyPort {
   std::size_t pendingBytes() const;
   // When the last byte queued so far has left (or leaves): until then the port is sending.
   Clock::time_point sendingUntil() const;
-  // True while a message is going out: its first byte handed to the terminal, its last not yet.
-  bool midMessage() const;
+  // True while a message is going out at its pace at `at`: its first byte handed to the terminal,
+  // its last not yet, and none of the rest overdue. This thread, held up on a busy machine, may
+  // leave the line silent for longer than the message's pace, and a client may then rightly take
+  // the line as quiet.
+  bool midMessage(Clock::time_point at) const;
 
  private:
   struct QueuedByte {

@@ -126,8 +126,8 @@ void Simulator::onReceive(std::span<const uint8_t> bytes, Clock::time_point now)
     receivedCount_ += bytes.size();
     // `now` is when the bytes had crossed the line; an answer due to end later was still going.
     if (now < port_.sendingUntil()) receivedWhileSending_ += bytes.size();
-    // Told on the port's thread, which sends the answers: what it has sent so far.
-    if (port_.midMessage()) receivedMidAnswer_ += bytes.size();
+    // Told on the port's thread, which sends the answers: what it has sent of them by now.
+    if (port_.midMessage(now)) receivedMidAnswer_ += bytes.size();
     device = device_;
   }
   // Outside the lock: a device may take its time, and a swap must not wait for it.

@@ -73,9 +73,9 @@ class Simulator {
   // How many of the client's bytes arrived while an answer was still being sent (or waited for
   // its delay to pass): a client that talks over the controller. Cleared with clearReceived().
   std::size_t receivedWhileSending() const;
-  // How many of the client's bytes arrived while an answer was going out: its first byte sent,
-  // its last not yet. Unlike the count above, not those sent before a late answer started, which
-  // no client can know of. Cleared with clearReceived().
+  // How many of the client's bytes arrived while an answer was going out at its pace: its first
+  // byte sent, its last not yet (PtyPort::midMessage). Unlike the count above, not those sent
+  // before a late answer started, which no client can know of. Cleared with clearReceived().
   std::size_t receivedMidAnswer() const;
 
  private:
