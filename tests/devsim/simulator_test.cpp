@@ -295,10 +295,11 @@ TEST_F(SimulatorLine, BytesThatArriveWhileAnAnswerIsStillGoingAreCounted) {
     const char* what;
     std::size_t readFirst;  // answer bytes the client takes before its next request
     bool talksOver;
+    bool intoTheAnswer;  // after its first byte came
   } cases[] = {
-      {"before the answer starts", 0, true},
-      {"in the middle of the answer", 3, true},
-      {"after the whole answer", name.size(), false},
+      {"before the answer starts", 0, true, false},
+      {"in the middle of the answer", 3, true, true},
+      {"after the whole answer", name.size(), false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -314,6 +315,7 @@ TEST_F(SimulatorLine, BytesThatArriveWhileAnAnswerIsStillGoingAreCounted) {
     // Both requests are answered in turn either way.
     EXPECT_EQ(Bytes(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(name.size())), name);
     EXPECT_EQ(sim_.receivedWhileSending() > 0, c.talksOver);
+    EXPECT_EQ(sim_.receivedMidAnswer(), c.intoTheAnswer ? kStatusRequest.size() : 0u);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "search/form_service_com_port.h"
 #include "support/pty_pair.h"
 #include "support/simulated_lines.h"
+#include "support/trickling_answers.h"
 #include "ui/detail/gui_call.h"
 #include "windows_fixture.h"
 
@@ -270,6 +271,27 @@ TEST_F(DeviceSearch, MissingStepperProgramIsReportedAndTheProgramCloses) {
   EXPECT_EQ(boxes[0].text, "Ein Teil des Programms 'Ducta10' ist nicht vorhanden. \n\n");
   EXPECT_EQ(boxes[0].flags, 0x1040u);
 }
+
+class TricklingSearch : public DeviceSearch, public testing::WithParamInterface<testsupport::TricklingAnswers> {};
+
+// The name line goes first, then the framed requests: neither into the name answer's tail.
+TEST_P(TricklingSearch, NoRequestGoesIntoAnAnswerStillComing) {
+  devsim::StepperConfig config;
+  config.name = GetParam().name;
+  auto stepper = std::make_shared<devsim::StepperController>(config);
+  devsim::Simulator& line = lines_.add();
+  line.attach(stepper);
+  testsupport::paceAnswers(line, GetParam());
+  useComPorts("1=" + line.start() + ":VCP");
+  startSearch();
+  // Pass after pass: each name request after the first follows an answer that trickled.
+  ASSERT_TRUE(serveUntil([&] { return testsupport::nameRequests(*stepper) >= 4; }, 60s));
+  EXPECT_TRUE(searching());
+  EXPECT_EQ(line.receivedMidAnswer(), 0u) << "a request went into an answer still coming";
+}
+
+INSTANTIATE_TEST_SUITE_P(Controllers, TricklingSearch, testing::ValuesIn(testsupport::kTricklingAnswers),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(DeviceSearch, EndingTheProgramDuringASearchEndsTheThreadAndClosesThePort) {
   devsim::Simulator& a = lines_.silentPort();

@@ -13,10 +13,12 @@
 #include "dialogs/form_service_kommunikation.h"
 #include "search/form_service_com_port.h"
 #include "support/simulated_lines.h"
+#include "support/trickling_answers.h"
 #include "windows_fixture.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using device::stepper::StepperInfo;
 using search::FormServiceComPort;
 
@@ -165,6 +167,24 @@ TEST_F(DeviceSearch, AFramedControllerOfAnotherNameIsPassedOver) {
   EXPECT_TRUE(searching());
   EXPECT_TRUE(interaction_->calls().empty());
 }
+
+class TricklingSearch : public DeviceSearch, public testing::WithParamInterface<testsupport::TricklingAnswers> {};
+
+TEST_P(TricklingSearch, NoRequestGoesIntoAnAnswerStillComing) {
+  devsim::StepperConfig config;
+  config.name = GetParam().name;
+  devsim::Simulator& line = stepperPort(config);
+  testsupport::paceAnswers(line, GetParam());
+  useComPorts("1=" + line.path() + ":VCP");
+  startSearch();
+  // Pass after pass: each name request after the first follows an answer that trickled.
+  ASSERT_TRUE(serveUntil([&] { return testsupport::nameRequests(*steppers_[0]) >= 4; }, 60s));
+  EXPECT_TRUE(searching());
+  EXPECT_EQ(line.receivedMidAnswer(), 0u) << "a request went into an answer still coming";
+}
+
+INSTANTIATE_TEST_SUITE_P(Controllers, TricklingSearch, testing::ValuesIn(testsupport::kTricklingAnswers),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(DeviceSearch, MissingTampora10IsReportedAndTheProgramCloses) {
   devsim::Simulator& belt = lines_.add();

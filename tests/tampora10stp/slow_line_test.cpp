@@ -5,6 +5,7 @@
 
 #include "polled_window.h"
 #include "support/panel_watch.h"
+#include "support/trickling_answers.h"
 
 namespace {
 
@@ -73,5 +74,48 @@ TEST_F(SlowLine, EveryValueShownComesFromItsOwnRequest) {
   EXPECT_EQ(shown[0].caption, "Ducta10stp");
   EXPECT_EQ(sim_.receivedWhileSending(), 0u) << "the diagnostic box talked over the controller";
 }
+
+// The controllers whose answers trickle, behind the pages: the polls of each page, the name read
+// of each visit, and the search that failed status reads start.
+class TricklingPages : public PolledWindow, public testing::WithParamInterface<testsupport::TricklingAnswers> {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(PolledWindow::SetUp());
+    presetReadyController();
+    // Counters long enough that their answer outlasts its deadline when it starts late.
+    change([](devsim::StepperState& s) {
+      s.totalCounter = 123456;
+      s.userBase = 23456;
+    });
+    ASSERT_NO_FATAL_FAILURE(openAsComPort(3));
+    // The controller keeps its own name: on the pages the counters' answer is the long one.
+    testsupport::paceAnswers(sim_, GetParam());
+    sim_.clearReceived();
+  }
+};
+
+TEST_P(TricklingPages, NoRequestGoesIntoAnAnswerStillComing) {
+  const std::size_t enough = stepper_->requestCount() + 12;
+  // Before each visit, the step whose answer outlasts its deadline (the counters) and another one
+  // at once after it, as two timers due together run them.
+  const auto countersThenName = [this] {
+    tickAt(main().Timer_Jorvex, 6);
+    tickAt(main().Timer_Ducta, 0);
+  };
+  // Until the counters were asked a few times; or, where no answer comes whole, the status reads
+  // failed and the search took over.
+  EXPECT_TRUE(visitPagesUntil(
+      20, countersThenName,
+      [&] {
+        return stepper_->requestCount() >= enough &&
+               (requestsOf(devsim::stepper_command::kCounters).size() >= 3 || searching());
+      },
+      180s));
+  stopPolls();
+  EXPECT_EQ(sim_.receivedMidAnswer(), 0u) << "a request went into an answer still coming";
+}
+
+INSTANTIATE_TEST_SUITE_P(Controllers, TricklingPages, testing::ValuesIn(testsupport::kTricklingAnswers),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

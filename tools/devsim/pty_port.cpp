@@ -96,6 +96,7 @@ void PtyPort::closeAll() {
   std::lock_guard lock(mutex_);
   queue_.clear();
   lineFreeAt_ = {};
+  midMessage_ = false;
 }
 
 namespace {
@@ -131,18 +132,20 @@ void PtyPort::deliverDue(Clock::time_point now) {
   }
 }
 
-void PtyPort::send(std::span<const uint8_t> bytes, Clock::duration delay) {
+void PtyPort::send(std::span<const uint8_t> bytes, Clock::duration delay, Clock::duration gap) {
   if (bytes.empty()) return;
   {
     std::lock_guard lock(mutex_);
     const Clock::time_point now = Clock::now();
     const Clock::duration byteTime = byteTimeAt(baud_);
     // Due times never go backwards, so a change of speed keeps the byte order.
-    lineFreeAt_ = std::max(now + delay, lineFreeAt_);
+    Clock::time_point earliest = now + delay;
     for (uint8_t value : bytes) {
-      lineFreeAt_ = std::max(now, lineFreeAt_) + byteTime;
+      lineFreeAt_ = std::max(earliest, lineFreeAt_) + byteTime;
       queue_.push_back({value, lineFreeAt_});
+      earliest += gap;
     }
+    queue_.back().endsMessage = true;
   }
   wake();
 }
@@ -155,6 +158,11 @@ std::size_t PtyPort::pendingBytes() const {
 PtyPort::Clock::time_point PtyPort::sendingUntil() const {
   std::lock_guard lock(mutex_);
   return lineFreeAt_;
+}
+
+bool PtyPort::midMessage(Clock::time_point at) const {
+  std::lock_guard lock(mutex_);
+  return midMessage_ && !queue_.empty() && queue_.front().due > at;
 }
 
 void PtyPort::wake() {
@@ -174,6 +182,7 @@ void PtyPort::writeDue(Clock::time_point now, bool& needWritable, Clock::time_po
   if (!due.empty()) {
     const ssize_t written = ::write(master_, due.data(), due.size());
     const std::size_t taken = written > 0 ? static_cast<std::size_t>(written) : 0;
+    if (taken > 0) midMessage_ = !queue_[taken - 1].endsMessage;
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken));
     if (taken < due.size()) {
       needWritable = true;

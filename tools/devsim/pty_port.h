@@ -39,8 +39,10 @@ class PtyPort {
   bool running() const { return thread_.joinable(); }
   const std::string& path() const { return path_; }
 
-  // Queues bytes for the client, to start no sooner than delay from now. Thread-safe.
-  void send(std::span<const uint8_t> bytes, Clock::duration delay = Clock::duration::zero());
+  // Queues bytes for the client as one message: byte i leaves no sooner than delay + i * gap from
+  // now (a gap lets a message trickle). Thread-safe.
+  void send(std::span<const uint8_t> bytes, Clock::duration delay = Clock::duration::zero(),
+            Clock::duration gap = Clock::duration::zero());
   // 0 passes bytes at once; otherwise every byte takes 10 bit times (start, 8 data, stop) in
   // either direction, counted from the end of the byte before it, so a request of n bytes
   // reaches the receiver n * 10 / baud seconds after the client wrote it, and an answer of n
@@ -51,11 +53,17 @@ class PtyPort {
   std::size_t pendingBytes() const;
   // When the last byte queued so far has left (or leaves): until then the port is sending.
   Clock::time_point sendingUntil() const;
+  // True while a message is going out at its pace at `at`: its first byte handed to the terminal,
+  // its last not yet, and none of the rest overdue. This thread, held up on a busy machine, may
+  // leave the line silent for longer than the message's pace, and a client may then rightly take
+  // the line as quiet.
+  bool midMessage(Clock::time_point at) const;
 
  private:
   struct QueuedByte {
     uint8_t value;
     Clock::time_point due;
+    bool endsMessage = false;
   };
 
   void run();
@@ -85,6 +93,7 @@ class PtyPort {
   bool serving_ = false;
   std::deque<QueuedByte> queue_;
   Clock::time_point lineFreeAt_{};
+  bool midMessage_ = false;
 
   // The client's bytes on their way in; only on the port's thread.
   std::deque<QueuedByte> incoming_;

@@ -88,6 +88,11 @@ std::size_t Simulator::receivedWhileSending() const {
   return receivedWhileSending_;
 }
 
+std::size_t Simulator::receivedMidAnswer() const {
+  std::lock_guard lock(mutex_);
+  return receivedMidAnswer_;
+}
+
 std::vector<uint8_t> Simulator::receivedBytes() const {
   std::lock_guard lock(mutex_);
   return received_;
@@ -103,6 +108,7 @@ void Simulator::clearReceived() {
   received_.clear();
   receivedCount_ = 0;
   receivedWhileSending_ = 0;
+  receivedMidAnswer_ = 0;
 }
 
 std::size_t Simulator::sentCount() const {
@@ -120,6 +126,8 @@ void Simulator::onReceive(std::span<const uint8_t> bytes, Clock::time_point now)
     receivedCount_ += bytes.size();
     // `now` is when the bytes had crossed the line; an answer due to end later was still going.
     if (now < port_.sendingUntil()) receivedWhileSending_ += bytes.size();
+    // Told on the port's thread, which sends the answers: what it has sent of them by now.
+    if (port_.midMessage(now)) receivedMidAnswer_ += bytes.size();
     device = device_;
   }
   // Outside the lock: a device may take its time, and a swap must not wait for it.
@@ -138,9 +146,7 @@ void Simulator::onReceive(std::span<const uint8_t> bytes, Clock::time_point now)
     sentCount_ += answer.size();
     gap = answerByteGap_;
   }
-  if (gap == Clock::duration::zero()) return port_.send(answer, delay);
-  for (std::size_t i = 0; i < answer.size(); ++i)
-    port_.send(std::span<const uint8_t>(&answer[i], 1), delay + gap * static_cast<long>(i));
+  port_.send(answer, delay, gap);
 }
 
 }  // namespace devsim

@@ -73,6 +73,10 @@ class Simulator {
   // How many of the client's bytes arrived while an answer was still being sent (or waited for
   // its delay to pass): a client that talks over the controller. Cleared with clearReceived().
   std::size_t receivedWhileSending() const;
+  // How many of the client's bytes arrived while an answer was going out at its pace: its first
+  // byte sent, its last not yet (PtyPort::midMessage). Unlike the count above, not those sent
+  // before a late answer started, which no client can know of. Cleared with clearReceived().
+  std::size_t receivedMidAnswer() const;
 
  private:
   void onReceive(std::span<const uint8_t> bytes, Clock::time_point now);
@@ -88,6 +92,7 @@ class Simulator {
   Clock::duration answerByteGap_{};
   Clock::duration firstByteDelay_{};
   std::size_t receivedWhileSending_ = 0;
+  std::size_t receivedMidAnswer_ = 0;
   std::vector<uint8_t> received_;
   std::size_t receivedCount_ = 0;
   std::size_t sentCount_ = 0;
