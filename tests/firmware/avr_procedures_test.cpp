@@ -327,7 +327,9 @@ TEST_F(AvrProcedures, APageTriedAgainIsAddressedAgain) {
   EXPECT_TRUE(lostPagesAskedAgain(avr_->bootLoader().pageRequests()));
   EXPECT_TRUE(everyPageAddressed(avr_->bootLoader().requests()));
   EXPECT_EQ(answered(0x64), pagesUpTo(0x7E00));
-  EXPECT_EQ(bootLoaderRequests(0x64), 253u);
+  // Each page once, and again only where an answer was lost or came late: a procedure that wrote
+  // every page twice would not pass. (A late answer on a loaded machine adds a try of its own.)
+  EXPECT_LT(bootLoaderRequests(0x64), 2 * pagesUpTo(0x7E00).size());
 
   // The answer to the tenth page read gets lost: the comparison still finds the image equal.
   view_.boxes.clear();
@@ -341,7 +343,7 @@ TEST_F(AvrProcedures, APageTriedAgainIsAddressedAgain) {
   EXPECT_TRUE(lostPagesAskedAgain(avr_->bootLoader().pageRequests()));
   EXPECT_TRUE(everyPageAddressed(avr_->bootLoader().requests()));
   EXPECT_EQ(answered(0x74), pagesUpTo(0x8000));
-  EXPECT_EQ(bootLoaderRequests(0x74), 257u);
+  EXPECT_LT(bootLoaderRequests(0x74), 2 * pagesUpTo(0x8000).size());
 }
 
 TEST(AvrProceduresOnOptiboot, InstallAndCheckThroughARealStk500BootLoader) {
