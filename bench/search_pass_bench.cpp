@@ -2,14 +2,15 @@
 // closed, opened and set up, then each probe of the pass.
 //
 //   build/<flavour>/bench/search_pass_bench [stp|belt] [seconds]
-//   build/<flavour>/bench/search_pass_bench lost
+//   build/<flavour>/bench/search_pass_bench lost|babble [stp|belt] [rounds]
 //
 // The program's windows (Tampora10stp's, or with "belt" Tampora10's) run in this process and
 // search one silent simulated line. Each pass sends the one framed request of its probes (in
 // Tampora10 the status request, in Tampora10stp the framed name probe), so the time between
 // them is the time of a pass.
-// With "lost", Tampora10stp finds its controller, which then falls silent: the figure is the time
-// from then until the search starts again (six failed status reads).
+// With "lost", the program finds its controller, which then falls silent; with "babble", another
+// device takes the controller's place and sends a text line every 50 ms: the figures are the
+// times from then until the search starts again, one for each round, sorted.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "devsim/simulator.h"
 #include "devsim/stepper_controller.h"
 #include "search/form_service_com_port.h"
+#include "tampora10/form_main.h"
 #include "tampora10/program.h"
 #include "tampora10stp/form_main.h"
 #include "tampora10stp/program.h"
@@ -49,38 +51,73 @@ std::size_t countOf(const std::vector<uint8_t>& bytes, const std::vector<uint8_t
 
 }  // namespace
 
-// Tampora10stp's time from the controller's silence to the search.
-int lostController(ui::Application& application) {
+// The time from the controller's going (silent, or another device talking on the line in its
+// place) to the search, in either program, on the printer page, the line paced at 19200 baud.
+int lostController(ui::Application& application, bool stepperProgram, bool babbling, int rounds) {
   auto stepper = std::make_shared<devsim::StepperController>();
   devsim::Simulator line;
-  line.attach(stepper);
+  line.setBaudRate(19200);
+  if (stepperProgram) line.attach(stepper);
   setenv("TAMPORA_COM_PORTS", ("1=" + line.start() + ":VCP").c_str(), 1);
-  tampora10stp::createWindows(application);
-  const auto& searchTimer = search::FormServiceComPort->Timer_DruckerSuchen;
-  tampora10stp::Form_Main->show();
-  if (!bench::serve(application, [&] { return !searchTimer.enabled() && stepper->requestCount() > 20; },
-                    std::chrono::seconds(60))) {
-    std::printf("the controller was not found\n");
-    return 1;
-  }
+  if (stepperProgram)
+    tampora10stp::createWindows(application);
+  else
+    tampora10::createWindows(application);
+  auto& searchTimer = search::FormServiceComPort->Timer_DruckerSuchen;
+  if (stepperProgram)
+    tampora10stp::Form_Main->show();
+  else
+    tampora10::Form_Main->show();
+  const auto requests = [&] { return stepperProgram ? stepper->requestCount() : line.receivedCount() / 7; };
+  const auto comeBack = [&] {
+    line.babble("", {});
+    if (stepperProgram)
+      stepper->setSilent(false), line.attach(stepper);
+    else
+      line.attachController();
+  };
   using Clock = std::chrono::steady_clock;
-  stepper->setSilent(true);
-  const Clock::time_point silent = Clock::now();
-  bench::serve(application, [&] { return searchTimer.enabled(); }, std::chrono::seconds(30));
-  std::printf("Tampora10stp: the search started %.0f ms after the controller fell silent\n",
-              std::chrono::duration<double, std::milli>(Clock::now() - silent).count());
+  std::vector<double> figures;
+  for (int round = 0; round < rounds; ++round) {
+    const std::size_t found = requests() + 20;
+    if (!bench::serve(application, [&] { return !searchTimer.enabled() && requests() > found; },
+                      std::chrono::seconds(60))) {
+      std::printf("the controller was not found\n");
+      return 1;
+    }
+    if (babbling) {
+      line.attach(nullptr);
+      line.babble("Peer 1.0 ready\r\n", std::chrono::milliseconds(50));
+    } else if (stepperProgram) {
+      stepper->setSilent(true);
+    } else {
+      line.controller().setSilent(true);
+    }
+    const Clock::time_point gone = Clock::now();
+    const bool searched = bench::serve(application, [&] { return searchTimer.enabled(); }, std::chrono::seconds(30));
+    figures.push_back(searched ? std::chrono::duration<double, std::milli>(Clock::now() - gone).count() : -1);
+    if (!stepperProgram) line.controller().setSilent(false);
+    comeBack();
+  }
+  std::sort(figures.begin(), figures.end());
+  std::printf("%s, %s: the search started after (ms, -1: not within 30 s):", stepperProgram ? "Tampora10stp" : "Tampora10",
+              babbling ? "another device talking on the line" : "the controller silent");
+  for (double figure : figures) std::printf(" %.0f", figure);
+  std::printf("\n");
   application.destroyForms();
   device::comPortClose(device::comPortHandle);
   return 0;
 }
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string(argv[1]) == "lost") {
+  if (argc > 1 && (std::string(argv[1]) == "lost" || std::string(argv[1]) == "babble")) {
+    const bool belt = argc > 2 && std::string(argv[2]) == "belt";
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     const auto root = bench::prepareFolder("tampora-search-bench");
     std::filesystem::current_path(root / "Veltrax/Tampora10");
     ui::Application application(argc, argv);
     application.setInteraction(std::make_unique<ui::ScriptedInteraction>());
-    const int result = lostController(application);
+    const int result = lostController(application, !belt, std::string(argv[1]) == "babble", rounds);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
     return result;

@@ -37,6 +37,7 @@ std::string Simulator::start() {
 }
 
 void Simulator::stop() {
+  stopBabbling();
   removeLink();
   port_.stop();
 }
@@ -76,6 +77,29 @@ void Simulator::injectStrayByte(uint8_t value) {
 void Simulator::setAnswerByteGap(Clock::duration gap) {
   std::lock_guard lock(mutex_);
   answerByteGap_ = gap;
+}
+
+void Simulator::babble(std::string line, Clock::duration period) {
+  stopBabbling();
+  if (line.empty()) return;
+  std::lock_guard lock(babbleMutex_);
+  babbling_ = true;
+  babbler_ = std::thread([this, bytes = std::vector<uint8_t>(line.begin(), line.end()), period] {
+    std::unique_lock wait(babbleMutex_);
+    while (babbling_) {
+      port_.send(bytes, Clock::duration::zero(), Clock::duration::zero());
+      babbleStopped_.wait_for(wait, period, [this] { return !babbling_; });
+    }
+  });
+}
+
+void Simulator::stopBabbling() {
+  {
+    std::lock_guard lock(babbleMutex_);
+    babbling_ = false;
+  }
+  babbleStopped_.notify_all();
+  if (babbler_.joinable()) babbler_.join();
 }
 
 void Simulator::setFirstByteDelay(Clock::duration delay) {

@@ -6,11 +6,13 @@
 // on top of the device's.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devsim/belt_controller.h"
@@ -63,6 +65,9 @@ class Simulator {
   void setAnswerByteGap(Clock::duration gap);
   // Every answer starts this much later than the device would start it (a slow controller).
   void setFirstByteDelay(Clock::duration delay);
+  // Another device talking on the line: `line` goes out every `period`, asked or not, until an
+  // empty line stops it (as stop() does).
+  void babble(std::string line, Clock::duration period);
 
   // Everything the client sent (the latest 64 KiB), and the total count.
   std::vector<uint8_t> receivedBytes() const;
@@ -82,6 +87,7 @@ class Simulator {
   void onReceive(std::span<const uint8_t> bytes, Clock::time_point now);
   void pointLink();
   void removeLink();
+  void stopBabbling();
 
   std::shared_ptr<BeltController> controller_;
   PtyPort port_;
@@ -96,6 +102,10 @@ class Simulator {
   std::vector<uint8_t> received_;
   std::size_t receivedCount_ = 0;
   std::size_t sentCount_ = 0;
+  std::mutex babbleMutex_;
+  std::condition_variable babbleStopped_;
+  bool babbling_ = false;
+  std::thread babbler_;
 };
 
 }  // namespace devsim

@@ -291,6 +291,7 @@ std::vector<uint8_t> StepperController::receive(std::span<const uint8_t> bytes, 
         if (struck == AnswerFault::Split) spoilt.insert(spoilt.empty() ? 0 : spoilt.size() - 1, "\r");
         if (lineFault_ != LineFault::NoLineEnd) spoilt += lineEnd();
         if (struck == AnswerFault::Repeat) repeatLine_ = spoilt;
+        if (struck == AnswerFault::Late) heldBack_ = lateAnswerDelay_;
         if (struck != AnswerFault::Lost) out.insert(out.end(), spoilt.begin(), spoilt.end());
       }
       if (request->command == sc::kRestart) {
@@ -336,7 +337,7 @@ std::string StepperController::lineEnd() {
 Clock::duration StepperController::takeAnswerDelay() {
   if (loaderAnswered_) return Clock::duration::zero();
   std::lock_guard lock(mutex_);
-  return answerDelay_;
+  return answerDelay_ + std::exchange(heldBack_, Clock::duration::zero());
 }
 
 
@@ -380,6 +381,11 @@ void StepperController::setSilent(bool on) {
 void StepperController::setAnswerDelay(std::chrono::milliseconds delay) {
   std::lock_guard lock(mutex_);
   answerDelay_ = delay;
+}
+
+void StepperController::setLateAnswerDelay(std::chrono::milliseconds delay) {
+  std::lock_guard lock(mutex_);
+  lateAnswerDelay_ = delay;
 }
 
 void StepperController::setLineFault(LineFault fault) {

@@ -126,6 +126,7 @@ enum class AnswerFault {
   Repeat,  // sent once more when the next request line has come, before that one's answer
   Split,   // a carriage return before its last character: two lines
   Lost,    // never sent, as if lost on the line
+  Late,    // held back (setLateAnswerDelay); the answers after it queue behind it
 };
 
 class StepperController : public Device {
@@ -161,6 +162,8 @@ class StepperController : public Device {
   void setSilent(bool on);
   // Every answer starts this long after its request.
   void setAnswerDelay(std::chrono::milliseconds delay);
+  // How long an answer struck by AnswerFault::Late is held back (default 1000 ms).
+  void setLateAnswerDelay(std::chrono::milliseconds delay);
   void setLineFault(LineFault fault);
   // The answer to the request numbered `request` (the count requestCount reaches with it) is
   // spoilt so; each such fault strikes once.
@@ -211,6 +214,9 @@ class StepperController : public Device {
   StepperState state_;
   bool silent_ = false;
   Clock::duration answerDelay_{};
+  Clock::duration lateAnswerDelay_ = std::chrono::milliseconds(1000);
+  // The hold-back of the answer receive() just gave, taken by takeAnswerDelay.
+  Clock::duration heldBack_{};
   LineFault lineFault_ = LineFault::None;
   std::map<std::size_t, AnswerFault> answerFaults_;
   std::map<uint8_t, AnswerFault> commandFaults_;
