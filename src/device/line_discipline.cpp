@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "device/comport.h"
+#include "device/stepper_commands.h"
+#include "device/text_line.h"
 
 namespace device {
 namespace {
@@ -23,21 +27,35 @@ struct Owed {
 struct Step {
   bool inStep = false;
   std::deque<Owed> owed;
+  // A line came that no request accounts for, or one came broken: only a proof brings the line
+  // back in step, not the owed answers coming.
+  bool stray = false;
+  // Changes each time the line leaves step.
+  uint64_t mark = 0;
   // The firmware version read in step: a proof's answer once known.
   std::string version;
+  // Since when no answer came although one was asked for, if so; and when the line was last
+  // asked for anything.
+  std::optional<Clock::time_point> unansweredSince;
+  Clock::time_point lastUnanswered;
+  Clock::time_point lastAsked = Clock::now();
 };
 
 struct Line {
   // When a byte last came, or the port was opened.
   Clock::time_point lastByte = Clock::now();
   bool busy = false;
+  Clock::time_point busySince = Clock::now();
   Clock::duration quiet{};
+  // The start of an answer line that came while answers are owed.
+  std::string partial;
   Step step;
 };
 
 // More owed answers than this only come from a line that answers nothing; the oldest go.
 constexpr std::size_t kMostOwed = 16;
 constexpr uint8_t kLineFeed = 0x0A;
+constexpr char kLineEnd = '\r';
 
 // The search thread and the GUI thread take turns on the port, tests run lines of their own: one
 // lock for all.
@@ -54,6 +72,16 @@ void dropLost(Line& line) {
   const Clock::time_point lostBefore = Clock::now() - std::chrono::milliseconds(kAnswerLostMs);
   std::deque<Owed>& owed = line.step.owed;
   while (!owed.empty() && owed.front().sent < lostBefore) owed.pop_front();
+}
+
+void leaveStep(Step& step) {
+  if (step.inStep) ++step.mark;
+  step.inStep = false;
+}
+
+void noteUnansweredLocked(Step& step) {
+  step.lastUnanswered = Clock::now();
+  if (!step.unansweredSince) step.unansweredSince = step.lastUnanswered;
 }
 
 bool owes(const Step& step, AnswerKind kind) {
@@ -75,6 +103,52 @@ AnswerKind kindOfLine(std::string_view line) {
   return isValueList(line) ? AnswerKind::Values : AnswerKind::Version;
 }
 
+// Called with the lock held. The line settles the oldest owed answer it can be, and those owed
+// before it, which were lost (the controller answers in order); true when it settled one. A
+// firmware version once known settles only by its text.
+bool settleOwed(Step& step, std::string_view line) {
+  const AnswerKind kind = kindOfLine(line);
+  const bool knownVersion = !step.version.empty() && line == step.version;
+  const auto answered = std::find_if(step.owed.begin(), step.owed.end(), [&](const Owed& o) {
+    if (o.kind == AnswerKind::Version) return kind == AnswerKind::Version && (step.version.empty() || knownVersion);
+    // A text that is no version may be the WiFi module's line.
+    if (o.kind == AnswerKind::Text) return kind == AnswerKind::Version;
+    return o.kind == kind;
+  });
+  if (answered == step.owed.end()) {
+    step.stray = true;
+    return false;
+  }
+  step.owed.erase(step.owed.begin(), answered + 1);
+  step.unansweredSince.reset();
+  return true;
+}
+
+// Called with the lock held: bytes that came while answers are owed are read as lines, which
+// settle them; once every owed answer came so, the line is in step again and nothing more is
+// coming. Other bytes are dropped. True when the line is in step again.
+bool takeLateBytes(Line& line, std::string_view bytes) {
+  Step& step = line.step;
+  if (step.owed.empty() && line.partial.empty()) return false;
+  bool settled = false;
+  for (char byte : bytes) {
+    if (byte == kLineEnd) {
+      settled = settleOwed(step, line.partial) || settled;
+      line.partial.clear();
+    } else if (byte == static_cast<char>(kLineFeed) && line.partial.empty()) {
+      // The line feed some firmware adds after an answer's end.
+    } else if (line.partial.size() > kLineAnswerMax) {
+      step.stray = true;
+    } else {
+      line.partial.push_back(byte);
+    }
+  }
+  if (!settled || !step.owed.empty() || step.stray || !line.partial.empty()) return false;
+  step.inStep = true;
+  line.busy = false;
+  return true;
+}
+
 enum class Drained { Nothing, LineFeed, Bytes, Failed };
 
 // Reads whatever waits, without waiting for more.
@@ -88,6 +162,10 @@ Drained drainWaiting(platform::SerialHandle handle) {
     std::size_t received = 0;
     if (!platform::serialRead(handle, buffer, sizeof buffer, received)) return Drained::Failed;
     if (received == 0) return result;
+    {
+      std::lock_guard lock(linesMutex);
+      takeLateBytes(lineOf(handle), std::string_view(reinterpret_cast<const char*>(buffer), received));
+    }
     const bool lineFeed = result == Drained::Nothing && received == 1 && buffer[0] == kLineFeed;
     result = lineFeed ? Drained::LineFeed : Drained::Bytes;
   }
@@ -124,6 +202,7 @@ void openLine(platform::SerialHandle handle, int32_t portNumber) {
   line.step.inStep = false;
   // The controller may still be answering a request made before the port was closed.
   line.busy = true;
+  line.busySince = Clock::now();
   line.quiet = std::chrono::milliseconds(kLineQuietMs);
   openLines[handle] = std::move(line);
 }
@@ -148,6 +227,7 @@ void markLineBusy(platform::SerialHandle handle, uint32_t quietMs) {
   Line& line = lineOf(handle);
   // A line already busy keeps the longer of the two quiet times.
   line.quiet = line.busy ? std::max(line.quiet, quiet) : quiet;
+  if (!line.busy) line.busySince = Clock::now();
   line.busy = true;
 }
 
@@ -159,7 +239,8 @@ bool lineQuietNow(platform::SerialHandle handle) {
     case Drained::Bytes:
       // They came some time since the last look; now is the latest it can have been.
       noteByteCame(handle);
-      return false;
+      // Unless they were the owed answers, whole: then nothing more is coming.
+      return !busyState(handle).busy;
     case Drained::Nothing: break;
   }
   if (Clock::now() < busyState(handle).quietAt) return false;
@@ -180,7 +261,36 @@ bool waitLineQuiet(platform::SerialHandle handle, uint32_t maxWaitMs) {
     // A byte read here is noted as it comes.
     const int32_t read = comReadByte(handle, byte, static_cast<uint32_t>(left > 0 ? left : 1));
     if (read != 1 && read != -4) return false;  // the port failed: nothing to wait for
+    if (read == 1) {
+      std::lock_guard lock(linesMutex);
+      if (takeLateBytes(lineOf(handle), std::string_view(reinterpret_cast<const char*>(&byte), 1))) return true;
+    }
   }
+}
+
+void collectLateAnswers(platform::SerialHandle handle) {
+  if (handle == platform::kInvalidSerialHandle) return;
+  {
+    std::lock_guard lock(linesMutex);
+    const Line& line = lineOf(handle);
+    if (line.step.owed.empty() && line.partial.empty()) return;
+  }
+  switch (drainWaiting(handle)) {
+    case Drained::Nothing:
+    case Drained::Failed: return;
+    case Drained::LineFeed:
+    case Drained::Bytes: break;
+  }
+  noteByteCame(handle);
+  // An answer still coming keeps the line busy, unless the owed ones came whole.
+  if (!lineInStep(handle)) markLineBusy(handle);
+}
+
+bool busyLongerThan(platform::SerialHandle handle, uint32_t ms) {
+  std::lock_guard lock(linesMutex);
+  const auto it = openLines.find(handle);
+  return it != openLines.end() && it->second.busy &&
+         Clock::now() - it->second.busySince > std::chrono::milliseconds(ms);
 }
 
 bool clearLineForRequest(platform::SerialHandle handle, uint32_t deadlineMs) {
@@ -212,7 +322,9 @@ AnswerKind answerKindOf(std::string_view request) {
   if (request == kStepRequest) return AnswerKind::Name;
   if (request == kVersionRequest) return AnswerKind::Version;
   // The WiFi module's line is the one other answer that is no list of values.
-  if (request == "E0\r") return AnswerKind::Text;
+  char wifiReceive[4];
+  std::snprintf(wifiReceive, sizeof wifiReceive, "%02X\r", stepper::command::kWifiReceive);
+  if (request == wifiReceive) return AnswerKind::Text;
   return AnswerKind::Values;
 }
 
@@ -229,7 +341,8 @@ void noteAnswerOwed(platform::SerialHandle handle, AnswerKind kind) {
   if (handle == platform::kInvalidSerialHandle) return;
   std::lock_guard lock(linesMutex);
   Step& step = lineOf(handle).step;
-  step.inStep = false;
+  leaveStep(step);
+  noteUnansweredLocked(step);
   step.owed.push_back({Clock::now(), kind});
   if (step.owed.size() > kMostOwed) step.owed.pop_front();
 }
@@ -237,19 +350,51 @@ void noteAnswerOwed(platform::SerialHandle handle, AnswerKind kind) {
 void noteOutOfStep(platform::SerialHandle handle) {
   if (handle == platform::kInvalidSerialHandle) return;
   std::lock_guard lock(linesMutex);
-  lineOf(handle).step.inStep = false;
+  Step& step = lineOf(handle).step;
+  leaveStep(step);
+  step.stray = true;
+  noteUnansweredLocked(step);
 }
 
 void noteLateAnswer(platform::SerialHandle handle, std::string_view line) {
   std::lock_guard lock(linesMutex);
-  std::deque<Owed>& owed = lineOf(handle).step.owed;
-  const AnswerKind kind = kindOfLine(line);
-  const auto answered = std::find_if(owed.begin(), owed.end(), [kind](const Owed& o) {
-    // A text that is no version may be the WiFi module's line.
-    return o.kind == kind || (kind == AnswerKind::Version && o.kind == AnswerKind::Text);
-  });
-  // The controller answers in order: the requests before the one answered were lost.
-  if (answered != owed.end()) owed.erase(owed.begin(), answered + 1);
+  settleOwed(lineOf(handle).step, line);
+}
+
+void noteUnanswered(platform::SerialHandle handle) {
+  if (handle == platform::kInvalidSerialHandle) return;
+  std::lock_guard lock(linesMutex);
+  noteUnansweredLocked(lineOf(handle).step);
+}
+
+void noteAsked(platform::SerialHandle handle) {
+  if (handle == platform::kInvalidSerialHandle) return;
+  std::lock_guard lock(linesMutex);
+  Step& step = lineOf(handle).step;
+  const Clock::time_point now = Clock::now();
+  // Nobody asked for a while (a dialog was open, say): the silence is counted from now.
+  if (step.unansweredSince && now - step.lastAsked > std::chrono::milliseconds(kAnswerLostMs))
+    step.unansweredSince.reset();
+  step.lastAsked = now;
+}
+
+bool controllerGone(platform::SerialHandle handle) {
+  if (handle == platform::kInvalidSerialHandle) return false;
+  std::lock_guard lock(linesMutex);
+  const Step& step = lineOf(handle).step;
+  return step.unansweredSince && step.lastUnanswered - *step.unansweredSince >= std::chrono::milliseconds(kAnswerLostMs);
+}
+
+uint64_t stepMark(platform::SerialHandle handle) {
+  std::lock_guard lock(linesMutex);
+  return lineOf(handle).step.mark;
+}
+
+bool stillInStepSince(platform::SerialHandle handle, uint64_t mark) {
+  if (!lineInStep(handle) || stepMark(handle) != mark) return false;
+  if (!strayBytesWaiting(handle)) return true;
+  noteOutOfStep(handle);
+  return false;
 }
 
 std::size_t answersOwed(platform::SerialHandle handle) {
@@ -287,9 +432,13 @@ bool provesLine(platform::SerialHandle handle, Proof proof, std::string_view lin
 
 void noteInStep(platform::SerialHandle handle) {
   std::lock_guard lock(linesMutex);
-  Step& step = lineOf(handle).step;
+  Line& line = lineOf(handle);
+  Step& step = line.step;
   step.owed.clear();
   step.inStep = true;
+  step.stray = false;
+  step.unansweredSince.reset();
+  line.partial.clear();
 }
 
 bool lineInStep(platform::SerialHandle handle) {
@@ -324,6 +473,7 @@ void noteAnswerInStep(platform::SerialHandle handle, AnswerKind kind, std::strin
     step.owed.clear();
   else
     step.owed.erase(step.owed.begin(), owedLikeIt + 1);
+  step.unansweredSince.reset();
   if (kind == AnswerKind::Version && isVersionLike(line)) step.version = line;
 }
 

@@ -69,6 +69,12 @@ bool clearLineForRequest(platform::SerialHandle handle, uint32_t deadlineMs);
 // On a quiet line: drops what waits before a request; true when that was more than the line feed
 // some firmware adds after an answer's end. The line is then busy from now.
 bool strayBytesWaiting(platform::SerialHandle handle);
+// Without waiting: while answers are owed, the lines that came settle them (noteLateAnswer); when
+// every owed answer came so and nothing else, the line is in step again and no longer busy. Bytes
+// of a line still coming keep it busy. Busy and quiet lines alike: owed answers are not waited out.
+void collectLateAnswers(platform::SerialHandle handle);
+// True when the line has been busy for longer than ms without a break.
+bool busyLongerThan(platform::SerialHandle handle, uint32_t ms);
 
 // While one lives, requests made on this thread do not wait for a busy line: they fail at once,
 // without sending, like an exchange that got no answer. For the poll ticks, which come again soon
@@ -97,8 +103,25 @@ void noteAnswerOwed(platform::SerialHandle handle, AnswerKind kind);
 // Something came or happened that the line cannot account for: out of step.
 void noteOutOfStep(platform::SerialHandle handle);
 // An answer line came while the line is out of step: it settles what it can be the answer to (the
-// oldest owed answer of its kind, and those owed before it, which were lost).
+// oldest owed answer of its kind, and those owed before it, which were lost; a firmware version
+// once known only by its text). A line that settles nothing is stray: then only a proof brings the
+// line back in step.
 void noteLateAnswer(platform::SerialHandle handle, std::string_view line);
+
+// Is the controller there. Every failed exchange (nothing came, or no answer of its own) starts
+// the count of the controller's silence unless it runs; every answer taken ends it, and so does a
+// pause longer than kAnswerLostMs in which nobody asked (a dialog was open, say).
+void noteAsked(platform::SerialHandle handle);
+void noteUnanswered(platform::SerialHandle handle);
+// Exchanges went on failing for kAnswerLostMs with no answer in between: a controller that
+// answers within that time, however late, is there, and one whose answers were lost is asked
+// again before it counts as gone. False for a port that is not open: nothing was asked.
+bool controllerGone(platform::SerialHandle handle);
+// Changes each time the line leaves step: an answer read in step with mark m stands as long as
+// stillInStepSince(m) holds, which also takes bytes waiting on the line (a line broken apart, a
+// line of another device) as leaving step.
+uint64_t stepMark(platform::SerialHandle handle);
+bool stillInStepSince(platform::SerialHandle handle, uint64_t mark);
 // How many answers are owed; answers owed longer than kAnswerLostMs are dropped first.
 std::size_t answersOwed(platform::SerialHandle handle);
 // The proof whose answer no owed answer can be mistaken for: the name while none is owed, else the

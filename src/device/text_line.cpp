@@ -18,15 +18,6 @@ constexpr uint32_t kWriteTimeoutMs = 100;
 constexpr uint32_t kByteTimeoutMs = 100;
 constexpr char kLineEnd = '\r';
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 }  // namespace
 
 int sendLine(platform::SerialHandle handle, const LineBlock& request) {
@@ -112,6 +103,7 @@ void noteAnswerLost(platform::SerialHandle handle, AnswerKind kind, Read read) {
 // tick, which comes again soon, without waiting.
 Proof settleOwedAnswers(platform::SerialHandle handle, uint32_t waitMs) {
   const Clock::time_point until = Clock::now() + std::chrono::milliseconds(waitMs);
+  collectLateAnswers(handle);
   for (;;) {
     const Proof proof = usableProof(handle);
     if (proof != Proof::None) return proof;
@@ -178,14 +170,18 @@ uint32_t answerSpanFor(std::size_t requestBytes) {
 
 }  // namespace
 
-uint8_t exchangeLine(platform::SerialHandle handle, LineRequest request) {
-  if (handle == platform::kInvalidSerialHandle) return kResultPortNotOpen;
+namespace {
+
+uint8_t exchangeInStep(platform::SerialHandle handle, LineRequest request) {
   const std::string_view text(request.request.text, strnlen(request.request.text, sizeof request.request.text));
   const uint32_t span = answerSpanFor(text.size());
-  const AnswerKind kind = answerKindOf(text);
+  const AnswerKind kind = device::answerKindOf(text);
+  noteAsked(handle);
   // A line waiting before the request came for none: an answer taken for its request's may not
   // have been.
   if (lineInStep(handle) && strayBytesWaiting(handle)) noteOutOfStep(handle);
+  // The owed answers that came may put the line back in step.
+  if (!lineInStep(handle)) collectLateAnswers(handle);
   if (!lineInStep(handle)) {
     // No answer can be told from another's until the line is in step again.
     bool answered = false;
@@ -219,8 +215,28 @@ uint8_t exchangeLine(platform::SerialHandle handle, LineRequest request) {
   return kResultOk;
 }
 
+}  // namespace
+
+uint8_t exchangeLine(platform::SerialHandle handle, LineRequest request) {
+  if (handle == platform::kInvalidSerialHandle) return kResultPortNotOpen;
+  const uint8_t result = exchangeInStep(handle, request);
+  // Sent or not, no answer came for the controller.
+  if (result != kResultOk) noteUnanswered(handle);
+  return result;
+}
+
+bool tickMaySend(platform::SerialHandle handle) {
+  if (handle == platform::kInvalidSerialHandle) return true;
+  noteAsked(handle);
+  collectLateAnswers(handle);
+  // A line busy past an answer's whole time carries no answer: the exchange fails.
+  if (!lineQuietNow(handle)) return busyLongerThan(handle, answerSpanFor(kStepRequest.size()));
+  return lineInStep(handle) || usableProof(handle) != Proof::None;
+}
+
 uint8_t confirmLineInStep(platform::SerialHandle handle) {
   if (handle == platform::kInvalidSerialHandle) return kResultPortNotOpen;
+  noteAsked(handle);
   // The reads made just before count only if nothing came between them and the proof.
   const bool wasInStep = !strayBytesWaiting(handle) && lineInStep(handle);
   noteOutOfStep(handle);
@@ -240,25 +256,6 @@ bool isSendableText(std::string_view text) {
   for (char c : text)
     if (c < 0x20 || c > 0x7E) return false;
   return true;
-}
-
-std::size_t scanHexValues(std::string_view text, std::span<uint32_t> values, std::span<const uint32_t> maxima) {
-  std::size_t at = 0;
-  std::size_t count = 0;
-  for (; count < values.size() && count < maxima.size(); ++count) {
-    while (at < text.size() && isSpace(text[at])) ++at;
-    if (at == text.size() || hexDigit(text[at]) < 0) break;
-    uint64_t value = 0;
-    bool tooBig = false;
-    for (; at < text.size() && hexDigit(text[at]) >= 0; ++at) {
-      if (tooBig) continue;  // more digits only make it bigger
-      value = value * 16 + static_cast<uint64_t>(hexDigit(text[at]));
-      tooBig = value > maxima[count];
-    }
-    if (tooBig) break;
-    values[count] = static_cast<uint32_t>(value);
-  }
-  return count;
 }
 
 }  // namespace device

@@ -55,6 +55,11 @@ uint32_t answerSpanMs(std::size_t bufferSize, uint32_t byteTimeoutMs);
 // sends the request and reads the answer: kResultOk, kResultTransferError, or
 // kResultPortNotOpen (nothing sent, the answer block untouched).
 uint8_t exchangeLine(platform::SerialHandle handle, LineRequest request);
+// For a poll tick, which comes again soon: false when a request would go into answers still coming
+// or owed, and nothing may be sent now (the tick sends nothing and counts for nothing); the lines
+// that came are taken first (collectLateAnswers). A line busy past an answer's whole time is no
+// such wait: true, and the exchange fails.
+bool tickMaySend(platform::SerialHandle handle);
 // Proves the line in step now, whatever its state: the proof request goes out on a purged line and
 // its answer must be the very next line, none dropped before it. kResultOk then: the answers read
 // just before on this line were their requests' own. Otherwise the line is out of step.
@@ -67,11 +72,5 @@ void rejectAnswer(platform::SerialHandle handle);
 // A carriage return, line feed or other control character would end the line early and send the
 // rest as a request of its own.
 bool isSendableText(std::string_view text);
-
-// Reads up to values.size() hex numbers from the text, as successive "%x" conversions would:
-// white space, then hex digits. Reading stops at the first number that is missing, not hex, or
-// above its maximum (maxima[i]; the same size as values); it and every later value keep what
-// the caller preset. The count of values read.
-std::size_t scanHexValues(std::string_view text, std::span<uint32_t> values, std::span<const uint32_t> maxima);
 
 }  // namespace device

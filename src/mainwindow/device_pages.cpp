@@ -30,6 +30,10 @@ std::string deviceBoxText(const std::string& devicePanelText, const std::string&
 
 void MainWindow::statusReadFailed() {
   if (++statusFailures <= kStatusFailuresBeforeSearch) return;
+  startDeviceSearch();
+}
+
+void MainWindow::startDeviceSearch() {
   setTimer(this);
   auto& search = search::FormServiceComPort->Timer_DruckerSuchen;
   search.setInterval(kSearchTimerInterval);

@@ -155,6 +155,8 @@ class MainWindow : public ui::Form, public shell::ProgramWindow, public printing
   // The device pages (device_pages.cpp).
   // A failed status read: the sixth in a row re-arms the pages and hands the port to the search.
   void statusReadFailed();
+  // Every panel back to unread, and the port handed to the device search.
+  void startDeviceSearch();
   // Value panels in the polls' vocabulary: not applicable, read failed, read.
   void showUnavailable(ui::Panel& panel, ui::SpeedButton& button, const char* text = " -");
   void showFailed(ui::Panel& panel, ui::SpeedButton& button);

@@ -34,8 +34,10 @@ void showSignal(ui::Panel& panel, bool lit) {
 void TForm_Main::Timer_DuctaTimer(ui::Component*) {
   if (!controllerTrigger_) controllerTrigger_.emplace();
   if (!pollGateOpen()) return;
-  // A tick that finds the line still busy counts as a failed read; the next one tries again.
+  // A tick that finds the line still busy sends nothing; the next one tries again.
   const device::SkipBusyLine skipBusyLine;
+  if (!pollTickMaySend(false)) return;
+  if (!showPendingText(controllerText_, Timer_Ducta)) return;
   switch (Timer_Ducta.tag()) {
     case 0:
       controllerNameStep();
@@ -60,14 +62,14 @@ void TForm_Main::Timer_DuctaTimer(ui::Component*) {
 void TForm_Main::controllerNameStep() {
   std::string name;
   if (device::stepper::devGetName(name) != kResultOk) return showFailed(Panel_Device, SpeedButton_Device);
-  showRead(Panel_Device, SpeedButton_Device, " " + device::controllerTextForDisplay(name));
+  controllerText_ = pendingText(Panel_Device, SpeedButton_Device, name, 0);
 }
 
 void TForm_Main::controllerFirmwareStep() {
   std::string version;
   if (device::stepper::devGetFirmwareVersion(version) != kResultOk)
     return showFailed(Panel_Firmware, SpeedButton_Firmware);
-  showRead(Panel_Firmware, SpeedButton_Firmware, " " + device::controllerTextForDisplay(version));
+  controllerText_ = pendingText(Panel_Firmware, SpeedButton_Firmware, version, 1);
 }
 
 void TForm_Main::controllerInputsOutputsStep() {

@@ -205,10 +205,31 @@ class TForm_Main : public mainwindow::MainWindow {
   // The diagnostic box's text, read fresh from the controller.
   std::string diagnosticText();
 
+  // A text answer (name, firmware version, WiFi network) has no check of its own: it is shown only
+  // once the line is found still in step after it, at the next tick of its poll; otherwise the
+  // step that read it reads it again.
+  struct PendingText {
+    ui::Panel* panel;
+    ui::SpeedButton* button;
+    std::string caption;
+    long step;
+    uint64_t mark;
+  };
+  // What every tick of the three polls does first: false when it must send nothing now. The
+  // printer poll also hands the port to the search here once the controller is gone.
+  bool pollTickMaySend(bool watchdog);
+  // The text read by the step, waiting to be shown.
+  PendingText pendingText(ui::Panel& panel, ui::SpeedButton& button, const std::string& text, long step) const;
+  // Shows the pending text when the line stayed in step; false (the text dropped) when the timer
+  // must go back to the step that read it.
+  bool showPendingText(std::optional<PendingText>& pending, ui::Timer& timer);
+
   // Name and version, and the WiFi module, are read again every 15 s; each runs from its
   // poll's first tick.
   std::optional<device::Trigger> controllerTrigger_;
   std::optional<device::Trigger> optionsTrigger_;
+  std::optional<PendingText> controllerText_;
+  std::optional<PendingText> optionsText_;
 };
 
 // The program's main window, created first.

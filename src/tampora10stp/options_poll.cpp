@@ -24,8 +24,10 @@ constexpr uint8_t kStandardEnableOutput = 28;
 void TForm_Main::Timer_OptionenTimer(ui::Component*) {
   if (!optionsTrigger_) optionsTrigger_.emplace();
   if (!pollGateOpen()) return;
-  // A tick that finds the line still busy counts as a failed read; the next one tries again.
+  // A tick that finds the line still busy sends nothing; the next one tries again.
   const device::SkipBusyLine skipBusyLine;
+  if (!pollTickMaySend(false)) return;
+  if (!showPendingText(optionsText_, Timer_Optionen)) return;
   const long step = Timer_Optionen.tag();
   switch (step) {
     case 0: optionsDisplayStep(); break;
@@ -104,7 +106,7 @@ void TForm_Main::optionsWifiStep() {
   if (device::stepper::wifiQuery("ST.SSID", name) != kResultOk)
     return showUnavailable(Panel_NetzwerkWiFi, SpeedButton_NetzwerkWiFi);
   device::stepper::ESP.wifiName = name;
-  showRead(Panel_NetzwerkWiFi, SpeedButton_NetzwerkWiFi, " " + device::controllerTextForDisplay(name));
+  optionsText_ = pendingText(Panel_NetzwerkWiFi, SpeedButton_NetzwerkWiFi, name, kWifiStep);
 }
 
 }  // namespace tampora10stp

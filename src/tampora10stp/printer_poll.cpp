@@ -2,6 +2,11 @@
 // watchdog, which starts the device search when the controller stops answering) to the
 // counters, and the machine-state text.
 #include <cstdio>
+#include <utility>
+
+#include "device/comport.h"
+#include "device/controller_text.h"
+#include "device/text_line.h"
 
 #include "device/line_discipline.h"
 #include "device/stepper_commands.h"
@@ -27,10 +32,39 @@ std::string format(const char* pattern, unsigned value) {
 
 }  // namespace
 
+bool TForm_Main::pollTickMaySend(bool watchdog) {
+  const bool maySend = device::tickMaySend(device::comPortHandle);
+  // A controller that answers, however late, is not searched for; one silent for the time an
+  // answer is waited for is gone.
+  if (watchdog && device::controllerGone(device::comPortHandle)) {
+    startDeviceSearch();
+    return false;
+  }
+  return maySend;
+}
+
+TForm_Main::PendingText TForm_Main::pendingText(ui::Panel& panel, ui::SpeedButton& button, const std::string& text,
+                                                long step) const {
+  return {&panel, &button, " " + device::controllerTextForDisplay(text), step, device::stepMark(device::comPortHandle)};
+}
+
+bool TForm_Main::showPendingText(std::optional<PendingText>& pending, ui::Timer& timer) {
+  if (!pending) return true;
+  const PendingText text = *std::exchange(pending, std::nullopt);
+  if (!device::stillInStepSince(device::comPortHandle, text.mark)) {
+    timer.setTag(text.step);
+    return false;
+  }
+  showRead(*text.panel, *text.button, text.caption);
+  return true;
+}
+
 void TForm_Main::Timer_JorvexTimer(ui::Component*) {
   if (!pollGateOpen()) return;
-  // A tick that finds the line still busy counts as a failed read; the next one tries again.
+  // A tick that finds the line still busy does not wait for it: it sends nothing, and the next
+  // one tries again.
   const device::SkipBusyLine skipBusyLine;
+  if (!pollTickMaySend(true)) return;
   const long step = Timer_Jorvex.tag();
   switch (step) {
     case 0:
@@ -48,8 +82,14 @@ void TForm_Main::Timer_JorvexTimer(ui::Component*) {
 }
 
 bool TForm_Main::printerStatusStep() {
-  if (device::stepper::devGetStatus() != kResultOk) {
-    statusReadFailed();
+  const uint8_t result = device::stepper::devGetStatus();
+  if (result != kResultOk) {
+    // Without a port the count of failed reads starts the search; on an open one the controller's
+    // silence does (pollTickMaySend): a late answer is no failure of the controller.
+    if (result == device::kResultPortNotOpen)
+      statusReadFailed();
+    else
+      ++statusFailures;
     return false;
   }
   statusFailures = 0;

@@ -167,35 +167,4 @@ TEST(SendableText, OnlyPrintableAscii) {
   EXPECT_FALSE(device::isSendableText(std::string("a\0b", 3)));
 }
 
-TEST(ScanHexValues, ReadsLikeSuccessiveHexConversionsAndStopsAtTheFirstBadValue) {
-  constexpr uint32_t kSeven = 7;
-  const struct {
-    const char* text;
-    std::array<uint32_t, 3> maxima;
-    std::size_t count;
-    std::array<uint32_t, 3> values;
-  } cases[] = {
-      {"1 a2 FF", {0xFF, 0xFF, 0xFF}, 3, {1, 0xA2, 0xFF}},
-      {"  1\t2   3 4 5", {0xFF, 0xFF, 0xFF}, 3, {1, 2, 3}},  // extra values are left
-      {"1 2", {0xFF, 0xFF, 0xFF}, 2, {1, 2, 99}},               // the missing one keeps its preset
-      {"", {0xFF, 0xFF, 0xFF}, 0, {99, 99, 99}},
-      {"zz 1 2", {0xFF, 0xFF, 0xFF}, 0, {99, 99, 99}},
-      {"1 x2 3", {0xFF, 0xFF, 0xFF}, 1, {1, 99, 99}},
-      {"12abc", {0xFFFFF, 0xFF, 0xFF}, 1, {0x12ABC, 99, 99}},
-      {"5,6", {0xFF, 0xFF, 0xFF}, 1, {5, 99, 99}},
-      {"-1 2", {0xFF, 0xFF, 0xFF}, 0, {99, 99, 99}},
-      {"1 100 2", {0xFF, 0xFF, 0xFF}, 1, {1, 99, 99}},          // above a byte
-      {"8 1 1", {kSeven, 0xFF, 0xFF}, 0, {99, 99, 99}},
-      {"ffffffff 00000000000000000001 1", {0xFFFFFFFF, 0xFF, 0xFF}, 3, {0xFFFFFFFF, 1, 1}},
-      {"100000000 1 1", {0xFFFFFFFF, 0xFF, 0xFF}, 0, {99, 99, 99}},
-      {"1ffffffffffffffffffffffffffff 1", {0xFFFFFFFF, 0xFF, 0xFF}, 0, {99, 99, 99}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    std::array<uint32_t, 3> values{99, 99, 99};
-    EXPECT_EQ(device::scanHexValues(c.text, values, c.maxima), c.count);
-    EXPECT_EQ(values, c.values);
-  }
-}
-
 }  // namespace

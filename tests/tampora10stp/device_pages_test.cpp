@@ -209,11 +209,14 @@ TEST_F(DevicePages, TheWifiModuleIsAskedWhileUnreadThenEvery15Seconds) {
   tickAt(optionen(), 2);
   EXPECT_EQ(optionen().tag(), 3);  // still yellow: ask the module
   optionen().onTimer(nullptr);
+  EXPECT_EQ(optionen().tag(), 0);
+  // The text shows once the next tick finds the line still in step after it.
+  EXPECT_EQ(main().Panel_NetzwerkWiFi.caption(), " ?");
+  optionen().onTimer(nullptr);
   EXPECT_EQ(main().Panel_NetzwerkWiFi.caption(), " Workshop");
   EXPECT_EQ(main().Panel_NetzwerkWiFi.color(), ui::clSkyBlue);
   EXPECT_TRUE(main().SpeedButton_NetzwerkWiFi.enabled());
   EXPECT_EQ(device::stepper::ESP.wifiName, "Workshop");
-  EXPECT_EQ(optionen().tag(), 0);
   // Read: the next passes leave the module alone until 15 s have passed.
   tickAt(optionen(), 2);
   EXPECT_EQ(optionen().tag(), 0);
@@ -235,6 +238,7 @@ TEST_F(DevicePages, TheWifiModuleIsAskedWhileUnreadThenEvery15Seconds) {
 
 TEST_F(DevicePages, DeviceBoxShowsNameAndCounterIdentifier) {
   tickAt(ducta(), 0);
+  ducta().onTimer(nullptr);  // the name shows at the next tick
   StepperInfo.deviceId = "1903-0B09-0705";
   stepper_->clearRequests();
   main().language = 1;

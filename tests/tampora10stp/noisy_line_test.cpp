@@ -139,12 +139,14 @@ TEST_F(NoisyLine, TheTickAfterALostNameAnswerReadsItsValue) {
     long step;
     const ui::Panel& panel;
     std::string shows;
+    // A text shows at the tick after its read, once the line is found still in step.
+    bool text;
   };
   const NextTick ticks[] = {
-      {"the status", main().Timer_Jorvex, 0, main().Panel_MaschineStatus, "Aktiv..."},
-      {"the firmware version", main().Timer_Ducta, 1, main().Panel_Firmware, " 1.00"},
-      {"the name", main().Timer_Ducta, 0, main().Panel_Device, " Ducta10stp"},
-      {"the display", main().Timer_Optionen, 0, main().Panel_OLED, " Kontrast 51 %   Tausendertrennzeichen '"},
+      {"the status", main().Timer_Jorvex, 0, main().Panel_MaschineStatus, "Aktiv...", false},
+      {"the firmware version", main().Timer_Ducta, 1, main().Panel_Firmware, " 1.00", true},
+      {"the name", main().Timer_Ducta, 0, main().Panel_Device, " Ducta10stp", true},
+      {"the display", main().Timer_Optionen, 0, main().Panel_OLED, " Kontrast 51 %   Tausendertrennzeichen '", false},
   };
   for (const NextTick& next : ticks) {
     SCOPED_TRACE(next.what);
@@ -153,6 +155,7 @@ TEST_F(NoisyLine, TheTickAfterALostNameAnswerReadsItsValue) {
     ASSERT_EQ(stepper_->answerFaultsPending(), 0u);
     EXPECT_EQ(main().Panel_Device.caption(), " -");
     tickAt(next.timer, next.step);
+    if (next.text) next.timer.onTimer(nullptr);
     EXPECT_EQ(next.panel.caption(), next.shows);
     EXPECT_EQ(main().statusFailures, 0);
   }

@@ -1,5 +1,7 @@
 // The printer-page poll's status read against the simulated stepper-drive controller: the
 // machine-state text, the device panels, and the failures in a row that start the search.
+#include <chrono>
+
 #include "device/line_discipline.h"
 #include "device/stepper_commands.h"
 #include "dialogs/form_zaehler.h"
@@ -13,6 +15,23 @@ using device::stepper::StepperInfo;
 class PrinterPoll : public PolledWindow {
  protected:
   void tick() { main().Timer_JorvexTimer(nullptr); }
+  void closePort() {
+    device::comPortClose(device::comPortHandle);
+    device::comPortHandle = platform::kInvalidSerialHandle;
+  }
+  void expectSearchStarted() {
+    EXPECT_TRUE(searching());
+    EXPECT_EQ(search::FormServiceComPort->Timer_DruckerSuchen.interval(), 100u);
+    // The pages are re-armed: every panel unread, its button off.
+    EXPECT_EQ(main().Panel_Start.color(), ui::clYellow);
+    EXPECT_FALSE(main().SpeedButton_Start.enabled());
+    EXPECT_TRUE(main().Timer_Jorvex.enabled());
+    // While the search runs a tick leaves the port alone.
+    const size_t before = stepper_->requestCount();
+    tick();
+    EXPECT_EQ(stepper_->requestCount(), before);
+    search::FormServiceComPort->Timer_DruckerSuchen.setEnabled(false);
+  }
 };
 
 TEST_F(PrinterPoll, StatusReadShowsTheStateAndTheDevicePanels) {
@@ -103,9 +122,10 @@ TEST_F(PrinterPoll, MachineStateTextsOfTheErrorState) {
   }
 }
 
-TEST_F(PrinterPoll, SixFailedStatusReadsInARowStartTheSearch) {
+// Without a port the status reads fail at once: the sixth in a row starts the search.
+TEST_F(PrinterPoll, SixFailedStatusReadsInARowWithoutAPortStartTheSearch) {
   useComPorts("");
-  stepper_->setSilent(true);
+  closePort();
   main().Panel_Start.setColor(ui::clSkyBlue);
   main().SpeedButton_Start.setEnabled(true);
   for (int failure = 1; failure <= 5; ++failure) {
@@ -115,32 +135,44 @@ TEST_F(PrinterPoll, SixFailedStatusReadsInARowStartTheSearch) {
   }
   EXPECT_FALSE(searching());
   tick();
-  EXPECT_TRUE(searching());
-  EXPECT_EQ(search::FormServiceComPort->Timer_DruckerSuchen.interval(), 100u);
-  EXPECT_EQ(main().statusFailures, 0);
-  // The pages are re-armed: every panel unread, its button off.
-  EXPECT_EQ(main().Panel_Start.color(), ui::clYellow);
-  EXPECT_FALSE(main().SpeedButton_Start.enabled());
-  EXPECT_TRUE(main().Timer_Jorvex.enabled());
-  // While the search runs a tick leaves the port alone.
-  const size_t before = stepper_->requestCount();
-  tick();
-  EXPECT_EQ(stepper_->requestCount(), before);
-  search::FormServiceComPort->Timer_DruckerSuchen.setEnabled(false);
+  expectSearchStarted();
 }
 
-TEST_F(PrinterPoll, ASuccessBetweenFailuresStartsTheCountAgain) {
+// A silent controller is searched for once no answer came for the time an answer is waited for,
+// however few status reads that took; not before.
+TEST_F(PrinterPoll, ASilentControllerIsSearchedForOnceNoAnswerCameForAnAnswersTime) {
+  useComPorts("");
+  stepper_->setSilent(true);
+  main().Panel_Start.setColor(ui::clSkyBlue);
+  main().SpeedButton_Start.setEnabled(true);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point firstRead = Clock::now();
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] {
+        tick();
+        if (!searching())
+          return false;
+        EXPECT_GE(Clock::now() - firstRead, std::chrono::milliseconds(device::kAnswerLostMs));
+        return true;
+      },
+      std::chrono::seconds(60)));
+  expectSearchStarted();
+}
+
+// An answer between the failures, late or not, starts the silence again: the controller is there.
+TEST_F(PrinterPoll, AnAnswerBetweenFailuresStartsTheSilenceAgain) {
   for (int round = 0; round < 2; ++round) {
     stepper_->setSilent(true);
-    for (int failure = 0; failure < 5; ++failure) tick();
-    EXPECT_EQ(main().statusFailures, 5);
+    for (int failure = 0; failure < 3; ++failure) tick();
+    EXPECT_GE(main().statusFailures, 1);
     stepper_->setSilent(false);
-    // While both the name's and the firmware version's answers are owed, nothing can prove the
-    // line and a tick counts as failed, until they come or count as lost.
     ASSERT_TRUE(testsupport::waitUntil(
-        [] { return device::usableProof(device::comPortHandle) != device::Proof::None; }, std::chrono::seconds(30)));
-    tick();
-    EXPECT_EQ(main().statusFailures, 0);
+        [&] {
+          tick();
+          return main().statusFailures == 0 || searching();
+        },
+        std::chrono::seconds(30)));
+    EXPECT_FALSE(searching());
     main().Timer_Jorvex.setTag(0);
   }
   EXPECT_FALSE(searching());
@@ -237,7 +269,8 @@ TEST_F(PrinterPoll, FailedReadsShowADashAndLockTheirButtons) {
   // A first pass fills everything, so that the failures have something to undo.
   for (int i = 0; i < 7; ++i) tick();
   ASSERT_TRUE(main().SpeedButton_Zaehler.enabled());
-  stepper_->setSilent(true);
+  // Each read fails at once (a silent controller's reads would wait for their owed answers).
+  closePort();
   for (long step = 1; step <= 6; ++step) {
     tickAt(main().Timer_Jorvex, step);
     // Every settings step goes on whatever its result; the counters go back to the status.
