@@ -205,10 +205,11 @@ uint8_t exchangeInStep(platform::SerialHandle handle, LineRequest request) {
     return kResultTransferError;
   }
   if (!answerTellsItsRequest(handle, kind, request.answer.text)) {
-    // This line is an earlier request's, this one's is owed.
+    // This line is an earlier request's, this one's is owed, and may be coming now.
     noteLateAnswer(handle, request.answer.text);
     request.answer.text[0] = '\0';
     noteAnswerOwed(handle, kind);
+    markLineBusy(handle);
     return kResultTransferError;
   }
   noteAnswerInStep(handle, kind, request.answer.text);
@@ -248,8 +249,9 @@ uint8_t confirmLineInStep(platform::SerialHandle handle) {
 }
 
 void rejectAnswer(platform::SerialHandle handle) {
-  // What came was an earlier request's line: this one's may still come.
+  // What came was an earlier request's line: this one's may still come, or be coming now.
   noteAnswerOwed(handle, AnswerKind::Values);
+  markLineBusy(handle);
 }
 
 bool isSendableText(std::string_view text) {

@@ -117,6 +117,11 @@ std::size_t Simulator::receivedMidAnswer() const {
   return receivedMidAnswer_;
 }
 
+std::vector<uint8_t> Simulator::receivedMidAnswerBytes() const {
+  std::lock_guard lock(mutex_);
+  return midAnswerBytes_;
+}
+
 std::vector<uint8_t> Simulator::receivedBytes() const {
   std::lock_guard lock(mutex_);
   return received_;
@@ -133,6 +138,7 @@ void Simulator::clearReceived() {
   receivedCount_ = 0;
   receivedWhileSending_ = 0;
   receivedMidAnswer_ = 0;
+  midAnswerBytes_.clear();
 }
 
 std::size_t Simulator::sentCount() const {
@@ -151,7 +157,10 @@ void Simulator::onReceive(std::span<const uint8_t> bytes, Clock::time_point now)
     // `now` is when the bytes had crossed the line; an answer due to end later was still going.
     if (now < port_.sendingUntil()) receivedWhileSending_ += bytes.size();
     // Told on the port's thread, which sends the answers: what it has sent of them by now.
-    if (port_.midMessage(now)) receivedMidAnswer_ += bytes.size();
+    if (port_.midMessage(now)) {
+      receivedMidAnswer_ += bytes.size();
+      if (midAnswerBytes_.size() + bytes.size() <= kReceivedLimit) midAnswerBytes_.insert(midAnswerBytes_.end(), bytes.begin(), bytes.end());
+    }
     device = device_;
   }
   // Outside the lock: a device may take its time, and a swap must not wait for it.

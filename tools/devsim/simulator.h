@@ -82,6 +82,8 @@ class Simulator {
   // byte sent, its last not yet (PtyPort::midMessage). Unlike the count above, not those sent
   // before a late answer started, which no client can know of. Cleared with clearReceived().
   std::size_t receivedMidAnswer() const;
+  // Those bytes (the first 64 KiB of them).
+  std::vector<uint8_t> receivedMidAnswerBytes() const;
 
  private:
   void onReceive(std::span<const uint8_t> bytes, Clock::time_point now);
@@ -99,6 +101,7 @@ class Simulator {
   Clock::duration firstByteDelay_{};
   std::size_t receivedWhileSending_ = 0;
   std::size_t receivedMidAnswer_ = 0;
+  std::vector<uint8_t> midAnswerBytes_;
   std::vector<uint8_t> received_;
   std::size_t receivedCount_ = 0;
   std::size_t sentCount_ = 0;

@@ -1,0 +1,93 @@
+// Tampora10stp's text answers (the name, the firmware version, the WiFi network) have no check
+// of their own: one that comes broken apart by a carriage return inside, or behind a line of
+// something else, is never shown; the poll reads it again and shows the controller's own.
+// And a controller that trickles its answers and repeats a line now and then gets no request
+// while an answer is still coming.
+#include <algorithm>
+#include <chrono>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "polled_window.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace command = devsim::stepper_command;
+
+struct BrokenText {
+  const char* what;
+  uint8_t command;
+  devsim::AnswerFault fault;
+  int page;  // 1 controller, 2 options
+  std::string own;
+};
+
+void PrintTo(const BrokenText& c, std::ostream* out) { *out << c.what; }
+
+class TextAnswers : public PolledWindow, public testing::WithParamInterface<BrokenText> {
+ protected:
+  ui::Panel& panelOf(uint8_t command) {
+    if (command == command::kName) return main().Panel_Device;
+    if (command == command::kFirmwareVersion) return main().Panel_Firmware;
+    return main().Panel_NetzwerkWiFi;
+  }
+};
+
+TEST_P(TextAnswers, ABrokenTextIsNeverShownAndItsOwnIsReadAgain) {
+  const BrokenText c = GetParam();
+  main().language = 0;
+  ui::SpeedButton* const pages[] = {&main().SpeedButton_Drucker, &main().SpeedButton_Steuerung,
+                                    &main().SpeedButton_Optionen};
+  ui::Panel& panel = panelOf(c.command);
+  const std::set<std::string> allowed = {" ?", " -", c.own};
+  for (int round = 0; round < 2; ++round) {
+    stepper_->spoilNextAnswerTo(c.command, c.fault);
+    // A page shown again reads its texts at once.
+    pages[c.page]->click();
+    ASSERT_TRUE(serveUntil(
+        [&] {
+          EXPECT_TRUE(allowed.count(panel.caption())) << c.what << " shown as \"" << panel.caption() << "\"";
+          return stepper_->answerFaultsPending() == 0 && panel.caption() == c.own;
+        },
+        60s));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Line, TextAnswers,
+    testing::Values(BrokenText{"name", command::kName, devsim::AnswerFault::Split, 1, " Ducta10stp"},
+                    BrokenText{"firmware", command::kFirmwareVersion, devsim::AnswerFault::Split, 1, " 1.00"}),
+    [](const auto& info) { return std::string(info.param.command == command::kName ? "Name" : "Firmware"); });
+
+// A byte every 8 ms, and every third answer line repeated before the next one: a line found out of
+// step is busy until quiet, like any other, so no proof of the line goes into an answer still
+// coming. (A request right after a repeated line, taken for its answer, cannot know that its own
+// is still to come.)
+TEST_F(PolledWindow, NoProofGoesIntoAnAnswerStillComingOnARepeatingTricklingLine) {
+  sim_.setAnswerByteGap(8ms);
+  const std::size_t first = stepper_->requestCount();
+  sim_.clearReceived();
+  ui::SpeedButton* const pages[] = {&main().SpeedButton_Drucker, &main().SpeedButton_Steuerung,
+                                    &main().SpeedButton_Optionen};
+  std::size_t visits = 0;
+  main().SpeedButton_Steuerung.click();
+  std::size_t nextRepeat = first + 3;
+  ASSERT_TRUE(serveUntil(
+      [&] {
+        if (stepper_->requestCount() >= nextRepeat) {
+          stepper_->spoilAnswer(stepper_->requestCount() + 1, devsim::AnswerFault::Repeat);
+          nextRepeat = stepper_->requestCount() + 3;
+          if (nextRepeat % 30 < 3) pages[visits++ % 3]->click();
+        }
+        return stepper_->requestCount() >= first + 150;
+      },
+      180s));
+  const std::vector<uint8_t> mid = sim_.receivedMidAnswerBytes();
+  const std::string proof = "12\r";
+  EXPECT_EQ(std::search(mid.begin(), mid.end(), proof.begin(), proof.end()), mid.end())
+      << sim_.receivedMidAnswer() << " bytes went into an answer still coming, a proof among them";
+}
+
+}  // namespace
