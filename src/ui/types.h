@@ -42,7 +42,8 @@ enum class Cursor { Default, HourGlass, HandPoint, Help };
 enum FontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 // Whether every character of a face is equally wide (the platform's fpFixed), as texts that line
-// up in columns need.
+// up in columns need. Fixed draws the named face's stand-in only where that is fixed-pitch, else
+// the system's monospace face.
 enum class FontPitch { Default, Variable, Fixed };
 
 // The windows are laid out for the platform's Arial-like face; Liberation Sans has its metrics.

@@ -48,6 +48,29 @@ TEST(StepperRequestLine, TakesHexCommandAndArgumentsOnly) {
   }
 }
 
+// The version answer follows what was installed through the boot loader: an image names its
+// version at the end of its first line; anything else leaves the configured one.
+TEST(StepperFirmwareVersion, IsTheOneTheImageInItsFlashNames) {
+  const struct {
+    std::string image;
+    std::string version;
+  } cases[] = {
+      {"", "1.00"},  // erased flash
+      {"Tampora10 demo firmware AP20004stp V00.04\n", "0.04"},
+      {"Tampora10 demo firmware AP21203stp V12.03\nTampora10", "12.03"},
+      {"Tampora10 demo firmware AP20004stp\n", "1.00"},
+      {"Tampora10 demo firmware AP20004stp V0x.04\n", "1.00"},
+      {"Tampora10 demo firmware AP20004stp V00.04 beta\n", "1.00"},
+      {"Tampora10 demo firmware AP20004stp V00.04" + std::string(100, ' ') + "\n", "1.00"},  // no line early on
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.image);
+    devsim::StepperController stepper;
+    stepper.bootLoader().setFlash(text(c.image));
+    EXPECT_EQ(stepper.answer(LineRequest{devsim::stepper_command::kFirmwareVersion}), c.version);
+  }
+}
+
 class StepperLine : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -251,7 +251,8 @@ TEST_F(StepperInstaller, InstallsThenComparesEqualAndUnequalEndToEndAndStaysOpen
 }
 
 // What the demo offers after the hand-over (the simulator with --stepper): variant A installs
-// from the archive its script makes, read with the password setting, and the check finds it equal.
+// from the archive its script makes, read with the password setting, the check finds it equal,
+// and the controller then answers the version the variant names.
 TEST_F(StepperInstaller, InstallsTheDemosArchiveAndTheCheckFindsItEqual) {
   ASSERT_NO_FATAL_FAILURE(makeDemoArchives(tampora10stp::Form_Main->folderHex));
   plug();
@@ -268,6 +269,10 @@ TEST_F(StepperInstaller, InstallsTheDemosArchiveAndTheCheckFindsItEqual) {
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].text, "Firmware is  E Q U A L !");
   });
+  ASSERT_TRUE(stepper_->waitForMode(devsim::AvrMode::Application, 20s));
+  std::string version;
+  EXPECT_EQ(device::stepper::devGetFirmwareVersion(version), device::kResultOk);
+  EXPECT_EQ(version, "0.04") << "variant A is V00.04";
 }
 
 TEST_F(StepperInstaller, TheCheckComparesTheSelectedVariantsArchive) {

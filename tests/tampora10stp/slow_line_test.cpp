@@ -64,7 +64,9 @@ TEST_F(SlowLine, EveryValueShownComesFromItsOwnRequest) {
   tickAt(main().Timer_Ducta, 0);
   watch.look();
   watch.expectOnlyOwnValues();
-  EXPECT_EQ(sim_.receivedWhileSending(), 0u) << "a request went out while the controller was still sending";
+  // Only bytes into an answer going out at its pace: an answer the busy simulator starts late may
+  // rightly find a request already on its way.
+  EXPECT_EQ(sim_.receivedMidAnswer(), 0u) << "a request went into an answer still coming";
 
   // The diagnostic box is titled with the last controller name read.
   interaction_->clear();
@@ -72,7 +74,7 @@ TEST_F(SlowLine, EveryValueShownComesFromItsOwnRequest) {
   const auto shown = boxes();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].caption, "Ducta10stp");
-  EXPECT_EQ(sim_.receivedWhileSending(), 0u) << "the diagnostic box talked over the controller";
+  EXPECT_EQ(sim_.receivedMidAnswer(), 0u) << "the diagnostic box talked over the controller";
 }
 
 // The controllers whose answers trickle, behind the pages: the polls of each page, the name read

@@ -37,8 +37,9 @@ TEST_F(UiCaptionFit, WindowsTakeTheArialMetricFaceOrTheFallback) {
 }
 
 // A face the system lacks is drawn in fontconfig's stand-in with its metrics, not in the fallback;
-// the fallback (of the same pitch) only takes a name fontconfig does not know.
-TEST_F(UiCaptionFit, ANamedFaceTakesItsStandInAndOnlyAnUnknownOneTheFallbackOfItsPitch) {
+// the fallback (of the same pitch) only takes a name fontconfig does not know. A fixed pitch is
+// drawn fixed whatever the name's stand-in.
+TEST_F(UiCaptionFit, ANamedFaceTakesItsStandInOfItsPitchAndOnlyAnUnknownOneTheFallback) {
   auto orFallback = [](const char* stand_in, const char* fallback) {
     return QFontDatabase::hasFamily(stand_in) ? std::string(stand_in) : std::string(fallback);
   };
@@ -53,6 +54,7 @@ TEST_F(UiCaptionFit, ANamedFaceTakesItsStandInAndOnlyAnUnknownOneTheFallbackOfIt
       {"Times New Roman", ui::FontPitch::Default, orFallback("Liberation Serif", "DejaVu Sans"), false},
       {"No Such Face", ui::FontPitch::Default, "DejaVu Sans", false},
       {"No Such Fixed Face", ui::FontPitch::Fixed, "DejaVu Sans Mono", true},
+      {"Arial", ui::FontPitch::Fixed, "DejaVu Sans Mono", true},  // the stand-in is proportional
   };
   FitForm form;
   for (const auto& c : cases) {

@@ -1,5 +1,7 @@
 #include "devsim/avr_boot_loader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <limits>
 
 namespace devsim {
@@ -12,6 +14,29 @@ constexpr std::size_t kInvalid = std::numeric_limits<std::size_t>::max();
 constexpr uint8_t kMemoryFlash = 'F';
 constexpr uint8_t kMemoryEeprom = 'E';
 constexpr uint8_t kReadSignatureUniversal = 0x30;  // the ISP instruction the universal command may carry
+
+// How far into an image its first line may end and still name a version.
+constexpr std::size_t kMaxVersionLine = 128;
+
+bool allDigits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// " V05.03" at the end of the image's first line gives "5.03".
+std::optional<std::string> versionNamedBy(std::span<const uint8_t> image) {
+  const auto searched = image.begin() + static_cast<std::ptrdiff_t>(std::min(image.size(), kMaxVersionLine));
+  const auto lineEnd = std::find(image.begin(), searched, '\n');
+  if (lineEnd == searched) return std::nullopt;
+  const std::string line(image.begin(), lineEnd);
+  const std::size_t word = line.rfind(" V");
+  const std::size_t dot = line.find('.', word);
+  if (word == std::string::npos || dot == std::string::npos) return std::nullopt;
+  const std::string major = line.substr(word + 2, dot - word - 2);
+  const std::string minor = line.substr(dot + 1);
+  if (!allDigits(major) || !allDigits(minor)) return std::nullopt;
+  const std::size_t significant = std::min(major.find_first_not_of('0'), major.size() - 1);
+  return major.substr(significant) + "." + minor;
+}
 
 }  // namespace
 
@@ -56,6 +81,11 @@ void AvrBootLoader::setFlash(std::span<const uint8_t> image) {
 void AvrBootLoader::fillFlash(uint8_t value) {
   std::lock_guard lock(mutex_);
   for (uint8_t& byte : flash_) byte = value;
+}
+
+std::optional<std::string> AvrBootLoader::applicationVersion() const {
+  std::lock_guard lock(mutex_);
+  return versionNamedBy(flash_);
 }
 
 std::vector<uint8_t> AvrBootLoader::requests() const {

@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "devsim/device.h"
@@ -96,6 +98,10 @@ class AvrBootLoader : public Device {
   std::vector<uint8_t> flash() const;
   void setFlash(std::span<const uint8_t> image);  // from address 0; the rest keeps its content
   void fillFlash(uint8_t value);
+  // The version of the application in the flash, as the controller's version answer gives it
+  // ("0.04"): an image names it at the end of the text line it begins with (" V00.04"), as the
+  // demo's images do. Nothing for a flash that names none (erased, or another image).
+  std::optional<std::string> applicationVersion() const;
   const AvrBootLoaderConfig& config() const { return config_; }
 
   // The command bytes of the complete requests received, oldest first (the latest few thousand).

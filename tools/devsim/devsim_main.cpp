@@ -74,7 +74,8 @@ void usage(std::FILE* to) {
       "                   after its start or its last request taken, or after five in a row that\n"
       "                   it cannot take)\n"
       "  --link PATH      serve through a symbolic link at PATH that follows re-plugging\n"
-      "  --baud N         pace answers at N baud, 10 bits a byte (default: unpaced)\n"
+      "  --baud N         pace the line at N baud both ways, 10 bits a byte: requests reach the\n"
+      "                   controller and answers leave it at that speed (default: unpaced)\n"
       "  --help           this text\n",
       to);
 }

@@ -129,7 +129,10 @@ void StepperController::addHandlers() {
   reading(sc::kStatus, [&s] { return hexLine({s.machineState, 0, 0, 0}); });
   reading(sc::kFault, [&s] { return hexLine({s.faultGroup, s.faultNumber, s.driverFault}); });
   reading(sc::kName, [this] { return config_.name; });
-  reading(sc::kFirmwareVersion, [this] { return config_.firmwareVersion; });
+  // A firmware installed through the boot loader names its own version.
+  reading(sc::kFirmwareVersion, [this] {
+    return bootSwitch_.bootLoader().applicationVersion().value_or(config_.firmwareVersion);
+  });
   reading(sc::kInputsOutputs, [this, &s] {
     heartbeat_ = !heartbeat_;
     return hexLine({s.inputsOutputs[0], s.inputsOutputs[1], s.inputsOutputs[2], heartbeat_ ? 1u : 0u});

@@ -41,6 +41,7 @@ struct StepperConfig {
   // The name line; the programs accept exactly "Ducta10stp" (Tampora10 only its prefix).
   std::string name = "Ducta10stp";
   std::string lineEnd = "\r";
+  // Answered until a firmware installed through the boot loader names its own version.
   std::string firmwareVersion = "1.00";
   // The boot loader's restarts, taken when the controller is made: from the restart request to
   // the loader's first answer, and from leaving the loader to the first answer line.

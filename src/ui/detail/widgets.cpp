@@ -37,9 +37,17 @@ QString standInFor(const QString& face) {
   return sans == resolved(QFont::TypeWriter) ? sans : QString();
 }
 
+QFontInfo drawnFor(const QString& face) {
+  QFont probe;
+  probe.setFamilies({face});
+  return QFontInfo(probe);
+}
+
 // The faces Qt is handed for a font, the one to draw in first. Qt takes any listed face it has
 // before fontconfig's stand-in for the first one, so the stand-in is looked up and listed itself;
-// the fallback follows for a name fontconfig does not know. Looked up once per name.
+// the fallback follows for a name fontconfig does not know. Qt draws the first face it has
+// whatever pitch is asked, so a fixed-pitch font lists no proportional stand-in but the face of
+// fontconfig's monospace family. Looked up once per name.
 QStringList facesFor(const std::string& name, bool fixed) {
   static std::mutex mutex;
   static std::map<std::pair<std::string, bool>, QStringList> known;
@@ -48,8 +56,10 @@ QStringList facesFor(const std::string& name, bool fixed) {
   if (added) {
     const QString face = QString::fromStdString(name);
     const QString stand_in = standInFor(face);
-    entry->second = {stand_in.isEmpty() ? face : stand_in,
-                     QString::fromUtf8(fixed ? kFixedPitchFallbackFontName : kFallbackFontName)};
+    QStringList& faces = entry->second;
+    if (!fixed || stand_in.isEmpty() || drawnFor(stand_in).fixedPitch()) faces << (stand_in.isEmpty() ? face : stand_in);
+    if (fixed) faces << drawnFor(QStringLiteral("monospace")).family();
+    faces << QString::fromUtf8(fixed ? kFixedPitchFallbackFontName : kFallbackFontName);
   }
   return entry->second;
 }
