@@ -175,9 +175,10 @@ struct Tick {
 const Tick kCycle[] = {{'J', 0}, {'O', 0}, {'D', 2}, {'J', 1}, {'O', 1}, {'D', 3}, {'J', 2}, {'O', 2}, {'D', 2},
                        {'J', 3}, {'O', 3}, {'D', 3}, {'J', 4}, {'D', 0}, {'J', 5}, {'D', 1}, {'J', 6}};
 constexpr std::size_t kCycleLength = std::size(kCycle);
-// After a whole cycle, the dialog's own requests: its reads, the name that proves them, the name of
-// the presence check on OK, its setting; the WiFi dialog's first four are its two queries.
-constexpr std::size_t kDialogRequests = 4;
+// After a whole cycle, the dialog's own requests: its read and the name that proves it, twice (two
+// reads that agree), the name of the presence check on OK, its setting; the WiFi dialog's first
+// six are its network name's queries.
+constexpr std::size_t kDialogRequests = 6;
 constexpr std::size_t kPoints = kCycleLength + kDialogRequests;
 
 std::string pointName(std::size_t point) {
