@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "bench_setup.h"
+#include "stepper_program.h"
 #include "device/comport.h"
 #include "devsim/simulator.h"
 #include "devsim/stepper_controller.h"
 #include "tampora10stp/form_main.h"
-#include "tampora10stp/program.h"
 #include "ui/application.h"
 
 namespace {
@@ -69,17 +69,13 @@ int main(int argc, char** argv) {
   devsim::Simulator simulator;
   simulator.attach(stepper);
   simulator.setBaudRate(static_cast<uint32_t>(kBaud));
-  setenv("TAMPORA_COM_PORTS", ("1=" + simulator.start() + ":VCP").c_str(), 1);
 
   ui::Application application(argc, argv);
-  application.setInteraction(std::make_unique<ui::ScriptedInteraction>());
-  tampora10stp::createWindows(application);
-  auto& main = *tampora10stp::Form_Main;
-  main.show();
-  if (!bench::serve(application, [&] { return main.Panel_XCOM.color() == ui::clGreen; }, std::chrono::seconds(60))) {
+  if (!bench::startStepperProgram(application, simulator)) {
     std::printf("the controller was not found\n");
     return 1;
   }
+  auto& main = *tampora10stp::Form_Main;
   // Let the polls read a first round, then stop them: the openings alone use the line.
   bench::serve(application, [] { return false; }, std::chrono::seconds(2));
   for (ui::Timer* timer : {&main.Timer_Jorvex, &main.Timer_Ducta, &main.Timer_Optionen}) timer->setEnabled(false);

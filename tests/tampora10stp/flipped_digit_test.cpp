@@ -3,10 +3,10 @@
 // dialog, and the stepper settings behind the service prompt, opened again and again and accepted
 // unchanged, writes only what the controller holds, or nothing (then the box says so, or the
 // service prompt ends silently).
-#include <cstdio>
 #include <ostream>
 #include <string>
 
+#include "dialog_settings.h"
 #include "polled_window.h"
 #include "settings/configuration.h"
 #include "support/child_process.h"
@@ -18,41 +18,11 @@ using namespace std::chrono_literals;
 using tampora10stp::TForm_Main;
 namespace command = devsim::stepper_command;
 
-// Values that go back as read when a dialog is accepted unchanged, and a module that, saved and
-// restarted, stays as it is.
-devsim::StepperState controllerState() {
-  devsim::StepperState s;
-  s.stroke = 120;
-  s.pause = 16;
-  s.startEdge = 1;
-  s.startShift = 0x1F4;
-  s.suppressionMode = 1;
-  s.suppressionShift = 1;
-  s.counterIncrement = 0x12;
-  s.signalRed = 0x23;
-  s.signalGreen = 0x18;
-  s.enableOutput = 0x1C;
-  s.display = {0xE6, 1, 3, 0};
-  s.wifiName = "Workshop";
-  s.wifiSsid = "Workshop";
-  s.wifiKey = "dead-beef";
+// The controller's values, as a module that, saved and restarted, stays as it is.
+devsim::StepperState heldState() {
+  devsim::StepperState s = controllerState();
   s.wifiSaved = true;
   return s;
-}
-
-// What the dialogs can write, in one line.
-std::string settingsOf(const devsim::StepperState& s) {
-  char text[384];
-  std::snprintf(text, sizeof text,
-                "edge %u shift %x suppression %u/%u increment %x stroke %x pause %x signal %x/%x stop %x "
-                "display %x %u %u currents %x %x %x %x speeds %x %x %x mode %u accelerations %x %x restarts %u "
-                "cycle times %x %x %x",
-                s.startEdge, s.startShift, s.suppressionMode, s.suppressionShift, s.counterIncrement, s.stroke,
-                s.pause, s.signalRed, s.signalGreen, s.enableOutput, s.display[0], s.display[1], s.display[2],
-                s.currents[0], s.currents[1], s.currents[2], s.currents[3], s.speeds[0], s.speeds[1], s.speeds[2],
-                s.stepMode, s.accelerations[0], s.accelerations[1], s.restarts, s.cycleTimes[0], s.cycleTimes[1],
-                s.cycleTimes[2]);
-  return std::string(text) + " wifi " + s.wifiSsid + "/" + s.wifiKey + " on " + s.wifiName;
 }
 
 constexpr const char* kServiceCode = "t5";
@@ -93,13 +63,13 @@ class FlippedDigit : public PolledWindow, public testing::WithParamInterface<Dia
     ASSERT_NO_FATAL_FAILURE(PolledWindow::SetUp());
     main().language = 1;
     stepper_->setWifiAnswerDelay(0ms);
-    stepper_->setState(controllerState());
+    stepper_->setState(heldState());
   }
   testsupport::ScopedEnv code_{settings::settingVariable(settings::Setting::ServiceCode), kServiceCode};
 };
 
 TEST_P(FlippedDigit, AnUnchangedDialogWritesOnlyTheControllersValues) {
-  const std::string held = settingsOf(controllerState());
+  const std::string held = settingsOf(heldState());
   stepper_->setFlippedDigits(kFlippedPercent, kReadCommands);
   int accepted = 0;
   for (int opening = 0; opening < kOpenings; ++opening) {
