@@ -19,11 +19,11 @@
 #include <thread>
 
 #include "bench_setup.h"
+#include "stepper_program.h"
 #include "device/comport.h"
 #include "devsim/simulator.h"
 #include "devsim/stepper_controller.h"
 #include "tampora10stp/form_main.h"
-#include "tampora10stp/program.h"
 #include "ui/application.h"
 
 namespace {
@@ -42,17 +42,13 @@ int main(int argc, char** argv) {
   auto stepper = std::make_shared<devsim::StepperController>();
   devsim::Simulator simulator;
   simulator.attach(stepper);
-  setenv("TAMPORA_COM_PORTS", ("1=" + simulator.start() + ":VCP").c_str(), 1);
 
   ui::Application application(argc, argv);
-  application.setInteraction(std::make_unique<ui::ScriptedInteraction>());
-  tampora10stp::createWindows(application);
-  auto& main = *tampora10stp::Form_Main;
-  main.show();
-  if (!bench::serve(application, [&] { return main.Panel_XCOM.color() == ui::clGreen; }, std::chrono::seconds(60))) {
+  if (!bench::startStepperProgram(application, simulator)) {
     std::printf("the controller was not found\n");
     return 1;
   }
+  auto& main = *tampora10stp::Form_Main;
   simulator.setAnswerByteGap(std::chrono::milliseconds(90));
 
   // The longest turn of the loop on each device page, the page chosen as the person would.

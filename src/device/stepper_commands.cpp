@@ -37,10 +37,10 @@ unsigned word(uint8_t high, uint8_t low) { return static_cast<unsigned>(high << 
 
 uint8_t devGetStatus() {
   static LineCommand command;
-  // Values 2 to 4 are not used.
+  // Values 2 to 4 are not used: an answer may leave them out.
   std::array<uint32_t, 4> v{};
-  const uint8_t result =
-      answerValues(runLine(command, "%02X\r", command::kStatus), command, {kByte, kAnyValue, kAnyValue, kAnyValue}, v);
+  const uint8_t result = answerValues(runLine(command, "%02X\r", command::kStatus), command,
+                                      {kByte, kAnyValue, kAnyValue, kAnyValue}, v, 1);
   if (result != kResultOk) return result;
   StepperInfo.machineState = static_cast<uint8_t>(v[0]);
   return kResultOk;
@@ -167,7 +167,11 @@ uint8_t devWifiSend(std::string_view text) {
   return runLine(command, "%02X %.*s\r", command::kWifiSend, length, text.data());
 }
 
-uint8_t wifiQuery(std::string_view text, std::string& result) {
+namespace {
+
+// Passes the text to the module and polls for its answer: a line of at least `shortest`
+// characters, given without the module's prefix.
+uint8_t passToWifi(std::string_view text, std::string& result, std::size_t shortest) {
   result.clear();
   Trigger trigger;
   if (text.empty()) return kResultOk;
@@ -178,12 +182,23 @@ uint8_t wifiQuery(std::string_view text, std::string& result) {
     std::string line;
     code = devWifiReceive(line);
     if (code != kResultOk) return code;
-    if (line.size() > kWifiAnswerPrefix) {
+    if (line.size() >= shortest) {
       result = line.substr(kWifiAnswerPrefix, kWifiResultMax);
       return kResultOk;
     }
     if (trigger.elapsed() > kWifiAnswerTimeoutMs) return kResultWifiNoAnswer;
   }
+}
+
+}  // namespace
+
+uint8_t wifiQuery(std::string_view text, std::string& result) {
+  return passToWifi(text, result, kWifiAnswerPrefix + 1);
+}
+
+uint8_t wifiQueryText(std::string_view text, std::string& result) {
+  // The module's prefix alone is its answer for an empty text.
+  return passToWifi(text, result, kWifiAnswerPrefix);
 }
 
 bool isDucta10stp() { return StepperInfo.deviceName == kControllerName; }

@@ -6,8 +6,10 @@
 // DeviceSettings and the outputs given. An answer of values must hold exactly the values its
 // request is answered with, each within its field (the controller's choices where it has a few,
 // else the field's width), and nothing else: any other line is taken for another request's answer
-// or a broken one, and the exchange fails (the line goes out of step, text_line.h). The answers
-// of the requests that only set or act are not read.
+// or a broken one, and the exchange fails (the line goes out of step, text_line.h). Two kinds of
+// answer may leave out their last values: a set answer, whose missing values are the values sent,
+// and the status, of which only the first is used. The answers of the requests that only set or
+// act are not read.
 //
 // Results: kResultOk, kResultTransferError, kResultPortNotOpen, and for wifiQuery also
 // kResultWifiNoAnswer. On failure outputs and records keep their values (text buffers are
@@ -100,14 +102,14 @@ uint8_t devRestart();
 uint8_t devGetDisplay(uint8_t* contrast = nullptr, uint8_t* separator = nullptr, uint8_t* information = nullptr,
                       uint8_t* lock = nullptr);
 // Contrast 0 is sent as 1 and 255 as 254; the answer (the four display values, separator 0..2,
-// information 0..6) refreshes the four display fields.
+// information 0..6) refreshes the four display fields, those it leaves out as sent (the lock 0).
 uint8_t devSetDisplay(uint8_t contrast, uint8_t separator, uint8_t information);
 // 0x30: startEdge (0 negative, 1 positive) and startShift of DeviceSettings; the output the edge
 // or the shift (ms).
 uint8_t devGetStartMode(uint8_t& edge);
 uint8_t devGetShift(uint16_t& shift);
 // Send the new edge with the cached shift, or the cached edge with the new shift; the answer
-// refreshes both.
+// refreshes both, those it leaves out as sent.
 uint8_t devSetStartMode(uint8_t edge);
 uint8_t devSetShift(uint16_t shift);
 // 0x31: mode 0 off, 1 low, 2 high; shift flag 0 off, 1 on.
@@ -140,6 +142,7 @@ uint8_t devResetCycleTime();
 uint8_t devGetCycleTime(uint16_t* last = nullptr, uint16_t* shortest = nullptr, uint16_t* longest = nullptr);
 // 0x61: stroke, pause, maxStroke of DeviceSettings (mm, ms, mm) and the outputs.
 uint8_t devGetDrive(uint8_t* stroke = nullptr, uint8_t* pause = nullptr, uint8_t* maxStroke = nullptr);
+// The answer refreshes the three drive fields, those it leaves out as sent (the maximum 0).
 uint8_t devSetDrive(uint8_t stroke, uint8_t pause);
 // 0x62: the three speeds and the step mode (0 full step .. 4 sixteenth).
 uint8_t devGetSpeeds(uint32_t& down, uint32_t& up, uint32_t& minimum, uint8_t& mode);
@@ -160,6 +163,11 @@ uint8_t devWifiSend(std::string_view text);
 // characters, which it gives without its first three) for kWifiAnswerTimeoutMs: kResultOk, the
 // failing exchange's result, or kResultWifiNoAnswer. An empty text returns kResultOk at once.
 uint8_t wifiQuery(std::string_view text, std::string& result);
+// As wifiQuery, for a keyword that reads or sets one of the module's texts ("ST.KEY0", "ST.KEY0 k"),
+// whose answer is that text, which may be empty: the module then answers its three characters
+// alone. Shorter lines (the empty line while the module has not answered yet) are waited past as
+// by wifiQuery.
+uint8_t wifiQueryText(std::string_view text, std::string& result);
 
 // The last name read is exactly the controller's name. No traffic.
 bool isDucta10stp();

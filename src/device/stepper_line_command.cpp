@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "device/comport.h"
@@ -40,8 +41,10 @@ int hexDigit(char c) {
 // The white space a "%x" conversion skips.
 bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// Reads the answer's numbers into values, one per field; false when the text is anything else.
-bool readFields(std::string_view text, std::span<const Field> fields, std::span<uint32_t> values) {
+// Reads the answer's numbers into values, one per field and at least `fewest` of them: how many,
+// or nothing when the text is anything else.
+std::optional<std::size_t> readFields(std::string_view text, std::span<const Field> fields,
+                                      std::span<uint32_t> values, std::size_t fewest) {
   std::size_t at = 0;
   const auto skipBlanks = [&] {
     while (at < text.size() && isBlank(text[at])) ++at;
@@ -49,29 +52,35 @@ bool readFields(std::string_view text, std::span<const Field> fields, std::span<
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::size_t start = at;
     skipBlanks();
+    if (at == text.size() && i >= fewest) return i;
     // Numbers are apart, or the line starts with the first.
-    if (i > 0 && at == start) return false;
-    if (at == text.size() || hexDigit(text[at]) < 0) return false;
+    if (i > 0 && at == start) return std::nullopt;
+    if (at == text.size() || hexDigit(text[at]) < 0) return std::nullopt;
     uint64_t value = 0;
     for (; at < text.size() && hexDigit(text[at]) >= 0; ++at) {
       value = value * 16 + static_cast<uint64_t>(hexDigit(text[at]));
-      if (value > fields[i].highest) return false;
+      if (value > fields[i].highest) return std::nullopt;
     }
-    if (value < fields[i].lowest) return false;
+    if (value < fields[i].lowest) return std::nullopt;
     values[i] = static_cast<uint32_t>(value);
   }
   skipBlanks();
-  return at == text.size();
+  if (at != text.size()) return std::nullopt;
+  return fields.size();
 }
 
 }  // namespace
 
-uint8_t takeValues(const LineCommand& command, std::span<const Field> fields, std::span<uint32_t> values) {
+uint8_t takeValues(const LineCommand& command, std::span<const Field> fields, std::span<uint32_t> values,
+                   std::size_t fewest) {
   std::array<uint32_t, kLineAnswerMax> read{};
-  if (fields.size() == values.size() && fields.size() <= read.size() &&
-      readFields(command.answer.text, fields, std::span(read).first(fields.size()))) {
-    std::copy_n(read.begin(), fields.size(), values.begin());
-    return kResultOk;
+  if (fields.size() == values.size() && fields.size() <= read.size()) {
+    const std::optional<std::size_t> count =
+        readFields(command.answer.text, fields, std::span(read).first(fields.size()), fewest);
+    if (count) {
+      std::copy_n(read.begin(), *count, values.begin());
+      return kResultOk;
+    }
   }
   rejectAnswer(comPortHandle);
   return kResultTransferError;

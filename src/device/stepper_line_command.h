@@ -40,18 +40,22 @@ constexpr std::array<Field, N> bytes() {
 // that does not fit its block is not sent (kResultTransferError).
 [[gnu::format(printf, 2, 3)]] uint8_t runLine(LineCommand& command, const char* format, ...);
 
-// The answer's values, when it holds exactly one hex number per field, each within its field,
-// blank-separated and nothing else. Any other answer cannot be this request's own (a line of
-// another request's, or one broken on the way): the exchange failed, the answer is rejected
-// (text_line.h) and the values keep what they held. kResultOk or kResultTransferError.
-uint8_t takeValues(const LineCommand& command, std::span<const Field> fields, std::span<uint32_t> values);
+// The answer's values, when it holds one hex number per field, each within its field,
+// blank-separated and nothing else; the last fields may be missing, as long as `fewest` are there,
+// and keep what values held (a set answer's, the values sent). Any other answer cannot be this
+// request's own (a line of another request's, or one broken on the way): the exchange failed, the
+// answer is rejected (text_line.h) and the values keep what they held. kResultOk or
+// kResultTransferError.
+uint8_t takeValues(const LineCommand& command, std::span<const Field> fields, std::span<uint32_t> values,
+                   std::size_t fewest);
 
-// The exchange's result (runLine) and, when it went through, takeValues.
+// The exchange's result (runLine) and, when it went through, takeValues: every field given, or at
+// least `fewest`.
 template <std::size_t N>
 uint8_t answerValues(uint8_t exchanged, const LineCommand& command, const std::array<Field, N>& fields,
-                     std::array<uint32_t, N>& values) {
+                     std::array<uint32_t, N>& values, std::size_t fewest = N) {
   if (exchanged != kResultOk) return exchanged;
-  return takeValues(command, fields, values);
+  return takeValues(command, fields, values, fewest);
 }
 
 // Runs a command whose answer is a whole line: text is emptied first and on success holds the

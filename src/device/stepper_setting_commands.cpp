@@ -44,12 +44,12 @@ constexpr std::array<Field, 3> kCycleTimeFields{kWord, kWord, kWord};
 // Six device states, one bit each.
 constexpr Field kStateMask = upTo(0x3F);
 
-// The start edge and shift as sent, refreshed from the answer.
+// The start edge and shift as sent, refreshed from the answer; what it leaves out stays as sent.
 uint8_t setStart(uint8_t edge, uint16_t shift) {
   static LineCommand command;
-  std::array<uint32_t, 2> v{};
+  std::array<uint32_t, 2> v{edge, shift};
   const uint8_t result =
-      answerValues(runLine(command, "%02X %x %x\r", command::kStart, edge, shift), command, kStartFields, v);
+      answerValues(runLine(command, "%02X %x %x\r", command::kStart, edge, shift), command, kStartFields, v, 0);
   if (result != kResultOk) return result;
   storeStart(v);
   return kResultOk;
@@ -84,10 +84,11 @@ uint8_t devSetDisplay(uint8_t contrast, uint8_t separator, uint8_t information) 
   // The display takes neither end of the scale.
   if (contrast < kContrastLowest) contrast = kContrastLowest;
   if (contrast > kContrastHighest) contrast = kContrastHighest;
-  std::array<uint32_t, 4> v{};
+  // What the answer leaves out stays as sent; the lock was not sent and reads 0.
+  std::array<uint32_t, 4> v{contrast, separator, information, 0};
   const uint8_t result = answerValues(
       runLine(command, "%02X %x %x %x\r", command::kDisplay, contrast, separator, information), command,
-      kDisplayFields, v);
+      kDisplayFields, v, 0);
   if (result != kResultOk) return result;
   storeDisplay(v);
   return kResultOk;
@@ -177,9 +178,10 @@ uint8_t devGetDrive(uint8_t* stroke, uint8_t* pause, uint8_t* maxStroke) {
 uint8_t devSetDrive(uint8_t stroke, uint8_t pause) {
   static LineCommand command;
   const uint32_t steps = mmToSteps(stroke);
-  std::array<uint32_t, 3> v{};
+  // What the answer leaves out stays as sent; the maximum was not sent and reads 0.
+  std::array<uint32_t, 3> v{steps, pause, 0};
   const uint8_t result =
-      answerValues(runLine(command, "%02X %x %x\r", command::kDrive, steps, pause), command, kDriveFields, v);
+      answerValues(runLine(command, "%02X %x %x\r", command::kDrive, steps, pause), command, kDriveFields, v, 0);
   if (result != kResultOk) return result;
   storeDrive(v);
   return kResultOk;

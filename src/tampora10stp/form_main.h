@@ -57,6 +57,9 @@ class TForm_Main : public mainwindow::MainWindow {
   // the proof finds before its answer may be one a read left, or one a read took for its own).
   // Otherwise nothing read counts: DeviceSettings is back as it was.
   bool readProven(const std::vector<Read>& reads);
+  // A read into DeviceSettings, proven (readProven) and done until two reads agree (agreed_read.h):
+  // true with DeviceSettings holding the agreed values; otherwise DeviceSettings is back as it was.
+  bool readSettingsAgreed(const Read& read);
   void SpeedButton_StartClick(ui::Component* sender);
   void SpeedButton_ShiftClick(ui::Component* sender);
   void SpeedButton_UnterdrueckungClick(ui::Component* sender);
@@ -85,6 +88,12 @@ class TForm_Main : public mainwindow::MainWindow {
   void Image_Ducta10stpClick(ui::Component* sender);
   void SpeedButton_NetzwerkWiFiClick(ui::Component* sender);
   void applyWifi();
+  // A text of the WiFi dialog as it opened: what it showed, and whether that is the module's own
+  // (two reads agreed on it) or the last known text, which may be empty or stale.
+  struct WifiText {
+    std::string shown;
+    bool read = false;
+  };
   void Panel_InBusySyncDblClick(ui::Component* sender);
 
   // Printer page.
@@ -180,9 +189,10 @@ class TForm_Main : public mainwindow::MainWindow {
   // The click handlers of the pages' buttons and of the board view (setting_launchers.cpp).
   void connectHandlers();
   // One hand-over of a setting whose dialog opens on the controller's values: the dialog's reads
-  // (readProven), the dialog preset from them, shown, and on OK the sender. When they could not be
-  // read, a box under the setting's title says so and no dialog opens.
-  void launchOnRead(ui::Form& dialog, SettingTitle title, const std::vector<Read>& reads,
+  // (`read`: true when the values it opens on and sends were read, proven and agreed), the dialog
+  // preset from them, shown, and on OK the sender. When they could not be read, a box under the
+  // setting's title says so and no dialog opens.
+  void launchOnRead(ui::Form& dialog, SettingTitle title, const std::function<bool()>& read,
                     const std::function<void()>& preset, void (TForm_Main::*sender)());
   // The printer poll's steps; each returns false when the step counter must stay.
   bool printerStatusStep();
@@ -204,6 +214,8 @@ class TForm_Main : public mainwindow::MainWindow {
   void optionsWifiStep();
   // The diagnostic box's text, read fresh from the controller.
   std::string diagnosticText();
+  // The network name and key the WiFi dialog last opened on.
+  WifiText wifiSsidShown_, wifiKeyShown_;
 
   // A text answer (name, firmware version, WiFi network) has no check of its own: it is shown only
   // once the line is found still in step after it, at the next tick of its poll; otherwise the

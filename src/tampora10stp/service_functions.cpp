@@ -10,6 +10,7 @@
 #include "dialogs/form_tdsp.h"
 #include "platform/process.h"
 #include "settings/configuration.h"
+#include "tampora10stp/agreed_read.h"
 #include "tampora10stp/form_main.h"
 #include "ui/application.h"
 
@@ -26,6 +27,21 @@ constexpr uint32_t kRestartDelayMs = 1000;
 constexpr const char* kFailedBlock = "...\n";
 constexpr const char* kPromptCaption = "Tampora10";
 constexpr TForm_Main::SettingTitle kWifiTitle{"Netzwerk - WiFi", "Network - WiFi"};
+
+using WifiText = TForm_Main::WifiText;
+
+// The module's text for the keyword, read until two reads agree; when it cannot be read, the
+// last known text (kept) is shown instead.
+WifiText readWifiText(TForm_Main& window, const char* keyword, std::string& kept) {
+  const std::optional<std::string> read = readProvenAgreed<std::string>(
+      window, [keyword](std::string& text) { return stepper::wifiQueryText(keyword, text); });
+  if (read) kept = *read;
+  return {kept, read.has_value()};
+}
+
+// What goes back of a text on OK: the module's own as edited, or one the person changed. A text
+// the module did not give that nobody changed would go over the module's with an empty or stale one.
+bool wifiTextGoesBack(const WifiText& opened, const std::string& now) { return opened.read || now != opened.shown; }
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* pattern, ...) {
@@ -137,18 +153,18 @@ void TForm_Main::Image_Ducta10stpClick(ui::Component*) {
 
 void TForm_Main::SpeedButton_NetzwerkWiFiClick(ui::Component*) {
   SpeedButton_NetzwerkWiFi.repaint();
-  // Both texts go back on OK: each must be the module's own, not what an earlier read left.
-  std::string ssid, key;
-  const std::vector<Read> reads = {[&] { return stepper::wifiQuery("ST.SSID0", ssid); },
-                                   [&] { return stepper::wifiQuery("ST.KEY0", key); }};
+  // A text that could not be read opens as last known, silently; applyWifi then leaves it alone
+  // unless the person changes it.
+  wifiSsidShown_ = readWifiText(*this, "ST.SSID0", stepper::ESP.wifiSsid);
+  wifiKeyShown_ = readWifiText(*this, "ST.KEY0", stepper::ESP.wifiKey);
   auto& dialog = *dialogs::FormTDSP;
-  const auto preset = [&] {
-    stepper::ESP.wifiSsid = ssid;
-    stepper::ESP.wifiKey = key;
-    dialog.Edit_SSID0.setText(ssid);
-    dialog.Edit_Key0.setText(key);
-  };
-  launchOnRead(dialog, kWifiTitle, reads, preset, &TForm_Main::applyWifi);
+  launch(
+      dialog,
+      [&] {
+        dialog.Edit_SSID0.setText(wifiSsidShown_.shown);
+        dialog.Edit_Key0.setText(wifiKeyShown_.shown);
+      },
+      &TForm_Main::applyWifi);
 }
 
 void TForm_Main::applyWifi() {
@@ -160,13 +176,21 @@ void TForm_Main::applyWifi() {
         textByLanguage("Konfiguration wurde nicht übertragen.", "Configuration has not been transferred."),
         textByLanguage(kWifiTitle.german, kWifiTitle.english), kErrorBox);
   };
+  std::vector<std::string> texts;
+  if (wifiTextGoesBack(wifiSsidShown_, name)) texts.push_back("ST.SSID0 " + name);
+  if (wifiTextGoesBack(wifiKeyShown_, key)) texts.push_back("ST.KEY0 " + key);
+  // Nothing of the module's and nothing typed: nothing to write, nor to save.
+  if (texts.empty()) return;
   // A text that could end the request line early would send its rest as a command of its own:
   // neither text goes when one of them could.
-  if (!device::isSendableText(name) || !device::isSendableText(key)) return failed();
+  for (const std::string& text : texts)
+    if (!device::isSendableText(text)) return failed();
   if (!checkController()) return;
-  const std::string keywords[] = {"ST.SSID0 " + name, "ST.KEY0 " + key, "ST.SAVE", "ST.RES"};
   std::string answer;
-  for (const std::string& keyword : keywords)
+  // The module answers a text set with that text, which may be empty.
+  for (const std::string& text : texts)
+    if (stepper::wifiQueryText(text, answer) != kResultOk) return failed();
+  for (const char* keyword : {"ST.SAVE", "ST.RES"})
     if (stepper::wifiQuery(keyword, answer) != kResultOk) return failed();
 }
 
@@ -178,14 +202,21 @@ void TForm_Main::Panel_InBusySyncDblClick(ui::Component*) {
   if (!granted) return;
 
   // Every value goes back on OK, and the restart is decided against these: each must be the
-  // controller's own answer. Values that could not be read end the prompt silently.
-  dialogs::StepperParameters read;
-  const bool proven = readProven({
-      [&] { return stepper::devGetCurrents(read.currentInit, read.currentHold, read.currentDown, read.currentUp); },
-      [&] { return stepper::devGetSpeeds(read.speedDown, read.speedUp, read.speedMin, read.mode); },
-      [&] { return stepper::devGetAccelerations(read.accelerationTop, read.accelerationBottom); },
-  });
-  if (!proven) return;
+  // controller's own answer, agreed by two reads. Values that could not be read end the prompt
+  // silently.
+  const std::optional<dialogs::StepperParameters> agreed =
+      readAgreed<dialogs::StepperParameters>([this](dialogs::StepperParameters& values) {
+        return readProven({
+            [&] {
+              return stepper::devGetCurrents(values.currentInit, values.currentHold, values.currentDown,
+                                             values.currentUp);
+            },
+            [&] { return stepper::devGetSpeeds(values.speedDown, values.speedUp, values.speedMin, values.mode); },
+            [&] { return stepper::devGetAccelerations(values.accelerationTop, values.accelerationBottom); },
+        });
+      });
+  if (!agreed) return;
+  const dialogs::StepperParameters& read = *agreed;
   auto& dialog = *dialogs::FormStepper;
   dialog.preset(read);
   if (dialog.showModal() != ui::mrOk) return;

@@ -1,9 +1,10 @@
 // The launchers and senders of the settings: read what a dialog shows and what it sends beside the
-// person's choice from the controller, prove those reads the controller's own answers, preset the
-// dialog, show it, and on OK check the controller, convert and send, with a box under the
-// setting's title when the transfer fails. Nothing is read back; the next poll shows the new
-// value. The polls' values are never sent: an extra or broken line may have put another request's
-// answer into them.
+// person's choice from the controller, prove those reads the controller's own answers and take
+// only values two reads agree on, preset the dialog, show it, and on OK check the controller,
+// convert and send, with a box under the setting's title when the transfer fails. Nothing is read
+// back; the next poll shows the new value. The polls' values are never sent: an extra or broken
+// line may have put another request's answer into them.
+#include <array>
 #include <ctime>
 
 #include "device/stepper_commands.h"
@@ -19,6 +20,7 @@
 #include "dialogs/form_zaehler.h"
 #include "dialogs/form_zaehler_user.h"
 #include "settings/configuration.h"
+#include "tampora10stp/agreed_read.h"
 #include "tampora10stp/form_main.h"
 #include "ui/application.h"
 
@@ -43,6 +45,18 @@ constexpr TForm_Main::SettingTitle kStamping{"Gerät - Stempelung", "Device - St
 
 uint8_t readSuppression() {
   return stepper::devGetSuppression(DeviceSettings.suppressionMode, DeviceSettings.suppressionShift);
+}
+
+// A name read that gives another name may have taken the controller's own name broken on the line,
+// or another device's line in front of it: the line is proved and the name asked again before the
+// name counts.
+uint8_t readControllerName(std::string& name) {
+  const uint8_t result = stepper::devGetName(name);
+  if (result != device::kResultOk || name == stepper::kControllerName) return result;
+  stepper::devConfirmInStep();
+  std::string again;
+  if (stepper::devGetName(again) == device::kResultOk) name = again;
+  return device::kResultOk;
 }
 
 }  // namespace
@@ -76,8 +90,7 @@ void TForm_Main::connectHandlers() {
 }
 
 int TForm_Main::checkController() {
-  return checkControllerName([](std::string& name) { return stepper::devGetName(name); },
-                             [](const std::string& name) { return name == stepper::kControllerName; },
+  return checkControllerName(readControllerName, [](const std::string& name) { return name == stepper::kControllerName; },
                              "Keine 'Ducta10stp' erkannt.", "No 'Ducta10stp' detecded.");
 }
 
@@ -91,9 +104,21 @@ bool TForm_Main::readProven(const std::vector<Read>& reads) {
   return true;
 }
 
-void TForm_Main::launchOnRead(ui::Form& dialog, SettingTitle title, const std::vector<Read>& reads,
+bool TForm_Main::readSettingsAgreed(const Read& read) {
+  const stepper::DeviceSettingsRecord before = DeviceSettings;
+  const std::optional<stepper::DeviceSettingsRecord> agreed =
+      readAgreed<stepper::DeviceSettingsRecord>([&](stepper::DeviceSettingsRecord& values) {
+        if (!readProven({read})) return false;
+        values = DeviceSettings;
+        return true;
+      });
+  DeviceSettings = agreed.value_or(before);
+  return agreed.has_value();
+}
+
+void TForm_Main::launchOnRead(ui::Form& dialog, SettingTitle title, const std::function<bool()>& read,
                               const std::function<void()>& preset, void (TForm_Main::*sender)()) {
-  if (readProven(reads)) return launch(dialog, preset, sender);
+  if (read()) return launch(dialog, preset, sender);
   // A program being ended tells nobody.
   if (ui::Application::instance().ending()) return;
   ui::Application::instance().messageBox(
@@ -106,7 +131,7 @@ void TForm_Main::SpeedButton_StartClick(ui::Component*) {
   SpeedButton_Start.repaint();
   auto& dialog = *dialogs::FormStart;
   launchOnRead(
-      dialog, kStartMode, {[] { return stepper::devGetStartMode(DeviceSettings.startEdge); }},
+      dialog, kStartMode, [this] { return readSettingsAgreed([] { return stepper::devGetStartMode(DeviceSettings.startEdge); }); },
       [&] { dialog.preset(DeviceSettings.startEdge); }, &TForm_Main::applyStartMode);
 }
 
@@ -118,7 +143,8 @@ void TForm_Main::applyStartMode() {
 void TForm_Main::SpeedButton_ShiftClick(ui::Component*) {
   SpeedButton_Shift.repaint();
   launchOnRead(
-      *dialogs::FormShift, kShift, {[] { return stepper::devGetShift(DeviceSettings.startShift); }},
+      *dialogs::FormShift, kShift,
+      [this] { return readSettingsAgreed([] { return stepper::devGetShift(DeviceSettings.startShift); }); },
       [&] { dialogs::FormShift->Panel_Signalverschiebung.setTag(DeviceSettings.startShift); },
       &TForm_Main::applyShift);
 }
@@ -133,7 +159,7 @@ void TForm_Main::SpeedButton_UnterdrueckungClick(ui::Component*) {
   SpeedButton_Unterdrueckung.repaint();
   auto& dialog = *dialogs::FormUnterdrueckung;
   launchOnRead(
-      dialog, kSuppression, {readSuppression}, [&] { dialog.preset(DeviceSettings.suppressionMode); },
+      dialog, kSuppression, [this] { return readSettingsAgreed(readSuppression); }, [&] { dialog.preset(DeviceSettings.suppressionMode); },
       &TForm_Main::applySuppression);
 }
 
@@ -147,7 +173,7 @@ void TForm_Main::SpeedButton_UnterdrueckungShiftClick(ui::Component*) {
   SpeedButton_UnterdrueckungShift.repaint();
   auto& dialog = *dialogs::FormUnterdrueckungShift;
   launchOnRead(
-      dialog, kSuppressionShift, {readSuppression}, [&] { dialog.preset(DeviceSettings.suppressionShift); },
+      dialog, kSuppressionShift, [this] { return readSettingsAgreed(readSuppression); }, [&] { dialog.preset(DeviceSettings.suppressionShift); },
       &TForm_Main::applySuppressionShift);
 }
 
@@ -161,7 +187,9 @@ void TForm_Main::SpeedButton_ZaehlerStepClick(ui::Component*) {
   SpeedButton_ZaehlerStep.repaint();
   launchOnRead(
       *dialogs::FormSchrittgroesse, kIncrement,
-      {[] { return stepper::devGetCounterIncrement(DeviceSettings.counterIncrement); }},
+      [this] {
+        return readSettingsAgreed([] { return stepper::devGetCounterIncrement(DeviceSettings.counterIncrement); });
+      },
       [&] { dialogs::FormSchrittgroesse->Panel_Schrittgroesse.setTag(DeviceSettings.counterIncrement); },
       &TForm_Main::applyCounterIncrement);
 }
@@ -207,12 +235,18 @@ void TForm_Main::resetUserCounter() {
 void TForm_Main::SpeedButton_SignalleuchteEinstellungenClick(ui::Component*) {
   SpeedButton_SignalleuchteEinstellungen.repaint();
   auto& dialog = *dialogs::FormSignalleuchteEinstellungen;
-  uint8_t red = 0, green = 0;
+  // Red, then green.
+  std::optional<std::array<uint8_t, 2>> masks;
   launchOnRead(
-      dialog, kSignalLight, {[&] { return stepper::devGetSignalLight(red, green); }},
+      dialog, kSignalLight,
       [&] {
-        dialog.SignalleuchteRot = red;
-        dialog.SignalleuchteGruen = green;
+        masks = readProvenAgreed<std::array<uint8_t, 2>>(
+            *this, [](std::array<uint8_t, 2>& read) { return stepper::devGetSignalLight(read[0], read[1]); });
+        return masks.has_value();
+      },
+      [&] {
+        dialog.SignalleuchteRot = (*masks)[0];
+        dialog.SignalleuchteGruen = (*masks)[1];
       },
       &TForm_Main::applySignalLight);
 }
@@ -227,10 +261,14 @@ void TForm_Main::applySignalLight() {
 void TForm_Main::SpeedButton_EnableAusgangEinstellungenClick(ui::Component*) {
   SpeedButton_EnableAusgangEinstellungen.repaint();
   auto& dialog = *dialogs::FormEnableAusgangEinstellungen;
-  uint8_t mask = 0;
+  std::optional<uint8_t> mask;
   launchOnRead(
-      dialog, kStopOutput, {[&] { return stepper::devGetEnableOutput(mask); }}, [&] { dialog.EnableAusgang = mask; },
-      &TForm_Main::applyControlOutput);
+      dialog, kStopOutput,
+      [&] {
+        mask = readProvenAgreed<uint8_t>(*this, [](uint8_t& read) { return stepper::devGetEnableOutput(read); });
+        return mask.has_value();
+      },
+      [&] { dialog.EnableAusgang = *mask; }, &TForm_Main::applyControlOutput);
 }
 
 void TForm_Main::applyControlOutput() {
@@ -241,8 +279,9 @@ void TForm_Main::applyControlOutput() {
 void TForm_Main::SpeedButton_OLEDClick(ui::Component*) {
   SpeedButton_OLED.repaint();
   // The dialog presets itself from DeviceSettings, which hold what its read gave.
-  launchOnRead(*dialogs::FormOLED, kDisplay, {[] { return stepper::devGetDisplay(); }}, nullptr,
-               &TForm_Main::applyDisplay);
+  launchOnRead(
+      *dialogs::FormOLED, kDisplay, [this] { return readSettingsAgreed([] { return stepper::devGetDisplay(); }); },
+      nullptr, &TForm_Main::applyDisplay);
 }
 
 void TForm_Main::applyDisplay() {
@@ -258,7 +297,7 @@ void TForm_Main::SpeedButton_StempelungClick(ui::Component*) {
   SpeedButton_Stempelung.repaint();
   // The dialog limits the stroke to the maximum its read gave.
   launchOnRead(
-      *dialogs::FormFESTO, kStamping, {[] { return stepper::devGetDrive(); }},
+      *dialogs::FormFESTO, kStamping, [this] { return readSettingsAgreed([] { return stepper::devGetDrive(); }); },
       [&] { dialogs::FormFESTO->presetStamping(DeviceSettings.stroke, DeviceSettings.pause); },
       &TForm_Main::applyDrive);
 }

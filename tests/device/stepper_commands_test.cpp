@@ -50,6 +50,11 @@ TEST_F(StepperCommands, ReadTheControllerState) {
   std::string text = "old";
   run(*this, {
       {"status", [] { return devGetStatus(); }, "10\r", "f0 1 2 3\r", [] { EXPECT_EQ(StepperInfo.machineState, 0xF0); }},
+      // The values the program does not use may be left out.
+      {"status, its first value only", [] { return devGetStatus(); }, "10\r", "70\r",
+       [] { EXPECT_EQ(StepperInfo.machineState, 0x70); }},
+      {"status, two values", [] { return devGetStatus(); }, "10\r", "80 0\r",
+       [] { EXPECT_EQ(StepperInfo.machineState, 0x80); }},
       {"fault", [&] { return devGetFault(&b1, &b2, &w1); }, "11\r", "28 3 8001\r",
        [&] {
          EXPECT_EQ(StepperInfo.faultGroup, 0x28);
@@ -214,6 +219,58 @@ TEST_F(StepperCommands, ReadAndSetTheSettings) {
   });
 }
 
+// A set answer that leaves out values takes the values sent for them; one that was not sent reads 0.
+TEST_F(StepperCommands, ASetAnswerWithFewerValuesKeepsTheValuesSent) {
+  run(*this, {
+      {"display set answered without the lock", [] { return devSetDisplay(200, 1, 2); }, "20 c8 1 2\r",
+       "c8 1 2\r",
+       [] {
+         EXPECT_EQ(DeviceSettings.displayContrast, 200);
+         EXPECT_EQ(DeviceSettings.displaySeparator, 1);
+         EXPECT_EQ(DeviceSettings.displayInformation, 2);
+         EXPECT_EQ(DeviceSettings.displayLock, 0);
+       }},
+      {"display set answered with the contrast only", [] { return devSetDisplay(255, 2, 6); }, "20 fe 2 6\r",
+       "fd\r",
+       [] {
+         EXPECT_EQ(DeviceSettings.displayContrast, 0xFD);
+         EXPECT_EQ(DeviceSettings.displaySeparator, 2);
+         EXPECT_EQ(DeviceSettings.displayInformation, 6);
+       }},
+      {"start set answered with the edge only",
+       [] {
+         DeviceSettings.startShift = 0x4D;
+         return devSetStartMode(1);
+       },
+       "30 1 4d\r", "1\r",
+       [] {
+         EXPECT_EQ(DeviceSettings.startEdge, 1);
+         EXPECT_EQ(DeviceSettings.startShift, 0x4D);
+       }},
+      {"shift set answered with nothing",
+       [] {
+         DeviceSettings.startEdge = 1;
+         return devSetShift(500);
+       },
+       "30 1 1f4\r", "\r",
+       [] {
+         EXPECT_EQ(DeviceSettings.startEdge, 1);
+         EXPECT_EQ(DeviceSettings.startShift, 500);
+       }},
+      {"drive set answered with nothing", [] { return devSetDrive(45, 16); }, "61 78 10\r", "\r",
+       [] {
+         EXPECT_EQ(DeviceSettings.stroke, 45);
+         EXPECT_EQ(DeviceSettings.pause, 16);
+         EXPECT_EQ(DeviceSettings.maxStroke, 0);
+       }},
+      {"drive set answered with the stroke only", [] { return devSetDrive(10, 5); }, "61 1b 5\r", " 1b \r",
+       [] {
+         EXPECT_EQ(DeviceSettings.stroke, 10);
+         EXPECT_EQ(DeviceSettings.pause, 5);
+       }},
+  });
+}
+
 TEST_F(StepperCommands, SettingTheStartSendsTheOtherValueFromTheCache) {
   DeviceSettings.startEdge = 1;
   EXPECT_EQ(serveOne("1 1f4\r", [] { EXPECT_EQ(devSetShift(500), kResultOk); }), "30 1 1f4\r");
@@ -243,7 +300,9 @@ TEST_F(StepperCommands, AnAnswerThatDoesNotFitItsRequestFailsTheExchange) {
       {"text behind the values", [&] { return devGetEnableOutput(b1); }, "41\r", "1c ok\r"},
       {"a letter glued to a value", [&] { return devGetSuppression(b1, b2); }, "31\r", "1 1g\r"},
       {"an empty line", [&] { return devGetCounterIncrement(b1); }, "51\r", "\r"},
-      {"one value short", [] { return devGetStatus(); }, "10\r", "f0 1 2\r"},
+      {"one value short", [] { return devGetFault(); }, "11\r", "28 3\r"},
+      {"a status with one value too many", [] { return devGetStatus(); }, "10\r", "f0 1 2 3 4\r"},
+      {"an empty status", [] { return devGetStatus(); }, "10\r", " \r"},
       {"one value too many", [] { return devGetFault(); }, "11\r", "28 3 8001 0\r"},
       {"two values for one", [&] { return devGetCounterIncrement(b1); }, "51\r", "1 2\r"},
       {"four bytes for two masks", [&] { return devGetSignalLight(b1, b2); }, "40\r", "1 2 3 4\r"},
@@ -260,9 +319,11 @@ TEST_F(StepperCommands, AnAnswerThatDoesNotFitItsRequestFailsTheExchange) {
       {"a stop output for a seventh state", [&] { return devGetEnableOutput(b1); }, "41\r", "5c\r"},
       {"a step mode beyond sixteenth", [&] { return devGetSpeeds(l1, l2, l3, b1); }, "62\r", "14 14 1 5\r"},
       {"counts short", [&] { return devGetCounters(total, stamp, userBase); }, "50\r", "1 2 0\r"},
-      {"a display set answered short", [] { return devSetDisplay(200, 1, 2); }, "20 c8 1 2\r", "c8 1 2\r"},
-      {"a start set answered with the edge only", [] { return devSetStartMode(1); }, "30 1 4d\r", "1\r"},
-      {"a drive set answered with nothing", [] { return devSetDrive(45, 16); }, "61 78 10\r", "\r"},
+      // A set answer may leave values out, but what it holds must fit.
+      {"a display set answered with five values", [] { return devSetDisplay(200, 1, 2); }, "20 c8 1 2\r",
+       "c8 1 2 0 0\r"},
+      {"a start set answered with an edge neither way", [] { return devSetStartMode(1); }, "30 1 4d\r", "2\r"},
+      {"a drive set answered with text", [] { return devSetDrive(45, 16); }, "61 78 10\r", "ok\r"},
       {"a cycle time reset answered short", [] { return devResetCycleTime(); }, "60 52\r", "0 0\r"},
   };
   for (const auto& c : cases) {

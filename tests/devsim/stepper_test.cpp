@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "devsim/simulator.h"
@@ -228,6 +230,66 @@ TEST_F(StepperLine, DropsTheLineEndOfTheShareOfAnswerLinesAsked) {
   EXPECT_EQ(client_->exchange(text("12\r"), name.size() + 1), text(name + "\n"));
   stepper_->setDroppedLineEnds(0);
   expectNameLine(name, "\r\n");
+}
+
+TEST_F(StepperLine, FlipsOneHexDigitOfTheShareOfAnswersAsked) {
+  devsim::StepperState state = stepper_->state();
+  state.startEdge = 1;
+  state.startShift = 0x1f4;
+  stepper_->setState(state);
+  const std::string start = "1 1f4";
+  const std::string name = "Ducta10stp";
+  constexpr std::size_t kAnswers = 300;
+  // The start answers of kAnswers start requests, each followed by a name request whose answer
+  // must come whole.
+  const auto startAnswers = [&] {
+    std::vector<std::string> answers;
+    for (std::size_t i = 0; i < kAnswers; ++i) {
+      const Bytes got = client_->exchange(text("30\r12\r"), start.size() + name.size() + 2);
+      const std::string line(got.begin(), got.end());
+      EXPECT_EQ(line.substr(start.size()), "\r" + name + "\r");
+      answers.push_back(line.substr(0, start.size()));
+    }
+    return answers;
+  };
+  // How many answers differ from the controller's, each in one hex digit turned into another.
+  const auto flipped = [&](const std::vector<std::string>& answers) {
+    std::size_t count = 0;
+    for (const std::string& answer : answers) {
+      std::size_t differing = 0;
+      for (std::size_t i = 0; i < start.size(); ++i) {
+        if (answer[i] == start[i]) continue;
+        ++differing;
+        EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(start[i]))) << answer;
+        EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(answer[i]))) << answer;
+        EXPECT_FALSE(std::isupper(static_cast<unsigned char>(answer[i]))) << answer;
+      }
+      EXPECT_LE(differing, 1u) << answer;
+      count += differing;
+    }
+    return count;
+  };
+  EXPECT_EQ(flipped(startAnswers()), 0u);
+  stepper_->setFlippedDigits(30, {devsim::stepper_command::kStart}, 7);
+  const std::vector<std::string> first = startAnswers();
+  EXPECT_NEAR(static_cast<double>(flipped(first)), kAnswers * 0.3, kAnswers * 0.1);
+  EXPECT_EQ(stepper_->digitsFlipped(), flipped(first));
+  // Every digit of the line is struck now and then, into several others.
+  std::set<std::string> kinds(first.begin(), first.end());
+  EXPECT_GT(kinds.size(), 10u);
+  // The same seed flips the same digits, another seed others.
+  stepper_->setFlippedDigits(30, {devsim::stepper_command::kStart}, 7);
+  EXPECT_EQ(startAnswers(), first);
+  stepper_->setFlippedDigits(30, {devsim::stepper_command::kStart}, 8);
+  EXPECT_NE(startAnswers(), first);
+  // Without commands named, every answer line may be struck: the name too.
+  stepper_->setFlippedDigits(100);
+  const Bytes got = client_->exchange(text("12\r"), name.size() + 1);
+  const std::string line(got.begin(), got.end());
+  EXPECT_NE(line, name + "\r");
+  EXPECT_EQ(line.size(), name.size() + 1);
+  stepper_->setFlippedDigits(0);
+  expectNameLine();
 }
 
 TEST_F(StepperLine, SilentTakesRequestsButAnswersNone) {

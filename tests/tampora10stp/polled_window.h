@@ -48,6 +48,14 @@ class PolledWindow : public StepperWindows {
   void answer(std::function<void()> steps) {
     ui::Application::instance().setModalHook([steps](ui::Form&) { steps(); });
   }
+  // No modal window may open next: one that does fails the test and is cancelled, so that the test
+  // goes on rather than waiting for it.
+  void refuseDialog(const char* what) {
+    ui::Application::instance().setModalHook([what](ui::Form& form) {
+      ADD_FAILURE() << what;
+      form.setModalResult(ui::mrCancel);
+    });
+  }
   std::vector<ui::ScriptedInteraction::Call> boxes() const { return interaction_->callsOf(Kind::MessageBox); }
   devsim::StepperState state() const { return stepper_->state(); }
   // Changes the simulated controller's state.

@@ -104,8 +104,9 @@ TEST_F(ServiceFunctions, WifiButtonReadsAndWritesStationSlotZero) {
   });
   main().SpeedButton_NetzwerkWiFiClick(nullptr);
   EXPECT_TRUE(boxes().empty());
-  EXPECT_EQ(wifiTexts(), (std::vector<std::string>{"ST.SSID0", "ST.KEY0", "ST.SSID0 Hall 2", "ST.KEY0 s3cret key",
-                                                   "ST.SAVE", "ST.RES"}));
+  // Each text is read twice: two reads that agree.
+  EXPECT_EQ(wifiTexts(), (std::vector<std::string>{"ST.SSID0", "ST.SSID0", "ST.KEY0", "ST.KEY0", "ST.SSID0 Hall 2",
+                                                   "ST.KEY0 s3cret key", "ST.SAVE", "ST.RES"}));
   EXPECT_EQ(state().wifiSsid, "Hall 2");
   EXPECT_EQ(state().wifiKey, "s3cret key");
   EXPECT_TRUE(state().wifiSaved);
@@ -121,23 +122,81 @@ TEST_F(ServiceFunctions, WifiButtonReadsAndWritesStationSlotZero) {
     dialogs::FormTDSP->SpeedButton_OK.click();
   });
   main().SpeedButton_NetzwerkWiFiClick(nullptr);
-  EXPECT_EQ(wifiTexts(), (std::vector<std::string>{"ST.SSID0", "ST.KEY0", "ST.SSID0 Hall 2"}));
+  EXPECT_EQ(wifiTexts(),
+            (std::vector<std::string>{"ST.SSID0", "ST.SSID0", "ST.KEY0", "ST.KEY0", "ST.SSID0 Hall 2"}));
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].caption, "Network - WiFi");
   EXPECT_EQ(boxes()[0].text, "Configuration has not been transferred.");
   EXPECT_EQ(boxes()[0].flags, 0x1010u);
+}
 
-  // A silent module: no dialog opens on texts it did not give, and nothing is written.
-  interaction_->clear();
-  stepper_->clearRequests();
-  answer([] { ADD_FAILURE() << "the dialog opened"; });
-  main().SpeedButton_NetzwerkWiFiClick(nullptr);
-  ui::Application::instance().setModalHook(nullptr);
-  EXPECT_EQ(wifiTexts(), (std::vector<std::string>{"ST.SSID0"}));
-  ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0].caption, "Network - WiFi");
-  EXPECT_EQ(boxes()[0].text, "Configuration could not be read.");
-  EXPECT_EQ(boxes()[0].flags, 0x1010u);
+// The dialog opens whatever could be read, silently: a text the module did not give shows as last
+// read, and goes back on OK only when the person changed it. An empty text is the module's prefix
+// alone, whatever its three characters.
+TEST_F(ServiceFunctions, WifiDialogOpensOnWhatCouldBeRead) {
+  stepper_->setWifiAnswerDelay(std::chrono::milliseconds(0));
+  struct Case {
+    const char* what;
+    std::string prefix;
+    std::function<void()> fault;
+    std::string key;                  // the module's
+    std::function<void()> edit;       // in the dialog, before OK
+    std::string shownSsid, shownKey;  // as the dialog opened
+    std::vector<std::string> written;
+    bool writeFails = false;
+  };
+  const Case cases[] = {
+      {"an empty key", "OK ", [] {}, "", [] {}, "Workshop", "", {"ST.SSID0 Workshop", "ST.KEY0 ", "ST.SAVE", "ST.RES"}},
+      {"an empty key, another prefix", "+OK", [] {}, "", [] {}, "Workshop", "",
+       {"ST.SSID0 Workshop", "ST.KEY0 ", "ST.SAVE", "ST.RES"}},
+      {"another prefix", "+OK", [] {}, "k3y", [] {}, "Workshop", "k3y",
+       {"ST.SSID0 Workshop", "ST.KEY0 k3y", "ST.SAVE", "ST.RES"}},
+      {"a key typed to a module with none", "OK ", [] {}, "", [] { dialogs::FormTDSP->Edit_Key0.setText("new"); },
+       "Workshop", "", {"ST.SSID0 Workshop", "ST.KEY0 new", "ST.SAVE", "ST.RES"}},
+      // The network name read fails: the stale one shown is not written over the module's.
+      {"a name that could not be read",
+       "OK ", [this] { stepper_->spoilNextAnswerTo(command::kWifiReceive, devsim::AnswerFault::Lost); }, "k3y",
+       [] {}, "Stale", "k3y", {"ST.KEY0 k3y", "ST.SAVE", "ST.RES"}},
+      {"a silent module", "OK ", [this] { stepper_->setWifiSilent(true); }, "k3y", [] {}, "Stale", "old", {}},
+      {"a silent module, a name typed", "OK ", [this] { stepper_->setWifiSilent(true); }, "k3y",
+       [] { dialogs::FormTDSP->Edit_SSID0.setText("Hall 3"); }, "Stale", "old", {"ST.SSID0 Hall 3"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    stepper_->setWifiSilent(false);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [] { return device::stepper::devConfirmInStep() == device::kResultOk; }, std::chrono::seconds(30)));
+    stepper_->setConfig({.wifiPrefix = c.prefix});
+    change([&](devsim::StepperState& s) {
+      s.wifiSsid = "Workshop";
+      s.wifiKey = c.key;
+      s.wifiSaved = false;
+    });
+    // What earlier reads left.
+    device::stepper::ESP.wifiSsid = "Stale";
+    device::stepper::ESP.wifiKey = "old";
+    c.fault();
+    interaction_->clear();
+    stepper_->clearRequests();
+    bool shown = false;
+    answer([&] {
+      shown = true;
+      EXPECT_EQ(dialogs::FormTDSP->Edit_SSID0.text(), c.shownSsid);
+      EXPECT_EQ(dialogs::FormTDSP->Edit_Key0.text(), c.shownKey);
+      c.edit();
+      dialogs::FormTDSP->SpeedButton_OK.click();
+    });
+    main().SpeedButton_NetzwerkWiFiClick(nullptr);
+    EXPECT_TRUE(shown);
+    std::vector<std::string> written;
+    for (const std::string& text : wifiTexts())
+      if (text != "ST.SSID0" && text != "ST.KEY0") written.push_back(text);
+    EXPECT_EQ(written, c.written);
+    // Nothing is said of the reads; a write to a silent module fails with the box.
+    EXPECT_EQ(boxes().size(), c.writeFails ? 1u : 0u);
+    EXPECT_EQ(state().wifiSsid, "Workshop");
+    EXPECT_EQ(state().wifiKey, c.written.size() == 4 ? c.written[1].substr(8) : c.key);
+  }
 }
 
 TEST_F(ServiceFunctions, WifiTextsThatCouldBreakTheLineAreNeverSent) {
@@ -312,15 +371,19 @@ TEST_F(ServicePrompt, CancelledSettingsWriteNothing) {
   answer([] { dialogs::FormStepper->dispatchKeyDown(ui::VK_ESCAPE, ui::ssNone); });
   interaction_->queueInput("t5");
   main().Panel_InBusySync.dblClick();
-  // Only the three reads went out, each followed by the name that proves it.
+  // Only the three reads went out, each followed by the name that proves it, twice: two reads that
+  // agree.
   namespace command = devsim::stepper_command;
   std::vector<uint8_t> sent;
   for (const auto& request : stepper_->requests()) {
     EXPECT_TRUE(request.arguments.empty());
     sent.push_back(request.command);
   }
-  EXPECT_EQ(sent, (std::vector<uint8_t>{command::kCurrents, command::kName, command::kSpeeds, command::kName,
-                                        command::kAccelerations, command::kName}));
+  const std::vector<uint8_t> reads{command::kCurrents,      command::kName, command::kSpeeds, command::kName,
+                                   command::kAccelerations, command::kName};
+  std::vector<uint8_t> twice = reads;
+  twice.insert(twice.end(), reads.begin(), reads.end());
+  EXPECT_EQ(sent, twice);
   EXPECT_EQ(state().restarts, 0u);
 }
 
@@ -337,7 +400,7 @@ TEST_F(ServicePrompt, ValuesThatCannotBeTheControllersOpenNothing) {
     SCOPED_TRACE(c.what);
     c.fault();
     stepper_->clearRequests();
-    answer([] { ADD_FAILURE() << "the dialog opened"; });
+    refuseDialog("the dialog opened");
     interaction_->queueInput("t5");
     main().Panel_InBusySync.dblClick();
     ui::Application::instance().setModalHook(nullptr);

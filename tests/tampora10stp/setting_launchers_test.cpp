@@ -235,7 +235,6 @@ TEST_F(Launchers, ValuesThatCouldNotBeProvedOpenNoDialogAndCountForNothing) {
     void (TForm_Main::*open)(ui::Component*);
     const char* german;
     const char* english;
-    std::size_t proof = 2;  // the request that proves the first read: the WiFi query is two exchanges
   } launchers[] = {
       {&TForm_Main::SpeedButton_StartClick, "Start - Modus", "Start - Mode"},
       {&TForm_Main::SpeedButton_ShiftClick, "Start - Verschieben", "Start - Shift"},
@@ -248,9 +247,7 @@ TEST_F(Launchers, ValuesThatCouldNotBeProvedOpenNoDialogAndCountForNothing) {
       {&TForm_Main::SpeedButton_EnableAusgangEinstellungenClick, "Stopp Ausgang - Einstellungen",
        "Stop Output - Settingss"},
       {&TForm_Main::SpeedButton_OLEDClick, "Display - Einstellungen", "Display - Settings"},
-      {&TForm_Main::SpeedButton_NetzwerkWiFiClick, "Netzwerk - WiFi", "Network - WiFi", 3},
   };
-  stepper_->setWifiAnswerDelay(std::chrono::milliseconds(0));
   // The controller's values have changed since the polls read them: a read that counted would
   // show in what the program keeps.
   change([](devsim::StepperState& s) {
@@ -263,14 +260,11 @@ TEST_F(Launchers, ValuesThatCouldNotBeProvedOpenNoDialogAndCountForNothing) {
   });
   const struct {
     const char* what;
-    std::function<void(std::size_t proof)> fault;
+    std::function<void()> fault;
   } faults[] = {
-      {"a silent controller", [this](std::size_t) { stepper_->setSilent(true); }},
-      // The name that proves the read comes broken.
-      {"no proof",
-       [this](std::size_t proof) {
-         stepper_->spoilAnswer(stepper_->requestCount() + proof, devsim::AnswerFault::Split);
-       }},
+      {"a silent controller", [this] { stepper_->setSilent(true); }},
+      // The name that proves the first read comes broken.
+      {"no proof", [this] { stepper_->spoilAnswer(stepper_->requestCount() + 2, devsim::AnswerFault::Split); }},
   };
   int language = 0;
   for (const auto& fault : faults) {
@@ -286,8 +280,8 @@ TEST_F(Launchers, ValuesThatCouldNotBeProvedOpenNoDialogAndCountForNothing) {
         interaction_->clear();
         const device::stepper::DeviceSettingsRecord polled = device::stepper::DeviceSettings;
         const std::size_t requests = stepper_->requestCount();
-        fault.fault(launcher.proof);
-        answer([] { ADD_FAILURE() << "a dialog opened"; });
+        fault.fault();
+        refuseDialog("a dialog opened");
         (main().*launcher.open)(nullptr);
         ui::Application::instance().setModalHook(nullptr);
         ASSERT_EQ(boxes().size(), 1u);
@@ -325,14 +319,43 @@ TEST_F(Launchers, PresenceCheckNamesWhatItFound) {
     EXPECT_EQ(boxes()[0].text, c.text);
     EXPECT_EQ(boxes()[0].caption, "Tampora10 - Veltrax AG");
     EXPECT_EQ(boxes()[0].flags, 0x1010u);
-    // Nothing but name reads went out, and to a silent controller the firmware version read that
-    // proves the line while a name answer is owed.
+    // Nothing but name reads went out, and the firmware version read that proves the line while a
+    // name answer is owed. Another name is asked again before it counts.
     EXPECT_EQ(stepper_->requestCount(),
               requestsOf(command::kName).size() + requestsOf(command::kFirmwareVersion).size());
-    if (c.silent)
-      EXPECT_GE(requestsOf(command::kName).size(), 1u);
-    else
-      EXPECT_EQ(requestsOf(command::kName).size(), 1u);
+    EXPECT_GE(requestsOf(command::kName).size(), 1u);
+  }
+}
+
+// The controller's name comes broken, or behind another device's line: the line is proved and the
+// name asked again, and the setting goes.
+TEST_F(Launchers, PresenceCheckAsksAgainWhenTheNameCameBroken) {
+  const struct {
+    const char* what;
+    std::function<void()> fault;
+  } cases[] = {
+      {"the name split in two", [this] { stepper_->spoilNextAnswerTo(command::kName, devsim::AnswerFault::Split); }},
+      {"another request's answer again in front of it",
+       [this] {
+         uint8_t edge = 0;
+         stepper_->spoilNextAnswerTo(command::kStart, devsim::AnswerFault::Repeat);
+         ASSERT_EQ(device::stepper::devGetStartMode(edge), device::kResultOk);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [] { return device::stepper::devConfirmInStep() == device::kResultOk; }, std::chrono::seconds(30)));
+    change([](devsim::StepperState& s) { s.startEdge = 1; });
+    interaction_->clear();
+    dialogs::FormStart->SpeedButton_Negativ.click();
+    c.fault();
+    stepper_->clearRequests();
+    main().applyStartMode();
+    EXPECT_EQ(stepper_->answerFaultsPending(), 0u);
+    EXPECT_TRUE(boxes().empty()) << boxes()[0].text;
+    EXPECT_EQ(setsOf(command::kStart).size(), 1u);
+    EXPECT_EQ(state().startEdge, 0);
   }
 }
 

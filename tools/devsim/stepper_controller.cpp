@@ -19,10 +19,15 @@ using device::stepper::kResetUserCode;
 using device::stepper::kRestartCode;
 // What the controller says to a request that only acts.
 const std::string kDone = "0";
-// The WiFi module's answers begin with three characters of their own.
-const std::string kWifiOk = "OK ";
 
 bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+unsigned hexValue(char c) {
+  return c <= '9' ? static_cast<unsigned>(c - '0') : static_cast<unsigned>(std::tolower(c) - 'a' + 10);
+}
+
+constexpr char kLowerDigits[] = "0123456789abcdef";
+constexpr char kUpperDigits[] = "0123456789ABCDEF";
 
 std::string hexLine(std::initializer_list<uint32_t> values) {
   std::string line;
@@ -240,23 +245,24 @@ std::optional<std::string> StepperController::wifiAnswer(const std::string& text
   const bool setting = blank != std::string::npos;
   const std::string value = setting ? text.substr(blank + 1) : std::string();
   StepperState& s = state_;
-  if (keyword == "ST.SSID" && !setting) return kWifiOk + s.wifiName;
+  const std::string& ok = config_.wifiPrefix;
+  if (keyword == "ST.SSID" && !setting) return ok + s.wifiName;
   if (keyword == "ST.SSID0") {
     if (setting) s.wifiSsid = value;
-    return kWifiOk + s.wifiSsid;
+    return ok + s.wifiSsid;
   }
   if (keyword == "ST.KEY0") {
     if (setting) s.wifiKey = value;
-    return kWifiOk + s.wifiKey;
+    return ok + s.wifiKey;
   }
   if (keyword == "ST.SAVE" && !setting) {
     s.wifiSaved = true;
-    return kWifiOk + "SAVED";
+    return ok + "SAVED";
   }
   if (keyword == "ST.RES" && !setting) {
     // The module starts again on the network of station slot 0.
     s.wifiName = s.wifiSsid;
-    return kWifiOk + "RESTART";
+    return ok + "RESTART";
   }
   return std::nullopt;
 }
@@ -289,7 +295,7 @@ std::vector<uint8_t> StepperController::receive(std::span<const uint8_t> bytes, 
       if (!reply) continue;
       {
         std::lock_guard lock(mutex_);
-        std::string spoilt = spoil(*reply, lineFault_);
+        std::string spoilt = spoil(flipDigit(*reply, request->command), lineFault_);
         const std::optional<AnswerFault> struck = takeAnswerFault(request->command);
         if (struck == AnswerFault::Split) spoilt.insert(spoilt.empty() ? 0 : spoilt.size() - 1, "\r");
         if (lineFault_ != LineFault::NoLineEnd) spoilt += lineEnd();
@@ -335,6 +341,23 @@ std::string StepperController::lineEnd() {
   end.erase(std::remove(end.begin(), end.end(), '\r'), end.end());
   ++lineEndsDropped_;
   return end;
+}
+
+std::string StepperController::flipDigit(std::string line, uint8_t command) {
+  if (flipPercent_ == 0) return line;
+  if (!flipCommands_.empty() && std::find(flipCommands_.begin(), flipCommands_.end(), command) == flipCommands_.end())
+    return line;
+  if (flipDice_() % 100 >= flipPercent_) return line;
+  std::vector<std::size_t> digits;
+  for (std::size_t i = 0; i < line.size(); ++i)
+    if (isHex(line[i])) digits.push_back(i);
+  if (digits.empty()) return line;
+  char& digit = line[digits[flipDice_() % digits.size()]];
+  const char* set = std::isupper(static_cast<unsigned char>(digit)) ? kUpperDigits : kLowerDigits;
+  // Any of the fifteen others.
+  digit = set[(hexValue(digit) + 1 + flipDice_() % 15) % 16];
+  ++digitsFlipped_;
+  return line;
 }
 
 Clock::duration StepperController::takeAnswerDelay() {
@@ -420,6 +443,18 @@ void StepperController::setDroppedLineEnds(unsigned percent, uint32_t seed) {
 std::size_t StepperController::lineEndsDropped() const {
   std::lock_guard lock(mutex_);
   return lineEndsDropped_;
+}
+
+void StepperController::setFlippedDigits(unsigned percent, std::vector<uint8_t> commands, uint32_t seed) {
+  std::lock_guard lock(mutex_);
+  flipPercent_ = std::min(percent, 100u);
+  flipCommands_ = std::move(commands);
+  flipDice_.seed(seed);
+}
+
+std::size_t StepperController::digitsFlipped() const {
+  std::lock_guard lock(mutex_);
+  return digitsFlipped_;
 }
 
 void StepperController::setWifiAnswerDelay(std::chrono::milliseconds delay) {

@@ -49,6 +49,8 @@ struct StepperConfig {
   std::chrono::milliseconds applicationStart{3000};
   // A loader that takes no request for this long starts the application (zero: never).
   std::chrono::milliseconds bootLoaderIdleExit{1000};
+  // The three characters the WiFi module puts in front of each of its answers.
+  std::string wifiPrefix = "OK ";
 };
 
 // The command numbers are the program's: one table for both ends of the line.
@@ -179,6 +181,13 @@ class StepperController : public Device {
   void setDroppedLineEnds(unsigned percent, uint32_t seed = 1);
   // How many answer lines went out without their carriage return.
   std::size_t lineEndsDropped() const;
+  // One hex digit of about `percent` in a hundred answer lines is turned into another hex digit,
+  // as noise may do without breaking the line ("1f4" comes as "1fe" or "154"): of the answers to
+  // the commands given, or of every answer when none are. Which lines, which digit and into what
+  // follow a pseudo-random sequence from the seed, the same each time. 0 flips none.
+  void setFlippedDigits(unsigned percent, std::vector<uint8_t> commands = {}, uint32_t seed = 1);
+  // How many answer lines went out with a digit flipped.
+  std::size_t digitsFlipped() const;
   // The WiFi module answers a keyword this long after it was passed on (default 100 ms) ...
   void setWifiAnswerDelay(std::chrono::milliseconds delay);
   // ... or never.
@@ -201,6 +210,8 @@ class StepperController : public Device {
   std::optional<AnswerFault> takeAnswerFault(uint8_t command);
   // With the lock held: the end of the next answer line, its carriage return perhaps dropped.
   std::string lineEnd();
+  // With the lock held: the answer line to a request of that command, a digit perhaps flipped.
+  std::string flipDigit(std::string line, uint8_t command);
 
   // Only on the line's thread.
   std::string line_;
@@ -224,6 +235,10 @@ class StepperController : public Device {
   unsigned lineEndDropPercent_ = 0;
   std::minstd_rand lineEndDice_;
   std::size_t lineEndsDropped_ = 0;
+  unsigned flipPercent_ = 0;
+  std::vector<uint8_t> flipCommands_;
+  std::minstd_rand flipDice_;
+  std::size_t digitsFlipped_ = 0;
   Clock::duration wifiAnswerDelay_ = std::chrono::milliseconds(100);
   bool wifiSilent_ = false;
   bool heartbeat_ = false;
