@@ -131,6 +131,8 @@ TEST_F(TextLine, AfterAFailedExchangeTheLineIsProvedFirst) {
     uint8_t failed = 0xFF, result = 0xFF;
     const std::vector<std::string> seen = serve(c.answers, [&] {
       failed = exchange(c.first);
+      // An answer that is no answer of its request leaves the line busy: its own may be coming.
+      EXPECT_TRUE(device::waitLineQuiet(device::comPortHandle, 5000));
       // As a poll tick, which does not wait for the line.
       const device::SkipBusyLine tick;
       result = exchange(c.second);

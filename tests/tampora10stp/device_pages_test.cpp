@@ -152,6 +152,8 @@ TEST_F(DevicePages, DisplayPanelTexts) {
   };
   for (const auto& failure : failures) {
     change([](devsim::StepperState& s) { s.display = {100, 0, 0, 0}; });
+    // An answer out of range leaves the line busy (its own may still be coming): wait until quiet.
+    ASSERT_TRUE(device::waitLineQuiet(device::comPortHandle, 5000));
     tickAt(optionen(), 0);
     ASSERT_EQ(main().Panel_OLED.color(), ui::clSkyBlue);
     failure();

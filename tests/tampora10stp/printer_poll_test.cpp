@@ -255,7 +255,12 @@ TEST_F(PrinterPoll, StampingAndSuppressionTexts) {
       s.startShift = 40;
     });
     main().language = c.language;
-    for (long step = 1; step <= 4; ++step) tickAt(main().Timer_Jorvex, step);
+    // An answer out of range leaves the line busy (its own may still be coming): each tick waits
+    // until it is quiet.
+    for (long step = 1; step <= 4; ++step) {
+      ASSERT_TRUE(device::waitLineQuiet(device::comPortHandle, 5000));
+      tickAt(main().Timer_Jorvex, step);
+    }
     EXPECT_EQ(main().Panel_Stempelung.caption(), c.stamping);
     EXPECT_EQ(main().Panel_Start.caption(), c.start);
     EXPECT_EQ(main().Panel_Unterdrueckung.caption(), c.suppression);
