@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   } parsed;
   device::stepper::LineCommand command{};
   std::memcpy(command.answer.text, guarded.value.text, length + 1);
-  const uint8_t taken = device::stepper::takeValues(command, fields, parsed.values);
+  const uint8_t taken = device::stepper::takeValues(command, fields, parsed.values, fields.size());
   check(parsed.before == kPreset && parsed.after == kPreset);
   if (taken == device::kResultOk) {
     check(hexNumbers(std::string_view(guarded.value.text, length)) == static_cast<int>(fields.size()));
