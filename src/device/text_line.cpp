@@ -168,11 +168,8 @@ uint32_t answerSpanFor(std::size_t requestBytes) {
   return answerSpanMs(kLineAnswerMax + 1, static_cast<uint32_t>(requestBytes) + kByteTimeoutMs);
 }
 
-}  // namespace
-
-namespace {
-
-uint8_t exchangeInStep(platform::SerialHandle handle, LineRequest request) {
+// exchangeLine on an open port.
+uint8_t exchangeOnOpenPort(platform::SerialHandle handle, LineRequest request) {
   const std::string_view text(request.request.text, strnlen(request.request.text, sizeof request.request.text));
   const uint32_t span = answerSpanFor(text.size());
   const AnswerKind kind = device::answerKindOf(text);
@@ -220,7 +217,7 @@ uint8_t exchangeInStep(platform::SerialHandle handle, LineRequest request) {
 
 uint8_t exchangeLine(platform::SerialHandle handle, LineRequest request) {
   if (handle == platform::kInvalidSerialHandle) return kResultPortNotOpen;
-  const uint8_t result = exchangeInStep(handle, request);
+  const uint8_t result = exchangeOnOpenPort(handle, request);
   // Sent or not, no answer came for the controller.
   if (result != kResultOk) noteUnanswered(handle);
   return result;

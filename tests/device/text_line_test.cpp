@@ -145,6 +145,39 @@ TEST_F(TextLine, AfterAFailedExchangeTheLineIsProvedFirst) {
   }
 }
 
+// The firmware version, once read in step, is no name: a line of it that answers the name
+// request is an earlier request's, and the name request fails.
+TEST_F(TextLine, TheKnownFirmwareVersionIsNoAnswerToTheNameRequest) {
+  device::noteInStep(device::comPortHandle);
+  serveOne("1.00\r", [&] { EXPECT_EQ(exchange("13\r"), device::kResultOk); });
+  uint8_t result = 0xFF;
+  serveOne("1.00\r", [&] { result = exchange("12\r"); });
+  EXPECT_EQ(result, device::kResultTransferError);
+  EXPECT_STREQ(answer_.text, "");
+  EXPECT_FALSE(device::lineInStep(device::comPortHandle));
+  ASSERT_TRUE(device::waitLineQuiet(device::comPortHandle, 5000));
+}
+
+// A name answer owed that comes during the firmware version's proof is no longer owed, even when
+// the proof's own answer is lost: the next tick proves the line by the name, instead of sending
+// nothing while a name and a version are owed.
+TEST_F(TextLine, ALateNameDuringAFailedVersionProofIsNoLongerOwed) {
+  device::noteInStep(device::comPortHandle);
+  uint8_t lost = 0xFF, failedProof = 0xFF, proved = 0xFF;
+  const std::vector<std::string> seen = serve({"", "Ducta10stp\r", "Ducta10stp\r", "5\r"}, [&] {
+    lost = exchange("12\r");
+    const device::SkipBusyLine tick;
+    failedProof = exchange("10\r");
+    EXPECT_TRUE(device::waitLineQuiet(device::comPortHandle, 5000));
+    proved = exchange("10\r");
+  });
+  EXPECT_EQ(lost, device::kResultTransferError);
+  EXPECT_EQ(failedProof, device::kResultTransferError);
+  EXPECT_EQ(seen, (std::vector<std::string>{"12\r", "13\r", "12\r", "10\r"}));
+  EXPECT_EQ(proved, device::kResultOk);
+  EXPECT_STREQ(answer_.text, "5");
+}
+
 TEST_F(TextLine, NoPortSendsNothingAndKeepsTheAnswer) {
   const platform::SerialHandle port = device::comPortHandle;
   device::comPortHandle = platform::kInvalidSerialHandle;

@@ -35,15 +35,19 @@ std::string caseName(const HeldBack& h) {
   return name;
 }
 
-class HeldBackAnswer : public PolledWindow, public testing::WithParamInterface<HeldBack> {
+// A ready controller on COM3, where a search, were one to start, would find it.
+class ReadyController : public PolledWindow {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(PolledWindow::SetUp());
     main().language = 0;
     presetReadyController();
-    // A search, were one to start, would find the controller here.
     ASSERT_NO_FATAL_FAILURE(openAsComPort(3));
   }
+};
+
+class HeldBackAnswer : public ReadyController, public testing::WithParamInterface<HeldBack> {
+ protected:
   ui::SpeedButton& pageButton(int page) {
     ui::SpeedButton* const buttons[] = {&main().SpeedButton_Drucker, &main().SpeedButton_Steuerung,
                                         &main().SpeedButton_Optionen};
@@ -89,14 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
                     HeldBack{command::kName, 1400ms, 1}),
     [](const auto& info) { return caseName(info.param); });
 
-class GoneController : public PolledWindow, public testing::WithParamInterface<int> {};
+class GoneController : public ReadyController, public testing::WithParamInterface<int> {};
 
 // The controller gone, silent or with another device talking on the line in its place: the
 // search starts (how soon is the benchmark's to show).
 TEST_P(GoneController, ItsLineIsSearched) {
-  main().language = 0;
-  presetReadyController();
-  ASSERT_NO_FATAL_FAILURE(openAsComPort(3));
   main().SpeedButton_Steuerung.click();
   ASSERT_TRUE(serveUntil([&] { return main().Panel_Device.caption() == " Ducta10stp"; }, 60s));
   if (GetParam() == 0) {
