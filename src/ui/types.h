@@ -43,7 +43,7 @@ enum FontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeO
 
 // Whether every character of a face is equally wide (the platform's fpFixed), as texts that line
 // up in columns need. Fixed draws the named face's stand-in only where that is fixed-pitch, else
-// the system's monospace face.
+// the fixed-pitch fallback face.
 enum class FontPitch { Default, Variable, Fixed };
 
 // The windows are laid out for the platform's Arial-like face; Liberation Sans has its metrics.

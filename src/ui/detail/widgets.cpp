@@ -46,8 +46,8 @@ QFontInfo drawnFor(const QString& face) {
 // The faces Qt is handed for a font, the one to draw in first. Qt takes any listed face it has
 // before fontconfig's stand-in for the first one, so the stand-in is looked up and listed itself;
 // the fallback follows for a name fontconfig does not know. Qt draws the first face it has
-// whatever pitch is asked, so a fixed-pitch font lists no proportional stand-in but the face of
-// fontconfig's monospace family. Looked up once per name.
+// whatever pitch is asked, so a fixed-pitch font lists no proportional stand-in: the fixed-pitch
+// fallback, which the setup installs, comes first then. Looked up once per name.
 QStringList facesFor(const std::string& name, bool fixed) {
   static std::mutex mutex;
   static std::map<std::pair<std::string, bool>, QStringList> known;
@@ -58,7 +58,6 @@ QStringList facesFor(const std::string& name, bool fixed) {
     const QString stand_in = standInFor(face);
     QStringList& faces = entry->second;
     if (!fixed || stand_in.isEmpty() || drawnFor(stand_in).fixedPitch()) faces << (stand_in.isEmpty() ? face : stand_in);
-    if (fixed) faces << drawnFor(QStringLiteral("monospace")).family();
     faces << QString::fromUtf8(fixed ? kFixedPitchFallbackFontName : kFallbackFontName);
   }
   return entry->second;
