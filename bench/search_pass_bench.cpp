@@ -2,15 +2,16 @@
 // closed, opened and set up, then each probe of the pass.
 //
 //   build/<flavour>/bench/search_pass_bench [stp|belt] [seconds]
-//   build/<flavour>/bench/search_pass_bench lost|babble [stp|belt] [rounds]
+//   build/<flavour>/bench/search_pass_bench lost|babble|late [stp|belt] [rounds]
 //
 // The program's windows (Tampora10stp's, or with "belt" Tampora10's) run in this process and
 // search one silent simulated line. Each pass sends the one framed request of its probes (in
 // Tampora10 the status request, in Tampora10stp the framed name probe), so the time between
 // them is the time of a pass.
 // With "lost", the program finds its controller, which then falls silent; with "babble", another
-// device takes the controller's place and sends a text line every 50 ms: the figures are the
-// times from then until the search starts again, one for each round, sorted.
+// device takes the controller's place and sends a text line every 50 ms; with "late", the
+// controller answers every request 500 ms late: the figures are the times from then until the
+// search starts again, one for each round, sorted.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -51,9 +52,12 @@ std::size_t countOf(const std::vector<uint8_t>& bytes, const std::vector<uint8_t
 
 }  // namespace
 
-// The time from the controller's going (silent, or another device talking on the line in its
-// place) to the search, in either program, on the printer page, the line paced at 19200 baud.
-int lostController(ui::Application& application, bool stepperProgram, bool babbling, int rounds) {
+enum class Going { Silent, Babble, Late };
+
+// The time from the controller's going (silent, another device talking on the line in its place,
+// or every answer late) to the search, in either program, on the printer page, the line paced at
+// 19200 baud.
+int lostController(ui::Application& application, bool stepperProgram, Going going, int rounds) {
   auto stepper = std::make_shared<devsim::StepperController>();
   devsim::Simulator line;
   line.setBaudRate(19200);
@@ -71,6 +75,7 @@ int lostController(ui::Application& application, bool stepperProgram, bool babbl
   const auto requests = [&] { return stepperProgram ? stepper->requestCount() : line.receivedCount() / 7; };
   const auto comeBack = [&] {
     line.babble("", {});
+    line.setFirstByteDelay({});
     if (stepperProgram)
       stepper->setSilent(false), line.attach(stepper);
     else
@@ -85,9 +90,11 @@ int lostController(ui::Application& application, bool stepperProgram, bool babbl
       std::printf("the controller was not found\n");
       return 1;
     }
-    if (babbling) {
+    if (going == Going::Babble) {
       line.attach(nullptr);
       line.babble("Peer 1.0 ready\r\n", std::chrono::milliseconds(50));
+    } else if (going == Going::Late) {
+      line.setFirstByteDelay(std::chrono::milliseconds(500));
     } else if (stepperProgram) {
       stepper->setSilent(true);
     } else {
@@ -100,8 +107,10 @@ int lostController(ui::Application& application, bool stepperProgram, bool babbl
     comeBack();
   }
   std::sort(figures.begin(), figures.end());
+  static const char* const kGoings[] = {"the controller silent", "another device talking on the line",
+                                       "every answer 500 ms late"};
   std::printf("%s, %s: the search started after (ms, -1: not within 30 s):", stepperProgram ? "Tampora10stp" : "Tampora10",
-              babbling ? "another device talking on the line" : "the controller silent");
+              kGoings[static_cast<int>(going)]);
   for (double figure : figures) std::printf(" %.0f", figure);
   std::printf("\n");
   application.destroyForms();
@@ -110,14 +119,16 @@ int lostController(ui::Application& application, bool stepperProgram, bool babbl
 }
 
 int main(int argc, char** argv) {
-  if (argc > 1 && (std::string(argv[1]) == "lost" || std::string(argv[1]) == "babble")) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "lost" || mode == "babble" || mode == "late") {
     const bool belt = argc > 2 && std::string(argv[2]) == "belt";
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     const auto root = bench::prepareFolder("tampora-search-bench");
     std::filesystem::current_path(root / "Veltrax/Tampora10");
     ui::Application application(argc, argv);
     application.setInteraction(std::make_unique<ui::ScriptedInteraction>());
-    const int result = lostController(application, !belt, std::string(argv[1]) == "babble", rounds);
+    const Going going = mode == "babble" ? Going::Babble : mode == "late" ? Going::Late : Going::Silent;
+    const int result = lostController(application, !belt, going, rounds);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
     return result;

@@ -49,6 +49,7 @@ struct Line {
   Clock::duration quiet{};
   // The start of an answer line that came while answers are owed.
   std::string partial;
+  uint64_t requestsSent = 0;
   Step step;
 };
 
@@ -218,6 +219,17 @@ void closeLine(platform::SerialHandle handle, int32_t portNumber) {
 void noteByteCame(platform::SerialHandle handle) {
   std::lock_guard lock(linesMutex);
   lineOf(handle).lastByte = Clock::now();
+}
+
+void noteRequestSent(platform::SerialHandle handle) {
+  std::lock_guard lock(linesMutex);
+  ++lineOf(handle).requestsSent;
+}
+
+uint64_t requestsSent(platform::SerialHandle handle) {
+  std::lock_guard lock(linesMutex);
+  const auto it = openLines.find(handle);
+  return it == openLines.end() ? 0 : it->second.requestsSent;
 }
 
 void markLineBusy(platform::SerialHandle handle, uint32_t quietMs) {
@@ -453,7 +465,8 @@ bool answerTellsItsRequest(platform::SerialHandle handle, AnswerKind kind, std::
   const bool name = line == kStepAnswer;
   const bool version = !step.version.empty() && line == step.version;
   switch (kind) {
-    case AnswerKind::Name: return !version;
+    // A value list is some other request's answer, however the line broke.
+    case AnswerKind::Name: return !version && !isValueList(line);
     case AnswerKind::Version: return !name && !isValueList(line);
     // The command set reads the values and tells whether they fit.
     case AnswerKind::Values: return !name && !version;

@@ -52,6 +52,10 @@ void openLine(platform::SerialHandle handle, int32_t portNumber);
 void closeLine(platform::SerialHandle handle, int32_t portNumber);
 // A byte came on the line (every read of the port says so).
 void noteByteCame(platform::SerialHandle handle);
+// A request went out on the line (every line sent says so); how many did since the port was opened.
+// Tells a caller whether its exchange sent anything at all.
+void noteRequestSent(platform::SerialHandle handle);
+uint64_t requestsSent(platform::SerialHandle handle);
 
 // Busy until quiet.
 // Answer bytes may still come: busy until no byte has come for quietMs, at least the byte time-out
@@ -134,7 +138,7 @@ bool provesLine(platform::SerialHandle handle, Proof proof, std::string_view lin
 void noteInStep(platform::SerialHandle handle);
 bool lineInStep(platform::SerialHandle handle);
 // False when the line cannot be the answer to a request of that kind: the name or the known
-// firmware version to another request, a value list to the firmware version request.
+// firmware version to another request, a value list to the name or the firmware version request.
 bool answerTellsItsRequest(platform::SerialHandle handle, AnswerKind kind, std::string_view line);
 // An answer came in step: it settles the owed answer it may be (a name, a version) and those owed
 // before that one, or else all of them. A firmware version is kept to prove the line by later.

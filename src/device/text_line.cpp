@@ -23,7 +23,9 @@ constexpr char kLineEnd = '\r';
 int sendLine(platform::SerialHandle handle, const LineBlock& request) {
   const auto n = static_cast<uint32_t>(strnlen(request.text, sizeof request.text));
   const auto* bytes = reinterpret_cast<const uint8_t*>(request.text);
-  if (comWriteBlock(handle, bytes, n, kWriteTimeoutMs) != static_cast<int32_t>(n)) {
+  const int32_t written = comWriteBlock(handle, bytes, n, kWriteTimeoutMs);
+  if (written > 0) noteRequestSent(handle);
+  if (written != static_cast<int32_t>(n)) {
     platform::sleepMs(n);
     return -1;
   }

@@ -6,10 +6,9 @@
 
 #include "device/comport.h"
 #include "device/controller_text.h"
-#include "device/text_line.h"
-
 #include "device/line_discipline.h"
 #include "device/stepper_commands.h"
+#include "device/text_line.h"
 #include "dialogs/form_zaehler.h"
 #include "dialogs/form_zaehler_user.h"
 #include "tampora10stp/form_main.h"
@@ -18,9 +17,8 @@ namespace tampora10stp {
 namespace {
 
 using device::kResultOk;
-using device::stepper::StepperInfo;
-
 using device::stepper::DeviceSettings;
+using device::stepper::StepperInfo;
 
 constexpr int kLastPrinterStep = 6;
 
@@ -34,8 +32,8 @@ std::string format(const char* pattern, unsigned value) {
 
 bool TForm_Main::pollTickMaySend(bool watchdog) {
   const bool maySend = device::tickMaySend(device::comPortHandle);
-  // A controller that answers, however late, is not searched for; one silent for the time an
-  // answer is waited for is gone.
+  // Beside the six failed status reads: a controller silent for the time an answer is waited for
+  // is gone, even where the line leaves no status read to fail (another device talking on it).
   if (watchdog && device::controllerGone(device::comPortHandle)) {
     startDeviceSearch();
     return false;
@@ -82,14 +80,14 @@ void TForm_Main::Timer_JorvexTimer(ui::Component*) {
 }
 
 bool TForm_Main::printerStatusStep() {
+  const uint64_t sentBefore = device::requestsSent(device::comPortHandle);
   const uint8_t result = device::stepper::devGetStatus();
   if (result != kResultOk) {
-    // Without a port the count of failed reads starts the search; on an open one the controller's
-    // silence does (pollTickMaySend): a late answer is no failure of the controller.
-    if (result == device::kResultPortNotOpen)
+    // A read that sent nothing (answers still owed left no request to make) says nothing of the
+    // controller; one that went out and got no answer of its own in its time counts, so that a
+    // controller that answers every request late is searched for too.
+    if (result == device::kResultPortNotOpen || device::requestsSent(device::comPortHandle) != sentBefore)
       statusReadFailed();
-    else
-      ++statusFailures;
     return false;
   }
   statusFailures = 0;

@@ -1,9 +1,11 @@
 // The printer-page poll's status read against the simulated stepper-drive controller: the
 // machine-state text, the device panels, and the failures in a row that start the search.
 #include <chrono>
+#include <string>
 
 #include "device/line_discipline.h"
 #include "device/stepper_commands.h"
+#include "device/text_line.h"
 #include "dialogs/form_zaehler.h"
 #include "dialogs/form_zaehler_user.h"
 #include "polled_window.h"
@@ -136,6 +138,114 @@ TEST_F(PrinterPoll, SixFailedStatusReadsInARowWithoutAPortStartTheSearch) {
   EXPECT_FALSE(searching());
   tick();
   expectSearchStarted();
+}
+
+// A controller that answers every request, but each after its request stopped waiting: it is never
+// silent, yet nothing it holds is read any more. Its sixth status read in a row that went out and
+// got no answer of its own starts the search, and until then the page keeps the last state read.
+TEST_F(PrinterPoll, AControllerThatAnswersEveryRequestLateIsSearchedFor) {
+  useComPorts("");
+  main().language = 0;
+  change([](devsim::StepperState& s) { s.machineState = 0x70; });
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] {
+        tick();
+        return main().Panel_MaschineStatus.caption() == "Bereit...";
+      },
+      std::chrono::seconds(30)));
+  change([](devsim::StepperState& s) { s.machineState = 0x30; });
+  sim_.setFirstByteDelay(std::chrono::milliseconds(500));
+  const std::size_t lateFrom = stepper_->requestCount();
+  // Far more requests than six reads and their proofs take.
+  const std::size_t enough = lateFrom + 60;
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] {
+        tick();
+        EXPECT_NE(main().Panel_MaschineStatus.caption(), "Nicht bereit...");
+        return searching() || stepper_->requestCount() >= enough;
+      },
+      std::chrono::seconds(120)));
+  EXPECT_LT(stepper_->requestCount(), enough) << "no search after " << enough - lateFrom << " late answers";
+  EXPECT_FALSE(device::controllerGone(device::comPortHandle)) << "the controller fell silent";
+  expectSearchStarted();
+}
+
+// Another device talks on the line for a moment, the controller still there: the status reads
+// meanwhile cannot go out, and a read that sent nothing says nothing of the controller. Once the
+// line is quiet the controller's state is read again, and it was never searched for.
+TEST_F(PrinterPoll, StatusReadsThatCouldNotGoOutCountForNothing) {
+  useComPorts("");
+  main().language = 0;
+  change([](devsim::StepperState& s) { s.machineState = 0x70; });
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] {
+        tick();
+        return main().Panel_MaschineStatus.caption() == "Bereit...";
+      },
+      std::chrono::seconds(30)));
+  bool searched = false;
+  const auto tickWatching = [&] {
+    tick();
+    searched = searched || searching();
+  };
+  change([](devsim::StepperState& s) { s.machineState = 0x30; });
+  sim_.babble("Peer 1.0 ready\r\n", std::chrono::milliseconds(20));
+  // Busy longer than an answer takes, each read fails at once, unsent: well over six of them.
+  const uint32_t answerSpan = device::answerSpanMs(device::kLineAnswerMax + 1, 103);
+  int unsent = 0;
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] {
+        const bool busy = device::busyLongerThan(device::comPortHandle, answerSpan);
+        const uint64_t sent = device::requestsSent(device::comPortHandle);
+        tickWatching();
+        if (busy && device::requestsSent(device::comPortHandle) == sent) ++unsent;
+        return unsent >= 12 || searched;
+      },
+      std::chrono::seconds(30)));
+  sim_.babble("", {});
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] {
+        tickWatching();
+        return main().Panel_MaschineStatus.caption() == "Nicht bereit..." || searched;
+      },
+      std::chrono::seconds(30)));
+  EXPECT_FALSE(searched) << "the device search was started";
+  EXPECT_EQ(main().statusFailures, 0);
+}
+
+// A status answer that comes late, within the time an owed answer is waited for, settles the line
+// when it comes, with the answers queued behind it: the next status read goes out then, with no
+// proof of the line beyond those made while it was owed.
+TEST_F(PrinterPoll, ALateAnswerSettlesTheLineWhenItComes) {
+  useComPorts("");
+  main().language = 0;
+  for (const auto late : {std::chrono::milliseconds(600), std::chrono::milliseconds(1000),
+                          std::chrono::milliseconds(1400)}) {
+    SCOPED_TRACE(std::to_string(late.count()) + " ms late");
+    change([](devsim::StepperState& s) { s.machineState = 0x70; });
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+          main().Timer_Jorvex.setTag(0);
+          tick();
+          return main().Panel_MaschineStatus.caption() == "Bereit..." &&
+                 device::lineInStep(device::comPortHandle);
+        },
+        std::chrono::seconds(30)));
+    change([](devsim::StepperState& s) { s.machineState = 0x30; });
+    stepper_->setLateAnswerDelay(late);
+    stepper_->spoilNextAnswerTo(devsim::stepper_command::kStatus, devsim::AnswerFault::Late);
+    stepper_->clearRequests();
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+          main().Timer_Jorvex.setTag(0);
+          tick();
+          return main().Panel_MaschineStatus.caption() == "Nicht bereit..." || searching();
+        },
+        std::chrono::seconds(30)));
+    EXPECT_FALSE(searching());
+    EXPECT_LE(requestsOf(devsim::stepper_command::kName).size(), 1u);
+    EXPECT_LE(requestsOf(devsim::stepper_command::kFirmwareVersion).size(), 1u);
+  }
 }
 
 // A silent controller is searched for once no answer came for the time an answer is waited for,
