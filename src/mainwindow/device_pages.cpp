@@ -19,6 +19,8 @@ constexpr unsigned kSearchTimerInterval = 100;
 constexpr int kNameReadsBeforeGivingUp = 10;
 constexpr uint32_t kNameReadPauseMs = 100;
 constexpr unsigned kErrorBox = ui::MB_SYSTEMMODAL | ui::MB_ICONERROR;
+constexpr const char* kNotTransferredGerman = "Konfiguration wurde nicht übertragen.";
+constexpr const char* kNotTransferredEnglish = "Configuration has not been transferred.";
 
 std::string twoDigits(unsigned value) { return (value < 10 ? "0" : "") + std::to_string(value); }
 
@@ -102,9 +104,11 @@ void MainWindow::showDeviceBox(const std::string& devicePanelText, const std::st
 int MainWindow::checkControllerName(const std::function<uint8_t(std::string&)>& readName,
                                     const std::function<bool(const std::string&)>& accepted, const char* wrongGerman,
                                     const char* wrongEnglish) {
+  bool answered = false;
   for (int read = 0; read < kNameReadsBeforeGivingUp; ++read) {
     std::string name;
     if (readName(name) != device::kResultOk) {
+      answered = answered || !name.empty();
       // A program being ended tells nobody and sends nothing (its requests stay unsent, its
       // reads fail at once, and its pause here breaks off).
       if (ui::Application::instance().ending()) return 0;
@@ -115,8 +119,10 @@ int MainWindow::checkControllerName(const std::function<uint8_t(std::string&)>& 
     ui::Application::instance().messageBox(textByLanguage(wrongGerman, wrongEnglish), kProgramTitle, kErrorBox);
     return 0;
   }
-  ui::Application::instance().messageBox(textByLanguage("Kein Drucker vorhanden.", "Printer not found."),
-                                         kProgramTitle, kErrorBox);
+  // Something answered every time, never readably: no ground to say the controller is not there.
+  const char* const german = answered ? kNotTransferredGerman : "Kein Drucker vorhanden.";
+  const char* const english = answered ? kNotTransferredEnglish : "Printer not found.";
+  ui::Application::instance().messageBox(textByLanguage(german, english), kProgramTitle, kErrorBox);
   return 0;
 }
 
@@ -134,8 +140,7 @@ void MainWindow::sendSetting(const char* germanTitle, const char* englishTitle, 
 bool MainWindow::transferred(uint8_t result, const char* germanTitle, const char* englishTitle) {
   if (result == device::kResultOk) return true;
   ui::Application::instance().messageBox(
-      textByLanguage("Konfiguration wurde nicht übertragen.", "Configuration has not been transferred."),
-      textByLanguage(germanTitle, englishTitle), kErrorBox);
+      textByLanguage(kNotTransferredGerman, kNotTransferredEnglish), textByLanguage(germanTitle, englishTitle), kErrorBox);
   return false;
 }
 

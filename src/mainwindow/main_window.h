@@ -175,7 +175,9 @@ class MainWindow : public ui::Form, public shell::ProgramWindow, public printing
   static std::string counterStampId(const std::array<uint8_t, 6>& stamp);
   // The device box: the name as its panel shows it and the identifier of the counter reads.
   void showDeviceBox(const std::string& devicePanelText, const std::string& deviceId);
-  // The presence check: up to ten name reads 100 ms apart; the first answer decides.
+  // The presence check: up to ten name reads 100 ms apart; the first name read decides. A read
+  // that fails may leave in the name one it could not vouch for: when only such names came, the
+  // controller answered but nothing could be read, and the check fails as a transfer does.
   int checkControllerName(const std::function<uint8_t(std::string&)>& readName,
                           const std::function<bool(const std::string&)>& accepted, const char* wrongGerman,
                           const char* wrongEnglish);

@@ -47,15 +47,20 @@ uint8_t readSuppression() {
   return stepper::devGetSuppression(DeviceSettings.suppressionMode, DeviceSettings.suppressionShift);
 }
 
-// A name read that gives another name may have taken the controller's own name broken on the line,
-// or another device's line in front of it: the line is proved and the name asked again before the
-// name counts.
+// A name read that gives another name may have taken another device's line, or the controller's
+// own name broken on the line: it counts only when the line proves in step after it, or, from a
+// device that cannot prove it by the controller's name, when the next read gives that name again.
+// Otherwise the read failed, and the name it gave stays for the presence check to know that
+// something answered.
 uint8_t readControllerName(std::string& name) {
   const uint8_t result = stepper::devGetName(name);
   if (result != device::kResultOk || name == stepper::kControllerName) return result;
-  stepper::devConfirmInStep();
+  if (stepper::devConfirmInStep() == device::kResultOk) return device::kResultOk;
   std::string again;
-  if (stepper::devGetName(again) == device::kResultOk) name = again;
+  if (stepper::devGetName(again) != device::kResultOk) return device::kResultTransferError;
+  if (again == name) return device::kResultOk;
+  if (again != stepper::kControllerName) return device::kResultTransferError;
+  name = again;
   return device::kResultOk;
 }
 

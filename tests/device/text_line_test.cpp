@@ -145,17 +145,56 @@ TEST_F(TextLine, AfterAFailedExchangeTheLineIsProvedFirst) {
   }
 }
 
-// The firmware version, once read in step, is no name: a line of it that answers the name
-// request is an earlier request's, and the name request fails.
-TEST_F(TextLine, TheKnownFirmwareVersionIsNoAnswerToTheNameRequest) {
-  device::noteInStep(device::comPortHandle);
-  serveOne("1.00\r", [&] { EXPECT_EQ(exchange("13\r"), device::kResultOk); });
-  uint8_t result = 0xFF;
-  serveOne("1.00\r", [&] { result = exchange("12\r"); });
-  EXPECT_EQ(result, device::kResultTransferError);
-  EXPECT_STREQ(answer_.text, "");
-  EXPECT_FALSE(device::lineInStep(device::comPortHandle));
-  ASSERT_TRUE(device::waitLineQuiet(device::comPortHandle, 5000));
+// Lines that are no name: the firmware version once read in step, and a list of values (a value
+// answer repeated, or one that came late). Such a line that answers the name request is an earlier
+// request's, and the name request fails, the line out of step.
+TEST_F(TextLine, ANameRequestAnsweredByAnotherRequestsLineFails) {
+  const struct {
+    const char* what;
+    const char* line;
+  } cases[] = {
+      {"the known firmware version", "1.00\r"},
+      {"a value list", "1 0\r"},
+      {"a single value", "5\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    device::noteInStep(device::comPortHandle);
+    serveOne("1.00\r", [&] { EXPECT_EQ(exchange("13\r"), device::kResultOk); });
+    uint8_t result = 0xFF;
+    serveOne(c.line, [&] { result = exchange("12\r"); });
+    EXPECT_EQ(result, device::kResultTransferError);
+    EXPECT_STREQ(answer_.text, "");
+    EXPECT_FALSE(device::lineInStep(device::comPortHandle));
+    ASSERT_TRUE(device::waitLineQuiet(device::comPortHandle, 5000));
+  }
+}
+
+// Once the firmware version is known, only its text settles an owed version answer. Another line
+// shaped like a version (another device's) answers nothing: the line stays out of step, and the
+// next request proves it first.
+TEST_F(TextLine, AnOwedVersionIsSettledOnlyByTheKnownVersion) {
+  const struct {
+    const char* what;
+    const char* late;
+    std::vector<std::string> answers;
+    std::vector<std::string> requests;
+  } cases[] = {
+      {"the known version", "1.00\r", {"5\r"}, {"10\r"}},
+      {"another device's line", "Peer 2.0\r", {"Ducta10stp\r", "5\r"}, {"12\r", "10\r"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    device::forgetVersion(device::comPortHandle);
+    device::noteInStep(device::comPortHandle);
+    serveOne("1.00\r", [&] { EXPECT_EQ(exchange("13\r"), device::kResultOk); });
+    serveOne("", [&] { EXPECT_EQ(exchange("13\r"), device::kResultTransferError); });
+    ASSERT_NO_FATAL_FAILURE(answerWaiting(c.late));
+    uint8_t result = 0xFF;
+    EXPECT_EQ(serve(c.answers, [&] { result = exchange("10\r"); }), c.requests);
+    EXPECT_EQ(result, device::kResultOk);
+    EXPECT_STREQ(answer_.text, "5");
+  }
 }
 
 // A name answer owed that comes during the firmware version's proof is no longer owed, even when

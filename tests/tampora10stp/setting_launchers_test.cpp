@@ -1,8 +1,12 @@
 // Settings changed through their dialogs, end to end against the simulated stepper-drive
 // controller: each arrives on the wire and shows after the next poll.
 #include <ctime>
+#include <deque>
+#include <memory>
+#include <span>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "device/stepper_commands.h"
 #include "dialogs/form_enable_ausgang_einstellungen.h"
@@ -356,6 +360,83 @@ TEST_F(Launchers, PresenceCheckAsksAgainWhenTheNameCameBroken) {
     EXPECT_TRUE(boxes().empty()) << boxes()[0].text;
     EXPECT_EQ(setsOf(command::kStart).size(), 1u);
     EXPECT_EQ(state().startEdge, 0);
+  }
+}
+
+// The stepper-drive controller behind a line that answers its name requests, one after the other,
+// with the lines given (ends included) instead of the controller's; then the controller answers.
+class NameLines : public devsim::Device {
+ public:
+  NameLines(std::shared_ptr<devsim::StepperController> controller, std::vector<std::string> lines)
+      : controller_(std::move(controller)), lines_(lines.begin(), lines.end()) {}
+  std::vector<uint8_t> receive(std::span<const uint8_t> bytes, devsim::Clock::time_point now) override {
+    std::vector<uint8_t> out;
+    for (uint8_t byte : bytes) {
+      request_.push_back(static_cast<char>(byte));
+      if (byte != '\r') continue;
+      std::vector<uint8_t> answer;
+      if (request_ == "12\r" && !lines_.empty()) {
+        answer.assign(lines_.front().begin(), lines_.front().end());
+        lines_.pop_front();
+      } else {
+        answer = controller_->receive(std::span(reinterpret_cast<const uint8_t*>(request_.data()), request_.size()), now);
+      }
+      out.insert(out.end(), answer.begin(), answer.end());
+      request_.clear();
+    }
+    return out;
+  }
+
+ private:
+  std::shared_ptr<devsim::StepperController> controller_;
+  std::deque<std::string> lines_;
+  std::string request_;
+};
+
+// More than the presence check reads, none of them the same as the one before.
+std::vector<std::string> otherDevicesLines() {
+  std::vector<std::string> lines;
+  for (int round = 0; round < 20; ++round)
+    for (const char* line : {"Peer A\r", "Peer B\r", "Peer C\r"}) lines.push_back(line);
+  return lines;
+}
+
+// A name read that comes out of step is no ground to tell the person that the controller is not
+// there: the line is proved and the name asked again. Only a name read in step, and one that comes
+// again, is another controller's.
+TEST_F(Launchers, PresenceCheckTellsAnotherNameOnlyFromReadsInStep) {
+  const struct {
+    const char* what;
+    std::vector<std::string> names;
+    const char* box;  // nullptr: the setting goes
+  } cases[] = {
+      {"the name split, then a value line in front of the next",
+       {"Duct\ra10stp\r", "Ducta10stp\r", "1 0\rDucta10stp\r"}, nullptr},
+      {"another device's name in front, then a value line",
+       {"Peer 1.0\rDucta10stp\r", "Ducta10stp\r", "0 1\r"}, nullptr},
+      {"another stepper-drive controller",
+       {"Ducta10\r", "Ducta10\r", "Ducta10\r"}, "No 'Ducta10stp' detecded."},
+      {"other devices' lines, never one twice in a row", otherDevicesLines(), "Configuration has not been transferred."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [] { return device::stepper::devConfirmInStep() == device::kResultOk; }, std::chrono::seconds(30)));
+    change([](devsim::StepperState& s) { s.startEdge = 1; });
+    dialogs::FormStart->SpeedButton_Negativ.click();
+    interaction_->clear();
+    sim_.attach(std::make_shared<NameLines>(stepper_, c.names));
+    main().applyStartMode();
+    if (c.box == nullptr) {
+      EXPECT_TRUE(boxes().empty()) << boxes()[0].text;
+      EXPECT_EQ(state().startEdge, 0);
+    } else {
+      ASSERT_EQ(boxes().size(), 1u);
+      EXPECT_EQ(boxes()[0].text, c.box);
+      EXPECT_EQ(boxes()[0].caption, "Tampora10 - Veltrax AG");
+      EXPECT_EQ(state().startEdge, 1);
+    }
+    sim_.attach(stepper_);
   }
 }
 

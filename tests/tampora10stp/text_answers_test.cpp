@@ -42,6 +42,8 @@ TEST_P(TextAnswers, ABrokenTextIsNeverShownAndItsOwnIsReadAgain) {
                                     &main().SpeedButton_Optionen};
   ui::Panel& panel = panelOf(c.command);
   const std::set<std::string> allowed = {" ?", " -", c.own};
+  // The module answers at once, so that the first answer fetched from it carries the network.
+  stepper_->setWifiAnswerDelay(0ms);
   for (int round = 0; round < 2; ++round) {
     stepper_->spoilNextAnswerTo(c.command, c.fault);
     // A page shown again reads its texts at once.
@@ -57,9 +59,10 @@ TEST_P(TextAnswers, ABrokenTextIsNeverShownAndItsOwnIsReadAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Line, TextAnswers,
-    testing::Values(BrokenText{"name", command::kName, devsim::AnswerFault::Split, 1, " Ducta10stp"},
-                    BrokenText{"firmware", command::kFirmwareVersion, devsim::AnswerFault::Split, 1, " 1.00"}),
-    [](const auto& info) { return std::string(info.param.command == command::kName ? "Name" : "Firmware"); });
+    testing::Values(BrokenText{"Name", command::kName, devsim::AnswerFault::Split, 1, " Ducta10stp"},
+                    BrokenText{"Firmware", command::kFirmwareVersion, devsim::AnswerFault::Split, 1, " 1.00"},
+                    BrokenText{"WifiNetwork", command::kWifiReceive, devsim::AnswerFault::Split, 2, " Workshop"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // A byte every 8 ms, and every third answer line repeated before the next one: a line found out of
 // step is busy until quiet, like any other, so no proof of the line goes into an answer still
