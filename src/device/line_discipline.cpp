@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -10,8 +9,6 @@
 #include <string>
 
 #include "device/comport.h"
-#include "device/stepper_commands.h"
-#include "device/text_line.h"
 
 namespace device {
 namespace {
@@ -334,9 +331,7 @@ AnswerKind answerKindOf(std::string_view request) {
   if (request == kStepRequest) return AnswerKind::Name;
   if (request == kVersionRequest) return AnswerKind::Version;
   // The WiFi module's line is the one other answer that is no list of values.
-  char wifiReceive[4];
-  std::snprintf(wifiReceive, sizeof wifiReceive, "%02X\r", stepper::command::kWifiReceive);
-  if (request == wifiReceive) return AnswerKind::Text;
+  if (request == kWifiReceiveRequest) return AnswerKind::Text;
   return AnswerKind::Values;
 }
 

@@ -43,6 +43,11 @@ inline constexpr std::string_view kStepRequest = "12\r";
 inline constexpr std::string_view kStepAnswer = "Ducta10stp";
 // The firmware version request, the proof while a name answer is owed.
 inline constexpr std::string_view kVersionRequest = "13\r";
+// The request that fetches the WiFi module's answer: the one answer that is a free text.
+inline constexpr std::string_view kWifiReceiveRequest = "E0\r";
+// Longest request text (its carriage return included) and longest answer line (without it).
+inline constexpr std::size_t kLineRequestMax = 50;
+inline constexpr std::size_t kLineAnswerMax = 49;
 
 // The port.
 // The port numbered portNumber was opened as handle: busy for the quiet time, out of step, owing

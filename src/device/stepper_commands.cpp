@@ -3,6 +3,7 @@
 #include "device/stepper_commands.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "device/command.h"
 #include "device/comport.h"
@@ -28,6 +29,17 @@ constexpr uint32_t kProbeByteTimeoutMs = 100;
 constexpr std::size_t kProbeAnswerMax = 50;
 // Start, control, command and length come before the name.
 constexpr std::size_t kProbeNameAt = 4;
+
+// The line's rules know these requests by their text: the two proofs, and the fetch of the WiFi
+// module's answer, the one answer that is a free text.
+constexpr bool isRequestFor(std::string_view request, uint8_t number) {
+  constexpr char kHexDigits[] = "0123456789ABCDEF";
+  return request.size() == 3 && request[0] == kHexDigits[number >> 4] && request[1] == kHexDigits[number & 0x0F] &&
+         request[2] == '\r';
+}
+static_assert(isRequestFor(kWifiReceiveRequest, command::kWifiReceive));
+static_assert(isRequestFor(kStepRequest, command::kName));
+static_assert(isRequestFor(kVersionRequest, command::kFirmwareVersion));
 
 uint8_t highByte(uint32_t word) { return static_cast<uint8_t>(word >> 8); }
 uint8_t lowByte(uint32_t word) { return static_cast<uint8_t>(word); }

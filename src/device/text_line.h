@@ -8,13 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "device/line_discipline.h"
 #include "platform/serial.h"
 
 namespace device {
-
-// Longest request text (its carriage return included) and longest answer line (without it).
-inline constexpr std::size_t kLineRequestMax = 50;
-inline constexpr std::size_t kLineAnswerMax = 49;
 
 // A NUL-terminated text: a request with its final carriage return, or an answer line without
 // it (empty after every failure). Big enough for either.
