@@ -21,6 +21,17 @@ class PrinterPoll : public PolledWindow {
     device::comPortClose(device::comPortHandle);
     device::comPortHandle = platform::kInvalidSerialHandle;
   }
+  // A ready controller, its state read and shown (in German).
+  void showReadyState() {
+    main().language = 0;
+    change([](devsim::StepperState& s) { s.machineState = 0x70; });
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+          tick();
+          return main().Panel_MaschineStatus.caption() == "Bereit...";
+        },
+        std::chrono::seconds(30)));
+  }
   void expectSearchStarted() {
     EXPECT_TRUE(searching());
     EXPECT_EQ(search::FormServiceComPort->Timer_DruckerSuchen.interval(), 100u);
@@ -145,14 +156,7 @@ TEST_F(PrinterPoll, SixFailedStatusReadsInARowWithoutAPortStartTheSearch) {
 // got no answer of its own starts the search, and until then the page keeps the last state read.
 TEST_F(PrinterPoll, AControllerThatAnswersEveryRequestLateIsSearchedFor) {
   useComPorts("");
-  main().language = 0;
-  change([](devsim::StepperState& s) { s.machineState = 0x70; });
-  ASSERT_TRUE(testsupport::waitUntil(
-      [&] {
-        tick();
-        return main().Panel_MaschineStatus.caption() == "Bereit...";
-      },
-      std::chrono::seconds(30)));
+  ASSERT_NO_FATAL_FAILURE(showReadyState());
   change([](devsim::StepperState& s) { s.machineState = 0x30; });
   sim_.setFirstByteDelay(std::chrono::milliseconds(500));
   const std::size_t lateFrom = stepper_->requestCount();
@@ -175,14 +179,7 @@ TEST_F(PrinterPoll, AControllerThatAnswersEveryRequestLateIsSearchedFor) {
 // line is quiet the controller's state is read again, and it was never searched for.
 TEST_F(PrinterPoll, StatusReadsThatCouldNotGoOutCountForNothing) {
   useComPorts("");
-  main().language = 0;
-  change([](devsim::StepperState& s) { s.machineState = 0x70; });
-  ASSERT_TRUE(testsupport::waitUntil(
-      [&] {
-        tick();
-        return main().Panel_MaschineStatus.caption() == "Bereit...";
-      },
-      std::chrono::seconds(30)));
+  ASSERT_NO_FATAL_FAILURE(showReadyState());
   bool searched = false;
   const auto tickWatching = [&] {
     tick();
