@@ -221,4 +221,37 @@ TEST(DevsimCommand, ServesThroughALinkThatFollowsPullingAndPlugging) {
   rmdir(folder);
 }
 
+// A second simulator on the same link path takes the link over: the first one, ended or pulled
+// out after that, leaves the second one's link alone.
+TEST(DevsimCommand, LeavesALinkThatAnotherHasTakenSince) {
+  char folder[] = "/tmp/tampora-devsim-test-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string link = std::string(folder) + "/COM3";
+  const Bytes secondName = answer(2, textData("Ducta10 second"));
+  for (int endSignal : {SIGTERM, SIGUSR1}) {
+    SCOPED_TRACE(endSignal);
+    DevsimProcess first({"--link", link, "--name", "Ducta10 first"});
+    ASSERT_EQ(lastWord(first.firstLine()), link);
+    DevsimProcess second({"--link", link, "--name", "Ducta10 second"});
+    ASSERT_EQ(lastWord(second.firstLine()), link);
+
+    ASSERT_EQ(kill(first.pid(), endSignal), 0);
+    if (endSignal == SIGTERM)
+      EXPECT_EQ(first.waitForExit(), 0);
+    else
+      EXPECT_EQ(first.nextLine(), "tampora-devsim: cable pulled");
+    struct stat info {};
+    ASSERT_EQ(lstat(link.c_str(), &info), 0) << "the first took the second's link with it";
+    {
+      LineClient client(link);
+      EXPECT_EQ(client.exchange(kNameRequest, secondName.size()), secondName);
+    }
+
+    kill(second.pid(), SIGTERM);
+    EXPECT_EQ(second.waitForExit(), 0);
+    EXPECT_NE(lstat(link.c_str(), &info), 0) << "the link goes with the command that holds it";
+  }
+  rmdir(folder);
+}
+
 }  // namespace

@@ -35,17 +35,6 @@ std::string caseName(const HeldBack& h) {
   return name;
 }
 
-// A ready controller on COM3, where a search, were one to start, would find it.
-class ReadyController : public PolledWindow {
- protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PolledWindow::SetUp());
-    main().language = 0;
-    presetReadyController();
-    ASSERT_NO_FATAL_FAILURE(openAsComPort(3));
-  }
-};
-
 class HeldBackAnswer : public ReadyController, public testing::WithParamInterface<HeldBack> {
  protected:
   ui::SpeedButton& pageButton(int page) {

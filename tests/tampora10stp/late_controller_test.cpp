@@ -26,14 +26,8 @@ void PrintTo(const Lateness& l, std::ostream* out) {
   *out << l.late.count() << " ms late" << (l.turnsLate ? " during the session" : "");
 }
 
-class LateController : public PolledWindow, public testing::WithParamInterface<Lateness> {
+class LateController : public ReadyController, public testing::WithParamInterface<Lateness> {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PolledWindow::SetUp());
-    main().language = 0;
-    presetReadyController();
-    ASSERT_NO_FATAL_FAILURE(openAsComPort(3));
-  }
   // The polls run, a person goes from page to page and opens the drive and suppression dialogs
   // now and then, pressing OK where one opens; until the controller has had `requests` more.
   void usePages(testsupport::PanelWatch& watch, std::size_t requests, const std::function<bool()>& until) {

@@ -121,4 +121,16 @@ class PolledWindow : public StepperWindows {
   devsim::Simulator sim_;
 };
 
+// A ready controller on COM3, where a search, were one to start, would find it; the window in
+// German.
+class ReadyController : public PolledWindow {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(PolledWindow::SetUp());
+    main().language = 0;
+    presetReadyController();
+    ASSERT_NO_FATAL_FAILURE(openAsComPort(3));
+  }
+};
+
 }  // namespace

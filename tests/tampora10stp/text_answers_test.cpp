@@ -1,14 +1,20 @@
 // Tampora10stp's text answers (the name, the firmware version, the WiFi network) have no check
 // of their own: one that comes broken apart by a carriage return inside, or behind a line of
 // something else, is never shown; the poll reads it again and shows the controller's own.
-// And a controller that trickles its answers and repeats a line now and then gets no request
-// while an answer is still coming.
+// And a controller that trickles its answers and repeats a line now and then gets no proof of
+// the line while an answer is still coming.
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
+#include <gmock/gmock.h>
+
+#include "device/comport.h"
+#include "device/line_discipline.h"
 #include "polled_window.h"
 
 namespace {
@@ -64,12 +70,31 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenText{"WifiNetwork", command::kWifiReceive, devsim::AnswerFault::Split, 2, " Workshop"}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// What the poll ticks that find the line out of step send into an answer still coming: their
+// proofs. A tick on a line in step sends its request at once, and one right after a repeated line,
+// taken for its answer, cannot know that its own is still to come; the name request is the same
+// bytes as the proof.
+std::shared_ptr<const std::string> watchTicksOutOfStep(tampora10stp::TForm_Main& window, const devsim::Simulator& line) {
+  auto sent = std::make_shared<std::string>();
+  for (ui::Timer* timer : {&window.Timer_Jorvex, &window.Timer_Ducta, &window.Timer_Optionen}) {
+    timer->onTimer = [tick = timer->onTimer, &line, sent](ui::Component* sender) {
+      const bool inStep = device::lineInStep(device::comPortHandle);
+      const std::size_t before = line.receivedMidAnswer();
+      tick(sender);
+      if (inStep) return;
+      const std::vector<uint8_t> mid = line.receivedMidAnswerBytes();
+      sent->append(mid.begin() + static_cast<std::ptrdiff_t>(std::min(before, mid.size())), mid.end());
+    };
+  }
+  return sent;
+}
+
 // A byte every 8 ms, and every third answer line repeated before the next one: a line found out of
 // step is busy until quiet, like any other, so no proof of the line goes into an answer still
-// coming. (A request right after a repeated line, taken for its answer, cannot know that its own
-// is still to come.)
+// coming.
 TEST_F(PolledWindow, NoProofGoesIntoAnAnswerStillComingOnARepeatingTricklingLine) {
   sim_.setAnswerByteGap(8ms);
+  const std::shared_ptr<const std::string> sentOutOfStep = watchTicksOutOfStep(main(), sim_);
   const std::size_t first = stepper_->requestCount();
   sim_.clearReceived();
   ui::SpeedButton* const pages[] = {&main().SpeedButton_Drucker, &main().SpeedButton_Steuerung,
@@ -87,10 +112,8 @@ TEST_F(PolledWindow, NoProofGoesIntoAnAnswerStillComingOnARepeatingTricklingLine
         return stepper_->requestCount() >= first + 150;
       },
       180s));
-  const std::vector<uint8_t> mid = sim_.receivedMidAnswerBytes();
-  const std::string proof = "12\r";
-  EXPECT_EQ(std::search(mid.begin(), mid.end(), proof.begin(), proof.end()), mid.end())
-      << sim_.receivedMidAnswer() << " bytes went into an answer still coming, a proof among them";
+  EXPECT_THAT(*sentOutOfStep, testing::Not(testing::HasSubstr(std::string(device::kStepRequest))))
+      << "a proof went into an answer still coming";
 }
 
 }  // namespace

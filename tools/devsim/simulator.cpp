@@ -55,8 +55,18 @@ void Simulator::pointLink() {
   }
 }
 
+bool Simulator::linkPointsHere() const {
+  // One byte more than the terminal's path, so that a longer target shows as such.
+  std::string target(port_.path().size() + 1, '\0');
+  const ssize_t length = ::readlink(linkPath_.c_str(), target.data(), target.size());
+  if (length < 0) return false;
+  target.resize(static_cast<std::size_t>(length));
+  return target == port_.path();
+}
+
 void Simulator::removeLink() {
-  if (!linkPath_.empty()) ::unlink(linkPath_.c_str());
+  // Another line may have taken the path since: its link stays.
+  if (!linkPath_.empty() && linkPointsHere()) ::unlink(linkPath_.c_str());
 }
 
 void Simulator::attach(std::shared_ptr<Device> device) {

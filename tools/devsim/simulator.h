@@ -36,7 +36,8 @@ class Simulator {
   // Plugs the line in: a new terminal (and the link re-pointed). Returns path().
   std::string start();
   // Pulls the cable: the terminal goes away, so a client that holds it open sees its reads and
-  // writes fail; the link is removed, since the terminal's number may soon serve someone else.
+  // writes fail; the link is removed, since the terminal's number may soon serve someone else,
+  // unless another line has taken the path since.
   void stop();
   bool plugged() const { return port_.running(); }
   // What a client opens: the link when one is set, else the terminal (empty while pulled).
@@ -88,6 +89,8 @@ class Simulator {
  private:
   void onReceive(std::span<const uint8_t> bytes, Clock::time_point now);
   void pointLink();
+  // True while the link leads to this line's terminal (its last plug-in).
+  bool linkPointsHere() const;
   void removeLink();
   void stopBabbling();
 
