@@ -26,10 +26,10 @@ const Text kUnsendableText{
 // what OK does with it. Numbers only, so that the key's stays unseen.
 const Text kCutCaption{"%s (gekürzt: %d von %zu Zeichen)", "%s (cut: %d of %zu characters)"};
 const Text kCutHint{
-    "Das Modul hält %zu Zeichen, das Feld zeigt die ersten %d. Bleibt das Feld unverändert, behält das "
-    "Modul seinen Text; ein neuer Text ersetzt ihn.",
-    "The module holds %zu characters; the field shows the first %d. Left unchanged, the module keeps its "
-    "text; a new text replaces it."};
+    "Das Modul hält %zu Zeichen, das Feld zeigt die ersten %d.\n"
+    "Unverändert behält das Modul seinen Text; ein neuer ersetzt ihn.",
+    "The module holds %zu characters; the field shows the first %d.\n"
+    "Left unchanged, the module keeps its text; a new one replaces it."};
 
 std::string cutCaption(const Text& caption, std::size_t moduleLength) {
   char text[96];
