@@ -88,11 +88,13 @@ class TForm_Main : public mainwindow::MainWindow {
   void Image_Ducta10stpClick(ui::Component* sender);
   void SpeedButton_NetzwerkWiFiClick(ui::Component* sender);
   void applyWifi();
-  // A text of the WiFi dialog as it opened: what it showed, and whether that is the module's own
-  // (two reads agreed on it) or the last known text, which may be empty or stale.
+  // A text of the WiFi dialog as it opened: what it showed, whether that is the module's own
+  // (two reads agreed on it) or the last known text, which may be empty or stale, and whether it
+  // is only the beginning of a text longer than the field.
   struct WifiText {
     std::string shown;
     bool read = false;
+    bool cut = false;
   };
   void Panel_InBusySyncDblClick(ui::Component* sender);
 

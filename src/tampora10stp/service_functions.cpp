@@ -31,17 +31,21 @@ constexpr TForm_Main::SettingTitle kWifiTitle{"Netzwerk - WiFi", "Network - WiFi
 using WifiText = TForm_Main::WifiText;
 
 // The module's text for the keyword, read until two reads agree; when it cannot be read, the
-// last known text (kept) is shown instead.
+// last known text (kept) is shown instead, as much of it as the field takes.
 WifiText readWifiText(TForm_Main& window, const char* keyword, std::string& kept) {
   const std::optional<std::string> read = readProvenAgreed<std::string>(
       window, [keyword](std::string& text) { return stepper::wifiQueryText(keyword, text); });
   if (read) kept = *read;
-  return {kept, read.has_value()};
+  const std::string shown = dialogs::TFormTDSP::fieldText(kept);
+  return {shown, read.has_value(), shown.size() < kept.size()};
 }
 
 // What goes back of a text on OK: the module's own as edited, or one the person changed. A text
-// the module did not give that nobody changed would go over the module's with an empty or stale one.
-bool wifiTextGoesBack(const WifiText& opened, const std::string& now) { return opened.read || now != opened.shown; }
+// the module did not give that nobody changed would go over the module's with an empty or stale
+// one, and the beginning of a longer one would go over it cut.
+bool wifiTextGoesBack(const WifiText& opened, const std::string& now) {
+  return (opened.read && !opened.cut) || now != opened.shown;
+}
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* pattern, ...) {
@@ -153,16 +157,16 @@ void TForm_Main::Image_Ducta10stpClick(ui::Component*) {
 
 void TForm_Main::SpeedButton_NetzwerkWiFiClick(ui::Component*) {
   SpeedButton_NetzwerkWiFi.repaint();
-  // A text that could not be read opens as last known, silently; applyWifi then leaves it alone
-  // unless the person changes it.
+  // A text that could not be read opens as last known, silently, and one longer than its field on
+  // its beginning, marked; applyWifi leaves either alone unless the person changes it.
   wifiSsidShown_ = readWifiText(*this, "ST.SSID0", stepper::ESP.wifiSsid);
   wifiKeyShown_ = readWifiText(*this, "ST.KEY0", stepper::ESP.wifiKey);
   auto& dialog = *dialogs::FormTDSP;
   launch(
       dialog,
       [&] {
-        dialog.Edit_SSID0.setText(wifiSsidShown_.shown);
-        dialog.Edit_Key0.setText(wifiKeyShown_.shown);
+        dialog.presetModuleText(dialog.Edit_SSID0, stepper::ESP.wifiSsid);
+        dialog.presetModuleText(dialog.Edit_Key0, stepper::ESP.wifiKey);
       },
       &TForm_Main::applyWifi);
 }

@@ -74,7 +74,10 @@ TEST(DevsimCommand, HelpAndBadOptions) {
                                           {"--stepper", "--offline", "5"}, {"--repeat-answer", "2"},
                                           {"--stepper", "--split-answer", "0"},
                                           {"--stepper", "--repeat-answer", "two"},
-                                          {"--drop-line-ends", "5"}, {"--stepper", "--drop-line-ends", "101"}};
+                                          {"--drop-line-ends", "5"}, {"--stepper", "--drop-line-ends", "101"},
+                                          {"--wifi-key", "k3y"}, {"--stepper", "--wifi-ssid", "Hall\t2"},
+                                          // Its answer line would be longer than a line may be.
+                                          {"--stepper", "--wifi-key", std::string(47, 'k')}};
   for (const auto& arguments : bad) {
     SCOPED_TRACE(arguments.front());
     DevsimProcess devsim(arguments);
@@ -140,6 +143,26 @@ TEST(DevsimCommand, TheStepperDriveControllerStartsReadyWithAResetDate) {
   EXPECT_EQ(total, 12345u);
   EXPECT_EQ(stamp, (device::stepper::ResetStamp{24, 3, 5, 14, 30, 0}));
   device::comPortClose(device::comPortHandle);
+}
+
+// Texts longer than the WiFi dialog's fields, up to the longest an answer line carries.
+TEST(DevsimCommand, TheWifiModulesTextsFromTheCommandLine) {
+  const std::string ssid = "Werkhalle-Nord-Stempelstation-01";
+  const std::string key = "0123456789abcdefghij0123456789ABCDEFGHIJ-+*/.,";
+  DevsimProcess devsim({"--stepper", "--wifi-ssid", ssid, "--wifi-key", key});
+  ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(lastWord(devsim.firstLine())));
+  const struct {
+    const char* keyword;
+    std::string text;
+  } reads[] = {{"ST.SSID0", ssid}, {"ST.SSID", ssid}, {"ST.KEY0", key}};
+  for (const auto& read : reads) {
+    std::string text;
+    EXPECT_EQ(device::stepper::wifiQueryText(read.keyword, text), device::kResultOk) << read.keyword;
+    EXPECT_EQ(text, read.text) << read.keyword;
+  }
+  device::comPortClose(device::comPortHandle);
+  kill(devsim.pid(), SIGTERM);
+  EXPECT_EQ(devsim.waitForExit(), 0);
 }
 
 TEST(DevsimCommand, SpoilsTheStepperControllersLinesWhenAsked) {

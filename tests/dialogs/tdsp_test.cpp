@@ -79,6 +79,68 @@ TEST_F(Tdsp, OkGivesOneAndTheCallerReadsTheClearKey) {
   EXPECT_EQ(answer("", ""), ui::mrOk);
 }
 
+// A text of the module longer than its field opens on its beginning, and the field says so in
+// numbers only: the key's characters show nowhere but as stars. A text the person puts in is
+// theirs, and the sign goes with it.
+TEST_F(Tdsp, AModuleTextLongerThanItsFieldOpensOnItsBeginningMarked) {
+  const std::string ssid = "Werkhalle-Nord-Stempelstation-01";
+  const std::string key = "0123456789abcdefghij0123456789ABCDEFGHIJ";
+  struct Case {
+    uint8_t language;
+    const char *ssidCaption, *keyCaption, *keyHintBegins;
+  };
+  const Case cases[] = {
+      {0, "SSID: (gekürzt: 30 von 32 Zeichen)", "Key: (gekürzt: 30 von 40 Zeichen)",
+       "Das Modul hält 40 Zeichen, das Feld zeigt die ersten 30."},
+      {1, "SSID: (cut: 30 of 32 characters)", "Key: (cut: 30 of 40 characters)",
+       "The module holds 40 characters; the field shows the first 30."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int{c.language});
+    tampora10::Form_Main->language = c.language;
+    FormTDSP->presetModuleText(FormTDSP->Edit_SSID0, ssid);
+    FormTDSP->presetModuleText(FormTDSP->Edit_Key0, key);
+    showWith(*FormTDSP, [&] {
+      EXPECT_EQ(FormTDSP->Edit_SSID0.text(), ssid.substr(0, 30));
+      EXPECT_EQ(FormTDSP->Edit_Key0.text(), key.substr(0, 30));
+      EXPECT_EQ(FormTDSP->Label_SSID0.caption(), c.ssidCaption);
+      EXPECT_EQ(FormTDSP->Label_Key0.caption(), c.keyCaption);
+      const std::string hint = FormTDSP->Edit_Key0.hint();
+      EXPECT_EQ(hint.rfind(c.keyHintBegins, 0), 0u) << hint;
+      // Anywhere on the field, not only on its line of text.
+      EXPECT_EQ(FormTDSP->Panel_Key0.hint(), hint);
+      EXPECT_FALSE(FormTDSP->Edit_SSID0.hint().empty());
+      for (std::size_t at = 0; at + 4 <= key.size(); ++at) {
+        EXPECT_EQ(hint.find(key.substr(at, 4)), std::string::npos) << hint;
+        EXPECT_EQ(FormTDSP->Label_Key0.caption().find(key.substr(at, 4)), std::string::npos);
+      }
+
+      FormTDSP->Edit_SSID0.setText("Hall 3");
+      EXPECT_EQ(FormTDSP->Label_SSID0.caption(), "SSID:");
+      EXPECT_EQ(FormTDSP->Edit_SSID0.hint(), "");
+      EXPECT_EQ(FormTDSP->Panel_SSID0.hint(), "");
+      EXPECT_EQ(FormTDSP->Label_Key0.caption(), c.keyCaption);
+      // Put back as it opened, it is the module's beginning again.
+      FormTDSP->Edit_SSID0.setText(ssid.substr(0, 30));
+      EXPECT_EQ(FormTDSP->Label_SSID0.caption(), c.ssidCaption);
+      FormTDSP->SpeedButton_Abbrechen.click();
+    });
+  }
+  // The window is reused: a text that fits opens plain.
+  FormTDSP->presetModuleText(FormTDSP->Edit_SSID0, "Workshop");
+  FormTDSP->presetModuleText(FormTDSP->Edit_Key0, key.substr(0, 30));
+  showWith(*FormTDSP, [&] {
+    EXPECT_EQ(FormTDSP->Edit_Key0.text(), key.substr(0, 30));
+    for (ui::Label* label : {&FormTDSP->Label_SSID0, &FormTDSP->Label_Key0})
+      EXPECT_EQ(label->caption().back(), ':') << label->caption();
+    for (ui::Control* field :
+         {static_cast<ui::Control*>(&FormTDSP->Edit_SSID0), static_cast<ui::Control*>(&FormTDSP->Edit_Key0),
+          static_cast<ui::Control*>(&FormTDSP->Panel_SSID0), static_cast<ui::Control*>(&FormTDSP->Panel_Key0)})
+      EXPECT_EQ(field->hint(), "");
+    FormTDSP->SpeedButton_Abbrechen.click();
+  });
+}
+
 TEST_F(Tdsp, EscapeGivesThree) { EXPECT_EQ(answer("Hall 2", "key", ui::VK_ESCAPE), ui::mrAbort); }
 
 TEST_F(Tdsp, TextsThatWouldBreakTheRequestLineAreRefusedWithABox) {

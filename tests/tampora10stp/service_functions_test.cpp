@@ -131,8 +131,9 @@ TEST_F(ServiceFunctions, WifiButtonReadsAndWritesStationSlotZero) {
 }
 
 // The dialog opens whatever could be read, silently: a text the module did not give shows as last
-// read, and goes back on OK only when the person changed it. An empty text is the module's prefix
-// alone, whatever its three characters.
+// read, and goes back on OK only when the person changed it; so does one longer than its field,
+// which shows its beginning and says so. An empty text is the module's prefix alone, whatever its
+// three characters.
 TEST_F(ServiceFunctions, WifiDialogOpensOnWhatCouldBeRead) {
   stepper_->setWifiAnswerDelay(std::chrono::milliseconds(0));
   struct Case {
@@ -144,7 +145,13 @@ TEST_F(ServiceFunctions, WifiDialogOpensOnWhatCouldBeRead) {
     std::string shownSsid, shownKey;  // as the dialog opened
     std::vector<std::string> written;
     bool writeFails = false;
+    std::string ssid = "Workshop";                 // the module's
+    bool ssidMarked = false, keyMarked = false;  // the field says the module's text is longer
   };
+  // Network names run to 32 characters, WPA keys to 63; the fields take 30.
+  const std::string longSsid = "Werkhalle-Nord-Stempelstation-01";
+  const std::string longKey = "0123456789abcdefghij0123456789ABCDEFGHIJ";
+  const std::string typedKey = "fresh-key-" + std::string(19, '0') + "9";
   const Case cases[] = {
       {"an empty key", "OK ", [] {}, "", [] {}, "Workshop", "", {"ST.SSID0 Workshop", "ST.KEY0 ", "ST.SAVE", "ST.RES"}},
       {"an empty key, another prefix", "+OK", [] {}, "", [] {}, "Workshop", "",
@@ -160,6 +167,17 @@ TEST_F(ServiceFunctions, WifiDialogOpensOnWhatCouldBeRead) {
       {"a silent module", "OK ", [this] { stepper_->setWifiSilent(true); }, "k3y", [] {}, "Stale", "old", {}},
       {"a silent module, a name typed", "OK ", [this] { stepper_->setWifiSilent(true); }, "k3y",
        [] { dialogs::FormTDSP->Edit_SSID0.setText("Hall 3"); }, "Stale", "old", {"ST.SSID0 Hall 3"}, true},
+      // Written back, a beginning would lock the module out of its network.
+      {"texts longer than the fields", "OK ", [] {}, longKey, [] {}, longSsid.substr(0, 30), longKey.substr(0, 30),
+       {}, false, longSsid, true, true},
+      {"a long key, a name typed", "OK ", [] {}, longKey, [] { dialogs::FormTDSP->Edit_SSID0.setText("Hall 3"); },
+       longSsid.substr(0, 30), longKey.substr(0, 30), {"ST.SSID0 Hall 3", "ST.SAVE", "ST.RES"}, false, longSsid,
+       true, true},
+      {"a long name, a key typed", "OK ", [] {}, longKey, [&] { dialogs::FormTDSP->Edit_Key0.setText(typedKey); },
+       longSsid.substr(0, 30), longKey.substr(0, 30), {"ST.KEY0 " + typedKey, "ST.SAVE", "ST.RES"}, false,
+       longSsid, true, true},
+      {"a long key beside a name that fits", "OK ", [] {}, longKey, [] {}, "Workshop", longKey.substr(0, 30),
+       {"ST.SSID0 Workshop", "ST.SAVE", "ST.RES"}, false, "Workshop", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -168,7 +186,7 @@ TEST_F(ServiceFunctions, WifiDialogOpensOnWhatCouldBeRead) {
         [] { return device::stepper::devConfirmInStep() == device::kResultOk; }, std::chrono::seconds(30)));
     stepper_->setConfig({.wifiPrefix = c.prefix});
     change([&](devsim::StepperState& s) {
-      s.wifiSsid = "Workshop";
+      s.wifiSsid = c.ssid;
       s.wifiKey = c.key;
       s.wifiSaved = false;
     });
@@ -183,6 +201,8 @@ TEST_F(ServiceFunctions, WifiDialogOpensOnWhatCouldBeRead) {
       shown = true;
       EXPECT_EQ(dialogs::FormTDSP->Edit_SSID0.text(), c.shownSsid);
       EXPECT_EQ(dialogs::FormTDSP->Edit_Key0.text(), c.shownKey);
+      EXPECT_EQ(!dialogs::FormTDSP->Edit_SSID0.hint().empty(), c.ssidMarked);
+      EXPECT_EQ(!dialogs::FormTDSP->Edit_Key0.hint().empty(), c.keyMarked);
       c.edit();
       dialogs::FormTDSP->SpeedButton_OK.click();
     });
@@ -194,8 +214,15 @@ TEST_F(ServiceFunctions, WifiDialogOpensOnWhatCouldBeRead) {
     EXPECT_EQ(written, c.written);
     // Nothing is said of the reads; a write to a silent module fails with the box.
     EXPECT_EQ(boxes().size(), c.writeFails ? 1u : 0u);
-    EXPECT_EQ(state().wifiSsid, "Workshop");
-    EXPECT_EQ(state().wifiKey, c.written.size() == 4 ? c.written[1].substr(8) : c.key);
+    // The module holds what went through to it, and otherwise its own.
+    const auto holds = [&](const std::string& keyword, const std::string& own) {
+      if (c.writeFails) return own;
+      for (const std::string& text : c.written)
+        if (text.starts_with(keyword + " ")) return text.substr(keyword.size() + 1);
+      return own;
+    };
+    EXPECT_EQ(state().wifiSsid, holds("ST.SSID0", c.ssid));
+    EXPECT_EQ(state().wifiKey, holds("ST.KEY0", c.key));
   }
 }
 

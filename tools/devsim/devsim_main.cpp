@@ -18,6 +18,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include "device/text_line.h"
 #include "devsim/avr_controller.h"
 #include "devsim/simulator.h"
 #include "devsim/stepper_controller.h"
@@ -68,6 +69,10 @@ void usage(std::FILE* to) {
       "  --drop-line-ends P (--stepper) leave out the carriage return of about P % of the answer\n"
       "                   lines, the same lines each run, as on a noisy line\n"
       "  --wifi-silent    (--stepper) the WiFi module behind the controller never answers\n"
+      "  --wifi-ssid TEXT (--stepper) the network name of the WiFi module's station slot 0, and\n"
+      "                   the network it is on (default Workshop)\n"
+      "  --wifi-key TEXT  (--stepper) the network key of that slot (default none)\n"
+      "                   (each up to 46 printable ASCII characters, as its answer line takes)\n"
       "  --avr            play an AVR controller: control command 0x82 starts its STK500 boot\n"
       "                   loader (default name \"Ducta10 V5.00\", version \"5.00\", capabilities 0x8D)\n"
       "                   (the boot loader of --stepper or --avr starts the application again 1 s\n"
@@ -155,6 +160,7 @@ int main(int argc, char** argv) {
   bool stepperOptions = false;
   bool silent = false;
   bool wifiSilent = false;
+  std::optional<std::string> wifiSsid, wifiKey;
   unsigned long slowMs = 0;
   devsim::LineFault lineFault = devsim::LineFault::None;
   std::vector<std::pair<std::size_t, devsim::AnswerFault>> answerFaults;
@@ -228,6 +234,12 @@ int main(int argc, char** argv) {
       ok = parseNumber(value, 1'000'000'000, number) && number > 0;
       answerFaults.emplace_back(number, option == "--repeat-answer" ? devsim::AnswerFault::Repeat
                                                                      : devsim::AnswerFault::Split);
+      stepperOptions = true;
+    } else if (option == "--wifi-ssid" || option == "--wifi-key") {
+      // The module answers with its prefix and the text, in one line.
+      ok = device::isSendableText(value) &&
+           std::strlen(value) + stepperConfig.wifiPrefix.size() <= device::kLineAnswerMax;
+      (option == "--wifi-ssid" ? wifiSsid : wifiKey) = value;
       stepperOptions = true;
     } else if (option == "--drop-line-ends") {
       ok = parseNumber(value, 100, droppedLineEnds);
@@ -321,8 +333,8 @@ int main(int argc, char** argv) {
 
   if (!stepper && stepperOptions) {
     std::fputs(
-        "tampora-devsim: --silent, --slow, --malformed, --repeat-answer, --split-answer, --drop-line-ends and "
-        "--wifi-silent need --stepper\n",
+        "tampora-devsim: --silent, --slow, --malformed, --repeat-answer, --split-answer, --drop-line-ends, "
+        "--wifi-silent, --wifi-ssid and --wifi-key need --stepper\n",
         stderr);
     return 2;
   }
@@ -337,7 +349,10 @@ int main(int argc, char** argv) {
   simulator.controller().setBusyAnswers(static_cast<unsigned>(busy));
   if (stepper) {
     auto controller = std::make_shared<devsim::StepperController>(stepperConfig);
-    controller->setState(readyStepper(controller->state()));
+    devsim::StepperState state = readyStepper(controller->state());
+    if (wifiSsid) state.wifiName = state.wifiSsid = *wifiSsid;
+    if (wifiKey) state.wifiKey = *wifiKey;
+    controller->setState(state);
     controller->setSilent(silent);
     controller->setAnswerDelay(std::chrono::milliseconds(slowMs));
     controller->setLineFault(lineFault);
