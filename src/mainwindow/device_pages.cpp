@@ -101,9 +101,9 @@ void MainWindow::showDeviceBox(const std::string& devicePanelText, const std::st
                                          ui::MB_SYSTEMMODAL | ui::MB_ICONINFORMATION);
 }
 
-int MainWindow::checkControllerName(const std::function<uint8_t(std::string&)>& readName,
-                                    const std::function<bool(const std::string&)>& accepted, const char* wrongGerman,
-                                    const char* wrongEnglish) {
+MainWindow::Presence MainWindow::checkControllerName(const std::function<uint8_t(std::string&)>& readName,
+                                                    const std::function<bool(const std::string&)>& accepted,
+                                                    const char* wrongGerman, const char* wrongEnglish) {
   bool answered = false;
   for (int read = 0; read < kNameReadsBeforeGivingUp; ++read) {
     std::string name;
@@ -111,30 +111,49 @@ int MainWindow::checkControllerName(const std::function<uint8_t(std::string&)>& 
       answered = answered || !name.empty();
       // A program being ended tells nobody and sends nothing (its requests stay unsent, its
       // reads fail at once, and its pause here breaks off).
-      if (ui::Application::instance().ending()) return 0;
+      if (ui::Application::instance().ending()) return Presence::Absent;
       platform::pauseUnlessEnding(kNameReadPauseMs);
       continue;
     }
-    if (accepted(name)) return 1;
+    if (accepted(name)) return Presence::Present;
     ui::Application::instance().messageBox(textByLanguage(wrongGerman, wrongEnglish), kProgramTitle, kErrorBox);
-    return 0;
+    return Presence::Absent;
   }
   // Something answered every time, never readably: no ground to say the controller is not there.
-  const char* const german = answered ? kNotTransferredGerman : "Kein Drucker vorhanden.";
-  const char* const english = answered ? kNotTransferredEnglish : "Printer not found.";
-  ui::Application::instance().messageBox(textByLanguage(german, english), kProgramTitle, kErrorBox);
+  if (answered) return Presence::Unread;
+  ui::Application::instance().messageBox(textByLanguage("Kein Drucker vorhanden.", "Printer not found."),
+                                         kProgramTitle, kErrorBox);
+  return Presence::Absent;
+}
+
+int MainWindow::checkController(const std::function<void()>& unread) {
+  switch (controllerPresence()) {
+    case Presence::Present: return 1;
+    case Presence::Absent: return 0;
+    case Presence::Unread: break;
+  }
+  if (unread) {
+    unread();
+  } else {
+    ui::Application::instance().messageBox(textByLanguage(kNotTransferredGerman, kNotTransferredEnglish),
+                                           kProgramTitle, kErrorBox);
+  }
   return 0;
 }
 
+int MainWindow::checkController() { return checkController(nullptr); }
+
 void MainWindow::sendSetting(const char* germanTitle, const char* englishTitle, const std::function<uint8_t()>& command,
                              bool resetText) {
-  if (!checkController()) return;
+  const auto failed = [&](uint8_t result) {
+    if (resetText)
+      resetFailed(germanTitle, englishTitle);
+    else
+      transferred(result, germanTitle, englishTitle);
+  };
+  if (!checkController([&] { failed(device::kResultTransferError); })) return;
   const uint8_t result = command();
-  if (!resetText) {
-    transferred(result, germanTitle, englishTitle);
-    return;
-  }
-  if (result != device::kResultOk) resetFailed(germanTitle, englishTitle);
+  if (result != device::kResultOk) failed(result);
 }
 
 bool MainWindow::transferred(uint8_t result, const char* germanTitle, const char* englishTitle) {

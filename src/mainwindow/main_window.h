@@ -62,8 +62,11 @@ class MainWindow : public ui::Form, public shell::ProgramWindow, public printing
   void setTimer(ui::Component* sender);
   // The test every poll tick passes before it touches the port.
   bool pollGateOpen() const;
-  // 1 when the program's controller answers its name, else 0 after a box saying why.
-  virtual int checkController() = 0;
+  // 1 when the program's controller answers its name, else 0 after a box saying why. When names
+  // came but none could be vouched for (a line too noisy), nothing could be read: `unread` shows the
+  // box of the sender's failed transfer; without it the box says so under the program's title.
+  int checkController(const std::function<void()>& unread);
+  int checkController();
 
   // Failed status reads in a row.
   int32_t statusFailures = 0;
@@ -175,12 +178,16 @@ class MainWindow : public ui::Form, public shell::ProgramWindow, public printing
   static std::string counterStampId(const std::array<uint8_t, 6>& stamp);
   // The device box: the name as its panel shows it and the identifier of the counter reads.
   void showDeviceBox(const std::string& devicePanelText, const std::string& deviceId);
+  // What the presence check found. Absent has shown its box; Unread shows none.
+  enum class Presence { Present, Absent, Unread };
+  // The program's presence check.
+  virtual Presence controllerPresence() = 0;
   // The presence check: up to ten name reads 100 ms apart; the first name read decides. A read
   // that fails may leave in the name one it could not vouch for: when only such names came, the
-  // controller answered but nothing could be read, and the check fails as a transfer does.
-  int checkControllerName(const std::function<uint8_t(std::string&)>& readName,
-                          const std::function<bool(const std::string&)>& accepted, const char* wrongGerman,
-                          const char* wrongEnglish);
+  // controller answered but nothing could be read (Unread).
+  Presence checkControllerName(const std::function<uint8_t(std::string&)>& readName,
+                               const std::function<bool(const std::string&)>& accepted, const char* wrongGerman,
+                               const char* wrongEnglish);
   // One hand-over of a setting: preset the dialog, show it, and on OK run the sender.
   template <typename Window>
   void launch(ui::Form& dialog, const std::function<void()>& preset, void (Window::*sender)()) {

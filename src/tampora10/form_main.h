@@ -34,7 +34,7 @@ class TForm_Main : public mainwindow::MainWindow {
 
   // Setting launchers and senders (setting_launchers.cpp).
   // 1 when a supported controller answers its name, else 0 after a box saying why.
-  int checkController() override;
+  Presence controllerPresence() override;
   void SpeedButton_StartClick(ui::Component* sender);
   void SpeedButton_ShiftClick(ui::Component* sender);
   void SpeedButton_UnterdrueckungClick(ui::Component* sender);

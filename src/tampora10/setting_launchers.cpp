@@ -52,7 +52,7 @@ bool chosen(const ui::Panel& panel) { return panel.color() == ui::clSkyBlue; }
 
 }  // namespace
 
-int TForm_Main::checkController() {
+TForm_Main::Presence TForm_Main::controllerPresence() {
   return checkControllerName([](std::string& name) { return device::devGetName(1, 16, name); },
                              [](const std::string& name) {
                                for (const char* prefix : kAcceptedNamePrefixes)

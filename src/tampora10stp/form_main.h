@@ -49,7 +49,7 @@ class TForm_Main : public mainwindow::MainWindow {
 
   // Setting launchers and senders (setting_launchers.cpp).
   // 1 when the controller Ducta10stp answers its name, else 0 after a box saying why.
-  int checkController() override;
+  Presence controllerPresence() override;
   // One read of what a dialog opens on: the result of its exchanges.
   using Read = std::function<uint8_t()>;
   // Runs a dialog's reads, each followed by the proof of the line in step: true when all went

@@ -189,7 +189,7 @@ void TForm_Main::applyWifi() {
   // neither text goes when one of them could.
   for (const std::string& text : texts)
     if (!device::isSendableText(text)) return failed();
-  if (!checkController()) return;
+  if (!checkController(failed)) return;
   std::string answer;
   // The module answers a text set with that text, which may be empty.
   for (const std::string& text : texts)
@@ -224,7 +224,12 @@ void TForm_Main::Panel_InBusySyncDblClick(ui::Component*) {
   auto& dialog = *dialogs::FormStepper;
   dialog.preset(read);
   if (dialog.showModal() != ui::mrOk) return;
-  if (!checkController()) return;
+  const auto notTransferred = [&] {
+    ui::Application::instance().messageBox(
+        textByLanguage("Konfiguration wurde nicht übertragen.", "Configuration has not been transferred."),
+        dialog.caption(), kErrorBox);
+  };
+  if (!checkController(notTransferred)) return;
 
   const dialogs::StepperParameters chosen = dialog.parameters();
   // All three groups go, whatever the one before returned.
@@ -232,12 +237,7 @@ void TForm_Main::Panel_InBusySyncDblClick(ui::Component*) {
       stepper::devSetCurrents(chosen.currentInit, chosen.currentHold, chosen.currentDown, chosen.currentUp);
   const uint8_t speeds = stepper::devSetSpeeds(chosen.speedDown, chosen.speedUp, chosen.speedMin, chosen.mode);
   const uint8_t accelerations = stepper::devSetAccelerations(chosen.accelerationTop, chosen.accelerationBottom);
-  if (currents != kResultOk || speeds != kResultOk || accelerations != kResultOk) {
-    ui::Application::instance().messageBox(
-        textByLanguage("Konfiguration wurde nicht übertragen.", "Configuration has not been transferred."),
-        dialog.caption(), kErrorBox);
-    return;
-  }
+  if (currents != kResultOk || speeds != kResultOk || accelerations != kResultOk) return notTransferred();
   // The drive takes these only from its start: the step mode, the init and hold currents, the
   // minimum speed, and a speed below the minimum.
   const bool restart = chosen.mode != read.mode || chosen.currentInit != read.currentInit ||

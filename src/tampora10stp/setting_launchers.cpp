@@ -94,7 +94,7 @@ void TForm_Main::connectHandlers() {
   Panel_InBusySync.onDblClick = [this](ui::Component* sender) { Panel_InBusySyncDblClick(sender); };
 }
 
-int TForm_Main::checkController() {
+TForm_Main::Presence TForm_Main::controllerPresence() {
   return checkControllerName(readControllerName, [](const std::string& name) { return name == stepper::kControllerName; },
                              "Keine 'Ducta10stp' erkannt.", "No 'Ducta10stp' detecded.");
 }
@@ -210,7 +210,7 @@ void TForm_Main::SpeedButton_ZaehlerClick(ui::Component*) {
 }
 
 void TForm_Main::resetTotalCounter() {
-  if (!checkController()) return;
+  if (!checkController([this] { resetFailed("Druckzähler - Total", "Print Counter - Total"); })) return;
   if (!settings::matchesSecret(settings::Setting::CounterResetPassword, dialogs::FormZaehler->Edit_Passwort.text())) {
     ui::Application::instance().messageBox(
         textByLanguage("Passwort nicht gültig für Reset.", "Password not valid for Reset."),
@@ -308,7 +308,8 @@ void TForm_Main::SpeedButton_StempelungClick(ui::Component*) {
 }
 
 void TForm_Main::applyDrive() {
-  if (!checkController()) return;
+  if (!checkController([this] { transferred(device::kResultTransferError, kStamping.german, kStamping.english); }))
+    return;
   const auto& dialog = *dialogs::FormFESTO;
   transferred(stepper::devSetDrive(dialog.stroke(), dialog.stampingPause()), kStamping.german, kStamping.english);
   // Every accepted stamping starts the cycle-time statistics afresh, even when the write failed.

@@ -409,14 +409,17 @@ TEST_F(Launchers, PresenceCheckTellsAnotherNameOnlyFromReadsInStep) {
     const char* what;
     std::vector<std::string> names;
     const char* box;  // nullptr: the setting goes
+    const char* caption;
   } cases[] = {
       {"the name split, then a value line in front of the next",
-       {"Duct\ra10stp\r", "Ducta10stp\r", "1 0\rDucta10stp\r"}, nullptr},
+       {"Duct\ra10stp\r", "Ducta10stp\r", "1 0\rDucta10stp\r"}, nullptr, nullptr},
       {"another device's name in front, then a value line",
-       {"Peer 1.0\rDucta10stp\r", "Ducta10stp\r", "0 1\r"}, nullptr},
+       {"Peer 1.0\rDucta10stp\r", "Ducta10stp\r", "0 1\r"}, nullptr, nullptr},
       {"another stepper-drive controller",
-       {"Ducta10\r", "Ducta10\r", "Ducta10\r"}, "No 'Ducta10stp' detecded."},
-      {"other devices' lines, never one twice in a row", otherDevicesLines(), "Configuration has not been transferred."},
+       {"Ducta10\r", "Ducta10\r", "Ducta10\r"}, "No 'Ducta10stp' detecded.", "Tampora10 - Veltrax AG"},
+      // Nothing could be read: the dialog's own box of a failed transfer.
+      {"other devices' lines, never one twice in a row", otherDevicesLines(), "Configuration has not been transferred.",
+       "Start - Mode"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -433,7 +436,7 @@ TEST_F(Launchers, PresenceCheckTellsAnotherNameOnlyFromReadsInStep) {
     } else {
       ASSERT_EQ(boxes().size(), 1u);
       EXPECT_EQ(boxes()[0].text, c.box);
-      EXPECT_EQ(boxes()[0].caption, "Tampora10 - Veltrax AG");
+      EXPECT_EQ(boxes()[0].caption, c.caption);
       EXPECT_EQ(state().startEdge, 1);
     }
     sim_.attach(stepper_);
