@@ -230,7 +230,8 @@ class TForm_Main : public mainwindow::MainWindow {
     uint64_t mark;
   };
   // What every tick of the three polls does first: false when it must send nothing now. The
-  // printer poll also hands the port to the search here once the controller is gone.
+  // printer poll also hands the port to the search here once the controller is gone; while its
+  // status reads fail, the other polls leave the line to it.
   bool pollTickMaySend(bool watchdog);
   // The text read by the step, waiting to be shown.
   PendingText pendingText(ui::Panel& panel, ui::SpeedButton& button, const std::string& text, long step) const;

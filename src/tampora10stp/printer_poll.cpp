@@ -32,9 +32,13 @@ std::string format(const char* pattern, unsigned value) {
 
 bool TForm_Main::pollTickMaySend(bool watchdog) {
   const bool maySend = device::tickMaySend(device::comPortHandle);
+  // While the status reads fail, the other polls leave the line to them: they tell a controller
+  // that answers only late, and the polls that tick fast on their pages would otherwise take every
+  // moment the line is free.
+  if (!watchdog) return maySend && statusFailures == 0;
   // Beside the six failed status reads: a controller silent for the time an answer is waited for
   // is gone, even where the line leaves no status read to fail (another device talking on it).
-  if (watchdog && device::controllerGone(device::comPortHandle)) {
+  if (device::controllerGone(device::comPortHandle)) {
     startDeviceSearch();
     return false;
   }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "polled_window.h"
 #include "support/panel_watch.h"
@@ -81,6 +82,35 @@ INSTANTIATE_TEST_SUITE_P(
                     HeldBack{command::kStatus, 900ms, 2}, HeldBack{command::kInputsOutputs, 1400ms, 1},
                     HeldBack{command::kName, 1400ms, 1}),
     [](const auto& info) { return caseName(info.param); });
+
+class LateOnPage : public ReadyController, public testing::WithParamInterface<int> {};
+
+// A controller that answers every request only late, seen from the controller and options pages,
+// whose own polls tick fast: once a status read has failed they leave the line to the status reads
+// (and the proofs in front of them), so that the sixth comes soon and the search clears the pages.
+TEST_P(LateOnPage, OnlyTheStatusReadsGoOnceOneFailed) {
+  ui::SpeedButton* const pages[] = {&main().SpeedButton_Drucker, &main().SpeedButton_Steuerung,
+                                    &main().SpeedButton_Optionen};
+  pages[GetParam()]->click();
+  ASSERT_TRUE(serveUntil([&] { return main().Panel_MaschineStatus.caption() == "Bereit..."; }, 60s));
+  sim_.setFirstByteDelay(500ms);
+  std::size_t firstFailedAt = 0;
+  ASSERT_TRUE(serveUntil(
+      [&] {
+        if (firstFailedAt == 0 && main().statusFailures > 0) firstFailedAt = stepper_->requestCount();
+        return searching();
+      },
+      120s));
+  ASSERT_GT(firstFailedAt, 0u);
+  const std::vector<devsim::LineRequest> requests = stepper_->requests();
+  for (std::size_t i = firstFailedAt; i < requests.size(); ++i)
+    EXPECT_TRUE(requests[i].command == command::kStatus || requests[i].command == command::kName ||
+                requests[i].command == command::kFirmwareVersion)
+        << "request " << std::hex << unsigned{requests[i].command} << " went out among the status reads";
+}
+
+INSTANTIATE_TEST_SUITE_P(Controller, LateOnPage, testing::Values(1, 2),
+                         [](const auto& info) { return info.param == 1 ? "ControllerPage" : "OptionsPage"; });
 
 class GoneController : public ReadyController, public testing::WithParamInterface<int> {};
 
