@@ -18,6 +18,8 @@ namespace devsim {
 namespace {
 
 constexpr int kLineThreadNice = -10;
+// How late a byte may be handed over and still count as at its pace.
+constexpr std::chrono::milliseconds kLateHandOver{5};
 
 [[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
@@ -162,7 +164,7 @@ PtyPort::Clock::time_point PtyPort::sendingUntil() const {
 
 bool PtyPort::midMessage(Clock::time_point at) const {
   std::lock_guard lock(mutex_);
-  return midMessage_ && !queue_.empty() && queue_.front().due > at;
+  return midMessage_ && !messageLate_ && !queue_.empty() && queue_.front().due > at;
 }
 
 void PtyPort::wake() {
@@ -182,7 +184,12 @@ void PtyPort::writeDue(Clock::time_point now, bool& needWritable, Clock::time_po
   if (!due.empty()) {
     const ssize_t written = ::write(master_, due.data(), due.size());
     const std::size_t taken = written > 0 ? static_cast<std::size_t>(written) : 0;
-    if (taken > 0) midMessage_ = !queue_[taken - 1].endsMessage;
+    if (taken > 0) {
+      // A byte inside a message handed over later than a scheduler's jitter: the gap before it may
+      // have looked like the message's end. (One that starts a message late leaves no such gap.)
+      messageLate_ = midMessage_ && (messageLate_ || now - queue_.front().due > kLateHandOver);
+      midMessage_ = !queue_[taken - 1].endsMessage;
+    }
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken));
     if (taken < due.size()) {
       needWritable = true;

@@ -54,9 +54,10 @@ class PtyPort {
   // When the last byte queued so far has left (or leaves): until then the port is sending.
   Clock::time_point sendingUntil() const;
   // True while a message is going out at its pace at `at`: its first byte handed to the terminal,
-  // its last not yet, and none of the rest overdue. This thread, held up on a busy machine, may
-  // leave the line silent for longer than the message's pace, and a client may then rightly take
-  // the line as quiet.
+  // its last not yet, none of it handed over late and none of the rest overdue. This thread, held
+  // up on a busy machine, may leave the line silent for longer than the message's pace, and a
+  // client may then rightly take the line as quiet, also when the late byte has gone out by the
+  // time its bytes are read here.
   bool midMessage(Clock::time_point at) const;
 
  private:
@@ -94,6 +95,8 @@ class PtyPort {
   std::deque<QueuedByte> queue_;
   Clock::time_point lineFreeAt_{};
   bool midMessage_ = false;
+  // A byte of the message going out was handed over late.
+  bool messageLate_ = false;
 
   // The client's bytes on their way in; only on the port's thread.
   std::deque<QueuedByte> incoming_;
