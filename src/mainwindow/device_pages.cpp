@@ -119,7 +119,7 @@ MainWindow::Presence MainWindow::checkControllerName(const std::function<uint8_t
     ui::Application::instance().messageBox(textByLanguage(wrongGerman, wrongEnglish), kProgramTitle, kErrorBox);
     return Presence::Absent;
   }
-  // Something answered every time, never readably: no ground to say the controller is not there.
+  // Names came, none that could be vouched for: no ground to say the controller is not there.
   if (answered) return Presence::Unread;
   ui::Application::instance().messageBox(textByLanguage("Kein Drucker vorhanden.", "Printer not found."),
                                          kProgramTitle, kErrorBox);

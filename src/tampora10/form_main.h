@@ -33,7 +33,7 @@ class TForm_Main : public mainwindow::MainWindow {
   void SpeedButton_FirmwareClick(ui::Component* sender);
 
   // Setting launchers and senders (setting_launchers.cpp).
-  // 1 when a supported controller answers its name, else 0 after a box saying why.
+  // The presence check: whether a supported controller answers its name (checkController).
   Presence controllerPresence() override;
   void SpeedButton_StartClick(ui::Component* sender);
   void SpeedButton_ShiftClick(ui::Component* sender);

@@ -48,7 +48,7 @@ class TForm_Main : public mainwindow::MainWindow {
   };
 
   // Setting launchers and senders (setting_launchers.cpp).
-  // 1 when the controller Ducta10stp answers its name, else 0 after a box saying why.
+  // The presence check: whether the controller Ducta10stp answers its name (checkController).
   Presence controllerPresence() override;
   // One read of what a dialog opens on: the result of its exchanges.
   using Read = std::function<uint8_t()>;
