@@ -19,15 +19,10 @@ namespace command = devsim::stepper_command;
 // The device search's first request, a frame of the other controllers' protocol.
 const std::vector<uint8_t> kFramedNameProbe{0x02, 0xD1, 0x02, 0x00, 0x5A, 0xF8, 0x03};
 
-class NoisyLine : public PolledWindow {
+class NoisyLine : public ReadyController {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PolledWindow::SetUp());
-    main().language = 0;
-    presetReadyController();
+  void presetMore() override {
     change([](devsim::StepperState& s) { s.totalCounter = 74565; });
-    // A search, were one to start, would find the controller here.
-    ASSERT_NO_FATAL_FAILURE(openAsComPort(3));
   }
 
   // The value panels of the three pages, each with what the controller holds.

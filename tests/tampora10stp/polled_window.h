@@ -129,8 +129,11 @@ class ReadyController : public PolledWindow {
     ASSERT_NO_FATAL_FAILURE(PolledWindow::SetUp());
     main().language = 0;
     presetReadyController();
+    presetMore();
     ASSERT_NO_FATAL_FAILURE(openAsComPort(3));
   }
+  // What a fixture sets on the controller beyond its being ready, before the port opens.
+  virtual void presetMore() {}
 };
 
 }  // namespace

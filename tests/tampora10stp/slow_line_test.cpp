@@ -11,18 +11,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class SlowLine : public PolledWindow {
+class SlowLine : public ReadyController {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PolledWindow::SetUp());
-    main().language = 0;
-    presetReadyController();
+  void presetMore() override {
     change([](devsim::StepperState& s) {
       s.totalCounter = 123456;
       s.userBase = 23456;
       s.resetStamp = {0x1903, 0x0B09, 0x0705};
     });
-    ASSERT_NO_FATAL_FAILURE(openAsComPort(3));
+  }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ReadyController::SetUp());
     // 90 ms before the first byte, then one every 12 ms (4800 baud's pace and more).
     sim_.setFirstByteDelay(90ms);
     sim_.setAnswerByteGap(12ms);
