@@ -2,7 +2,8 @@
 // closed, opened and set up, then each probe of the pass.
 //
 //   build/<flavour>/bench/search_pass_bench [stp|belt] [seconds]
-//   build/<flavour>/bench/search_pass_bench lost|babble|late [stp|belt] [rounds]
+//   build/<flavour>/bench/search_pass_bench lost|babble|late [stp|belt] [rounds] [printer|controller|options]
+//                                           [late-ms]
 //
 // The program's windows (Tampora10stp's, or with "belt" Tampora10's) run in this process and
 // search one silent simulated line. Each pass sends the one framed request of its probes (in
@@ -54,10 +55,25 @@ std::size_t countOf(const std::vector<uint8_t>& bytes, const std::vector<uint8_t
 
 enum class Going { Silent, Babble, Late };
 
+struct Scene {
+  Going going;
+  int page;  // 0 printer, 1 controller, 2 options
+  std::chrono::milliseconds late;
+};
+
+void showPage(bool stepperProgram, int page) {
+  mainwindow::MainWindow& window = stepperProgram ? static_cast<mainwindow::MainWindow&>(*tampora10stp::Form_Main)
+                                                  : static_cast<mainwindow::MainWindow&>(*tampora10::Form_Main);
+  ui::SpeedButton* const buttons[] = {&window.SpeedButton_Drucker, &window.SpeedButton_Steuerung,
+                                      &window.SpeedButton_Optionen};
+  buttons[page]->click();
+}
+
 // The time from the controller's going (silent, another device talking on the line in its place,
-// or every answer late) to the search, in either program, on the printer page, the line paced at
+// or every answer late) to the search, in either program, on the page given, the line paced at
 // 19200 baud.
-int lostController(ui::Application& application, bool stepperProgram, Going going, int rounds) {
+int lostController(ui::Application& application, bool stepperProgram, Scene scene, int rounds) {
+  const Going going = scene.going;
   auto stepper = std::make_shared<devsim::StepperController>();
   devsim::Simulator line;
   line.setBaudRate(19200);
@@ -84,6 +100,7 @@ int lostController(ui::Application& application, bool stepperProgram, Going goin
   using Clock = std::chrono::steady_clock;
   std::vector<double> figures;
   for (int round = 0; round < rounds; ++round) {
+    showPage(stepperProgram, scene.page);
     const std::size_t found = requests() + 20;
     if (!bench::serve(application, [&] { return !searchTimer.enabled() && requests() > found; },
                       std::chrono::seconds(60))) {
@@ -94,7 +111,7 @@ int lostController(ui::Application& application, bool stepperProgram, Going goin
       line.attach(nullptr);
       line.babble("Peer 1.0 ready\r\n", std::chrono::milliseconds(50));
     } else if (going == Going::Late) {
-      line.setFirstByteDelay(std::chrono::milliseconds(500));
+      line.setFirstByteDelay(scene.late);
     } else if (stepperProgram) {
       stepper->setSilent(true);
     } else {
@@ -108,9 +125,12 @@ int lostController(ui::Application& application, bool stepperProgram, Going goin
   }
   std::sort(figures.begin(), figures.end());
   static const char* const kGoings[] = {"the controller silent", "another device talking on the line",
-                                       "every answer 500 ms late"};
-  std::printf("%s, %s: the search started after (ms, -1: not within 30 s):", stepperProgram ? "Tampora10stp" : "Tampora10",
+                                       "every answer late"};
+  static const char* const kPages[] = {"printer", "controller", "options"};
+  std::printf("%s, %s page, %s", stepperProgram ? "Tampora10stp" : "Tampora10", kPages[scene.page],
               kGoings[static_cast<int>(going)]);
+  if (going == Going::Late) std::printf(" by %lld ms", static_cast<long long>(scene.late.count()));
+  std::printf(": the search started after (ms, -1: not within 30 s):");
   for (double figure : figures) std::printf(" %.0f", figure);
   std::printf("\n");
   application.destroyForms();
@@ -127,8 +147,14 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(root / "Veltrax/Tampora10");
     ui::Application application(argc, argv);
     application.setInteraction(std::make_unique<ui::ScriptedInteraction>());
-    const Going going = mode == "babble" ? Going::Babble : mode == "late" ? Going::Late : Going::Silent;
-    const int result = lostController(application, !belt, going, rounds);
+    Scene scene{mode == "babble" ? Going::Babble : mode == "late" ? Going::Late : Going::Silent, 0,
+                std::chrono::milliseconds(500)};
+    if (argc > 4) {
+      const std::string page = argv[4];
+      scene.page = page == "controller" ? 1 : page == "options" ? 2 : 0;
+    }
+    if (argc > 5) scene.late = std::chrono::milliseconds(std::max(0, std::atoi(argv[5])));
+    const int result = lostController(application, !belt, scene, rounds);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
     return result;
