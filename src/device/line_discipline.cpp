@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "device/comport.h"
 
@@ -36,6 +37,9 @@ struct Step {
   std::optional<Clock::time_point> unansweredSince;
   Clock::time_point lastUnanswered;
   Clock::time_point lastAsked = Clock::now();
+  // When a request was last answered in its time, or asking began; and the time before that.
+  Clock::time_point answeredInTime = Clock::now();
+  Clock::time_point answeredInTimeBefore = answeredInTime;
 };
 
 struct Line {
@@ -198,6 +202,7 @@ void openLine(platform::SerialHandle handle, int32_t portNumber) {
   }
   // Whatever came while the port was closed is unknown: the line is proved again.
   line.step.inStep = false;
+  line.step.answeredInTime = Clock::now();
   // The controller may still be answering a request made before the port was closed.
   line.busy = true;
   line.busySince = Clock::now();
@@ -379,9 +384,11 @@ void noteAsked(platform::SerialHandle handle) {
   std::lock_guard lock(linesMutex);
   Step& step = lineOf(handle).step;
   const Clock::time_point now = Clock::now();
-  // Nobody asked for a while (a dialog was open, say): the silence is counted from now.
-  if (step.unansweredSince && now - step.lastAsked > std::chrono::milliseconds(kAnswerLostMs))
+  // Nobody asked for a while (a dialog was open, say): silence and lateness are counted from now.
+  if (now - step.lastAsked > std::chrono::milliseconds(kAnswerLostMs)) {
     step.unansweredSince.reset();
+    step.answeredInTime = now;
+  }
   step.lastAsked = now;
 }
 
@@ -390,6 +397,28 @@ bool controllerGone(platform::SerialHandle handle) {
   std::lock_guard lock(linesMutex);
   const Step& step = lineOf(handle).step;
   return step.unansweredSince && step.lastUnanswered - *step.unansweredSince >= std::chrono::milliseconds(kAnswerLostMs);
+}
+
+void noteAnsweredInTime(platform::SerialHandle handle) {
+  if (handle == platform::kInvalidSerialHandle) return;
+  std::lock_guard lock(linesMutex);
+  Step& step = lineOf(handle).step;
+  step.answeredInTimeBefore = std::exchange(step.answeredInTime, Clock::now());
+}
+
+void takeBackAnsweredInTime(platform::SerialHandle handle) {
+  if (handle == platform::kInvalidSerialHandle) return;
+  std::lock_guard lock(linesMutex);
+  Step& step = lineOf(handle).step;
+  step.answeredInTime = step.answeredInTimeBefore;
+}
+
+bool controllerNotAnswering(platform::SerialHandle handle) {
+  if (controllerGone(handle)) return true;
+  if (handle == platform::kInvalidSerialHandle) return false;
+  std::lock_guard lock(linesMutex);
+  const Step& step = lineOf(handle).step;
+  return step.lastAsked - step.answeredInTime >= std::chrono::milliseconds(kOnlyLateMs);
 }
 
 uint64_t stepMark(platform::SerialHandle handle) {

@@ -37,6 +37,11 @@ namespace device {
 inline constexpr uint32_t kLineQuietMs = 100;
 // An answer that has not come this long after its request is taken as lost.
 inline constexpr uint32_t kAnswerLostMs = 1500;
+// A controller asked all along that gave no answer in its time for this long answers only late.
+// Late answers now and then cost less: once every owed answer came the line is in step again and
+// the next request is answered in its time, and three answers in a row each held back for
+// kAnswerLostMs, with what queues behind them, take about 5 s.
+inline constexpr uint32_t kOnlyLateMs = 6000;
 
 // The name request and the one answer that proves the line by it.
 inline constexpr std::string_view kStepRequest = "12\r";
@@ -119,13 +124,23 @@ void noteLateAnswer(platform::SerialHandle handle, std::string_view line);
 
 // Is the controller there. Every failed exchange (nothing came, or no answer of its own) starts
 // the count of the controller's silence unless it runs; every answer taken ends it, and so does a
-// pause longer than kAnswerLostMs in which nobody asked (a dialog was open, say).
+// pause longer than kAnswerLostMs in which nobody asked (a dialog was open, say). An answer in its
+// time (noteAnsweredInTime) starts the count of lateness again; so does such a pause.
 void noteAsked(platform::SerialHandle handle);
 void noteUnanswered(platform::SerialHandle handle);
 // Exchanges went on failing for kAnswerLostMs with no answer in between: a controller that
 // answers within that time, however late, is there, and one whose answers were lost is asked
 // again before it counts as gone. False for a port that is not open: nothing was asked.
 bool controllerGone(platform::SerialHandle handle);
+// A request's own answer came, its first byte within the time its request waits for one (not
+// behind an answer owed): the controller answers in its time.
+void noteAnsweredInTime(platform::SerialHandle handle);
+// The answer last noted so was not its request's after all (its values did not fit).
+void takeBackAnsweredInTime(platform::SerialHandle handle);
+// The one rule of a controller that does not answer: asked all along, it gave no answer at all for
+// kAnswerLostMs (silent, or another device talking in its place: controllerGone), or none in its
+// time for kOnlyLateMs (every answer late). False for a port that is not open.
+bool controllerNotAnswering(platform::SerialHandle handle);
 // Changes each time the line leaves step: an answer read in step with mark m stands as long as
 // stillInStepSince(m) holds, which also takes bytes waiting on the line (a line broken apart, a
 // line of another device) as leaving step.

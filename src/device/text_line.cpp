@@ -146,10 +146,13 @@ uint8_t proveLineInStep(platform::SerialHandle handle, uint32_t waitMs, LineBloc
     read = readAnswer(handle, answer, sent);
     if (read != Read::Line) break;
     const bool proved = provesLine(handle, proof, answer.text);
-    if (proved)
+    if (proved) {
       noteInStep(handle);
-    else
+      // Only a first line came within the proof's own time; one behind owed answers was late too.
+      if (line == 0) noteAnsweredInTime(handle);
+    } else {
       noteLateAnswer(handle, answer.text);
+    }
     // The controller's name answers the name request whether it is the owed one's or its own.
     if (own && (proved || line >= owed)) {
       answered = true;
@@ -212,6 +215,7 @@ uint8_t exchangeOnOpenPort(platform::SerialHandle handle, LineRequest request) {
     return kResultTransferError;
   }
   noteAnswerInStep(handle, kind, request.answer.text);
+  noteAnsweredInTime(handle);
   return kResultOk;
 }
 
@@ -249,6 +253,7 @@ uint8_t confirmLineInStep(platform::SerialHandle handle) {
 
 void rejectAnswer(platform::SerialHandle handle) {
   // What came was an earlier request's line: this one's may still come, or be coming now.
+  takeBackAnsweredInTime(handle);
   noteAnswerOwed(handle, AnswerKind::Values);
   markLineBusy(handle);
 }

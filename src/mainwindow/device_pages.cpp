@@ -66,6 +66,9 @@ void MainWindow::showCountersFailed(ui::Panel& total, ui::SpeedButton& totalButt
   showFailed(total, totalButton);
   start.setCaption("");
   user.setCaption(" -");
+  // The user count keeps a colour that says something (not applicable), but a failure mark never
+  // stands on the colour of a value not yet read.
+  if (user.color() == ui::clYellow) user.setColor(ui::clSkyBlue);
   userButton.setEnabled(false);
 }
 

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "device/comport.h"
 #include "device/controller_text.h"
 #include "device/line_discipline.h"
 #include "device/stepper_commands.h"
+#include "device/text_line.h"
 #include "tampora10stp/form_main.h"
 
 namespace tampora10stp {
@@ -36,7 +38,7 @@ void TForm_Main::Timer_DuctaTimer(ui::Component*) {
   if (!pollGateOpen()) return;
   // A tick that finds the line still busy sends nothing; the next one tries again.
   const device::SkipBusyLine skipBusyLine;
-  if (!pollTickMaySend(false)) return;
+  if (!device::tickMaySend(device::comPortHandle)) return;
   if (!showPendingText(controllerText_, Timer_Ducta)) return;
   switch (Timer_Ducta.tag()) {
     case 0:

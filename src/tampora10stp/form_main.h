@@ -229,10 +229,9 @@ class TForm_Main : public mainwindow::MainWindow {
     long step;
     uint64_t mark;
   };
-  // What every tick of the three polls does first: false when it must send nothing now. The
-  // printer poll also hands the port to the search here once the controller is gone; while its
-  // status reads fail, the other polls leave the line to it.
-  bool pollTickMaySend(bool watchdog);
+  // What the printer poll's tick does first: hands the port to the search, and says so, when the
+  // controller does not answer (device::controllerNotAnswering).
+  bool searchedForNotAnswering();
   // The text read by the step, waiting to be shown.
   PendingText pendingText(ui::Panel& panel, ui::SpeedButton& button, const std::string& text, long step) const;
   // Shows the pending text when the line stayed in step; false (the text dropped) when the timer

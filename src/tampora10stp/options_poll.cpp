@@ -1,9 +1,11 @@
 // The options-page poll: the display, the signal light and the stop output in turn, and the
 // network of the WiFi module, whose answer may take half a second, once after every page change
 // and then every 15 s. It also keeps the signal-light and stop-output dialogs' values current.
+#include "device/comport.h"
 #include "device/controller_text.h"
 #include "device/line_discipline.h"
 #include "device/stepper_commands.h"
+#include "device/text_line.h"
 #include "dialogs/form_enable_ausgang_einstellungen.h"
 #include "dialogs/form_signalleuchte_einstellungen.h"
 #include "tampora10stp/form_main.h"
@@ -26,7 +28,7 @@ void TForm_Main::Timer_OptionenTimer(ui::Component*) {
   if (!pollGateOpen()) return;
   // A tick that finds the line still busy sends nothing; the next one tries again.
   const device::SkipBusyLine skipBusyLine;
-  if (!pollTickMaySend(false)) return;
+  if (!device::tickMaySend(device::comPortHandle)) return;
   if (!showPendingText(optionsText_, Timer_Optionen)) return;
   const long step = Timer_Optionen.tag();
   switch (step) {

@@ -30,19 +30,10 @@ std::string format(const char* pattern, unsigned value) {
 
 }  // namespace
 
-bool TForm_Main::pollTickMaySend(bool watchdog) {
-  const bool maySend = device::tickMaySend(device::comPortHandle);
-  // While the status reads fail, the other polls leave the line to them: they tell a controller
-  // that answers only late, and the polls that tick fast on their pages would otherwise take every
-  // moment the line is free.
-  if (!watchdog) return maySend && statusFailures == 0;
-  // Beside the six failed status reads: a controller silent for the time an answer is waited for
-  // is gone, even where the line leaves no status read to fail (another device talking on it).
-  if (device::controllerGone(device::comPortHandle)) {
-    startDeviceSearch();
-    return false;
-  }
-  return maySend;
+bool TForm_Main::searchedForNotAnswering() {
+  if (!device::controllerNotAnswering(device::comPortHandle)) return false;
+  startDeviceSearch();
+  return true;
 }
 
 TForm_Main::PendingText TForm_Main::pendingText(ui::Panel& panel, ui::SpeedButton& button, const std::string& text,
@@ -66,7 +57,9 @@ void TForm_Main::Timer_JorvexTimer(ui::Component*) {
   // A tick that finds the line still busy does not wait for it: it sends nothing, and the next
   // one tries again.
   const device::SkipBusyLine skipBusyLine;
-  if (!pollTickMaySend(true)) return;
+  // The printer poll runs on every page: it watches the line for all three.
+  if (searchedForNotAnswering()) return;
+  if (!device::tickMaySend(device::comPortHandle)) return;
   const long step = Timer_Jorvex.tag();
   switch (step) {
     case 0:
@@ -84,14 +77,11 @@ void TForm_Main::Timer_JorvexTimer(ui::Component*) {
 }
 
 bool TForm_Main::printerStatusStep() {
-  const uint64_t sentBefore = device::requestsSent(device::comPortHandle);
   const uint8_t result = device::stepper::devGetStatus();
   if (result != kResultOk) {
-    // A read that sent nothing (answers still owed left no request to make) says nothing of the
-    // controller; one that went out and got no answer of its own in its time counts, so that a
-    // controller that answers every request late is searched for too.
-    if (result == device::kResultPortNotOpen || device::requestsSent(device::comPortHandle) != sentBefore)
-      statusReadFailed();
+    // On an open port the line's rule tells a controller that does not answer
+    // (searchedForNotAnswering), whichever poll had the line; without a port nothing can answer.
+    if (result == device::kResultPortNotOpen) statusReadFailed();
     return false;
   }
   statusFailures = 0;

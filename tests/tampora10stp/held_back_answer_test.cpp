@@ -1,7 +1,6 @@
 // Tampora10stp against a stepper-drive controller that holds one answer back for up to 1.4 s, the
 // answers after it queued behind it: the controller answers, so it is never searched for, and
-// the pages go on showing its values. And against a line where the controller has gone and
-// another device talks in its place: that line is searched.
+// the pages go on showing its values.
 #include <chrono>
 #include <cstdio>
 #include <ostream>
@@ -82,53 +81,5 @@ INSTANTIATE_TEST_SUITE_P(
                     HeldBack{command::kStatus, 900ms, 2}, HeldBack{command::kInputsOutputs, 1400ms, 1},
                     HeldBack{command::kName, 1400ms, 1}),
     [](const auto& info) { return caseName(info.param); });
-
-class LateOnPage : public ReadyController, public testing::WithParamInterface<int> {};
-
-// A controller that answers every request only late, seen from the controller and options pages,
-// whose own polls tick fast: once a status read has failed they leave the line to the status reads
-// (and the proofs in front of them), so that the sixth comes soon and the search clears the pages.
-TEST_P(LateOnPage, OnlyTheStatusReadsGoOnceOneFailed) {
-  ui::SpeedButton* const pages[] = {&main().SpeedButton_Drucker, &main().SpeedButton_Steuerung,
-                                    &main().SpeedButton_Optionen};
-  pages[GetParam()]->click();
-  ASSERT_TRUE(serveUntil([&] { return main().Panel_MaschineStatus.caption() == "Bereit..."; }, 60s));
-  sim_.setFirstByteDelay(500ms);
-  std::size_t firstFailedAt = 0;
-  ASSERT_TRUE(serveUntil(
-      [&] {
-        if (firstFailedAt == 0 && main().statusFailures > 0) firstFailedAt = stepper_->requestCount();
-        return searching();
-      },
-      120s));
-  ASSERT_GT(firstFailedAt, 0u);
-  const std::vector<devsim::LineRequest> requests = stepper_->requests();
-  for (std::size_t i = firstFailedAt; i < requests.size(); ++i)
-    EXPECT_TRUE(requests[i].command == command::kStatus || requests[i].command == command::kName ||
-                requests[i].command == command::kFirmwareVersion)
-        << "request " << std::hex << unsigned{requests[i].command} << " went out among the status reads";
-}
-
-INSTANTIATE_TEST_SUITE_P(Controller, LateOnPage, testing::Values(1, 2),
-                         [](const auto& info) { return info.param == 1 ? "ControllerPage" : "OptionsPage"; });
-
-class GoneController : public ReadyController, public testing::WithParamInterface<int> {};
-
-// The controller gone, silent or with another device talking on the line in its place: the
-// search starts (how soon is the benchmark's to show).
-TEST_P(GoneController, ItsLineIsSearched) {
-  main().SpeedButton_Steuerung.click();
-  ASSERT_TRUE(serveUntil([&] { return main().Panel_Device.caption() == " Ducta10stp"; }, 60s));
-  if (GetParam() == 0) {
-    stepper_->setSilent(true);
-  } else {
-    sim_.attach(nullptr);
-    sim_.babble("Peer 1.0 ready\r\n", 50ms);
-  }
-  EXPECT_TRUE(serveUntil([&] { return searching(); }, 60s));
-}
-
-INSTANTIATE_TEST_SUITE_P(Line, GoneController, testing::Values(0, 1),
-                         [](const auto& info) { return info.param == 0 ? "Silent" : "AnotherDeviceTalking"; });
 
 }  // namespace

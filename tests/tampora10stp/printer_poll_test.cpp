@@ -152,15 +152,15 @@ TEST_F(PrinterPoll, SixFailedStatusReadsInARowWithoutAPortStartTheSearch) {
 }
 
 // A controller that answers every request, but each after its request stopped waiting: it is never
-// silent, yet nothing it holds is read any more. Its sixth status read in a row that went out and
-// got no answer of its own starts the search, and until then the page keeps the last state read.
+// silent, yet nothing it holds is read any more. Once it has answered nothing in its time for that
+// long, the search starts, and until then the page keeps the last state read.
 TEST_F(PrinterPoll, AControllerThatAnswersEveryRequestLateIsSearchedFor) {
   useComPorts("");
   ASSERT_NO_FATAL_FAILURE(showReadyState());
   change([](devsim::StepperState& s) { s.machineState = 0x30; });
   sim_.setFirstByteDelay(std::chrono::milliseconds(500));
   const std::size_t lateFrom = stepper_->requestCount();
-  // Far more requests than six reads and their proofs take.
+  // Far more requests than go out before the lateness counts.
   const std::size_t enough = lateFrom + 60;
   ASSERT_TRUE(testsupport::waitUntil(
       [&] {
@@ -246,9 +246,11 @@ TEST_F(PrinterPoll, ALateAnswerSettlesTheLineWhenItComes) {
 }
 
 // A silent controller is searched for once no answer came for the time an answer is waited for,
-// however few status reads that took; not before.
+// however few status reads that took; not before, and not only once it would count as a
+// controller that answers late (counted in requests, which time-outs pace).
 TEST_F(PrinterPoll, ASilentControllerIsSearchedForOnceNoAnswerCameForAnAnswersTime) {
   useComPorts("");
+  const std::size_t requestsBefore = stepper_->requestCount();
   stepper_->setSilent(true);
   main().Panel_Start.setColor(ui::clSkyBlue);
   main().SpeedButton_Start.setEnabled(true);
@@ -263,25 +265,61 @@ TEST_F(PrinterPoll, ASilentControllerIsSearchedForOnceNoAnswerCameForAnAnswersTi
         return true;
       },
       std::chrono::seconds(60)));
+  EXPECT_LE(stepper_->requestCount() - requestsBefore, 8u);
   expectSearchStarted();
 }
 
-// An answer between the failures, late or not, starts the silence again: the controller is there.
+// An answer between the failures starts the silence again: the controller is there. Rounds of a
+// few failed requests each, far longer than an answer's time all together, start no search.
 TEST_F(PrinterPoll, AnAnswerBetweenFailuresStartsTheSilenceAgain) {
-  for (int round = 0; round < 2; ++round) {
+  useComPorts("");
+  ASSERT_NO_FATAL_FAILURE(showReadyState());
+  using Clock = std::chrono::steady_clock;
+  Clock::duration silent{};
+  for (int round = 0; round < 12 && silent <= 2 * std::chrono::milliseconds(device::kAnswerLostMs); ++round) {
     stepper_->setSilent(true);
-    for (int failure = 0; failure < 3; ++failure) tick();
-    EXPECT_GE(main().statusFailures, 1);
-    stepper_->setSilent(false);
+    const Clock::time_point silentFrom = Clock::now();
+    const std::size_t unanswered = stepper_->requestCount() + 3;
     ASSERT_TRUE(testsupport::waitUntil(
         [&] {
           tick();
-          return main().statusFailures == 0 || searching();
+          return stepper_->requestCount() >= unanswered || searching();
         },
         std::chrono::seconds(30)));
-    EXPECT_FALSE(searching());
-    main().Timer_Jorvex.setTag(0);
+    silent += Clock::now() - silentFrom;
+    stepper_->setSilent(false);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+          main().Timer_Jorvex.setTag(0);
+          tick();
+          return device::lineInStep(device::comPortHandle) || searching();
+        },
+        std::chrono::seconds(30)));
+    ASSERT_FALSE(searching()) << "searched in round " << round;
   }
+  EXPECT_GT(silent, 2 * std::chrono::milliseconds(device::kAnswerLostMs));
+}
+
+// Nobody asked the controller for longer than it takes a controller answering only late to count
+// (a dialog was open, say): a late answer right after that is one late answer, and no search.
+TEST_F(PrinterPoll, ALateAnswerAfterALongPauseStartsNoSearch) {
+  useComPorts("");
+  ASSERT_NO_FATAL_FAILURE(showReadyState());
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point pausedFrom = Clock::now();
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] { return Clock::now() - pausedFrom > std::chrono::milliseconds(device::kOnlyLateMs + 500); },
+      std::chrono::seconds(60)));
+  change([](devsim::StepperState& s) { s.machineState = 0x30; });
+  stepper_->setLateAnswerDelay(std::chrono::milliseconds(1000));
+  stepper_->spoilNextAnswerTo(devsim::stepper_command::kStatus, devsim::AnswerFault::Late);
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] {
+        main().Timer_Jorvex.setTag(0);
+        tick();
+        return main().Panel_MaschineStatus.caption() == "Nicht bereit..." || searching();
+      },
+      std::chrono::seconds(30)));
   EXPECT_FALSE(searching());
 }
 
@@ -407,8 +445,8 @@ TEST_F(PrinterPoll, FailedReadsShowADashAndLockTheirButtons) {
   EXPECT_EQ(main().statusFailures, 0);
 }
 
-TEST_F(PrinterPoll, FailedCounterReadColoursOnlyTheTotal) {
-  // The user count keeps the colour it had: yellow after a page change, as here.
+TEST_F(PrinterPoll, AFailedCounterReadMarksBothCountsFailed) {
+  // A failure mark never stands on the colour of a value not yet read (after a page change, as here).
   main().setTimer(nullptr);
   stopPolls();
   ASSERT_EQ(main().Panel_ZaehlerUser.color(), ui::clYellow);
@@ -417,7 +455,7 @@ TEST_F(PrinterPoll, FailedCounterReadColoursOnlyTheTotal) {
   EXPECT_EQ(main().Panel_Zaehler.caption(), " -");
   EXPECT_EQ(main().Panel_Zaehler.color(), ui::clSkyBlue);
   EXPECT_EQ(main().Panel_ZaehlerUser.caption(), " -");
-  EXPECT_EQ(main().Panel_ZaehlerUser.color(), ui::clYellow);
+  EXPECT_EQ(main().Panel_ZaehlerUser.color(), ui::clSkyBlue);
   EXPECT_FALSE(main().SpeedButton_ZaehlerUser.enabled());
   EXPECT_EQ(main().Timer_Jorvex.tag(), 0);
 }

@@ -98,10 +98,13 @@ void Simulator::babble(std::string line, Clock::duration period) {
     std::unique_lock wait(babbleMutex_);
     while (babbling_) {
       port_.send(bytes, Clock::duration::zero(), Clock::duration::zero());
+      ++babbledLines_;
       babbleStopped_.wait_for(wait, period, [this] { return !babbling_; });
     }
   });
 }
+
+std::size_t Simulator::babbledLines() const { return babbledLines_; }
 
 void Simulator::stopBabbling() {
   {

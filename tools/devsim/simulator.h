@@ -5,6 +5,7 @@
 // then the line stays silent. The line adds its own faults (pacing, stray bytes, a pulled cable)
 // on top of the device's.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -69,6 +70,8 @@ class Simulator {
   // Another device talking on the line: `line` goes out every `period`, asked or not, until an
   // empty line stops it (as stop() does).
   void babble(std::string line, Clock::duration period);
+  // How many lines the other device has sent since the simulator started.
+  std::size_t babbledLines() const;
 
   // Everything the client sent (the latest 64 KiB), and the total count.
   std::vector<uint8_t> receivedBytes() const;
@@ -112,6 +115,7 @@ class Simulator {
   std::condition_variable babbleStopped_;
   bool babbling_ = false;
   std::thread babbler_;
+  std::atomic<std::size_t> babbledLines_{0};
 };
 
 }  // namespace devsim

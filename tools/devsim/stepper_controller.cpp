@@ -300,7 +300,7 @@ std::vector<uint8_t> StepperController::receive(std::span<const uint8_t> bytes, 
         if (struck == AnswerFault::Split) spoilt.insert(spoilt.empty() ? 0 : spoilt.size() - 1, "\r");
         if (lineFault_ != LineFault::NoLineEnd) spoilt += lineEnd();
         if (struck == AnswerFault::Repeat) repeatLine_ = spoilt;
-        if (struck == AnswerFault::Late) heldBack_ = lateAnswerDelay_;
+        heldBack_ = struck == AnswerFault::Late ? lateAnswerDelay_ : randomLateness();
         if (struck != AnswerFault::Lost) out.insert(out.end(), spoilt.begin(), spoilt.end());
       }
       if (request->command == sc::kRestart) {
@@ -358,6 +358,13 @@ std::string StepperController::flipDigit(std::string line, uint8_t command) {
   digit = set[(hexValue(digit) + 1 + flipDice_() % 15) % 16];
   ++digitsFlipped_;
   return line;
+}
+
+Clock::duration StepperController::randomLateness() {
+  if (latePercent_ == 0 || lateDice_() % 100 >= latePercent_) return Clock::duration::zero();
+  ++lateAnswers_;
+  const auto span = static_cast<unsigned long>((mostLate_ - leastLate_).count());
+  return leastLate_ + std::chrono::milliseconds(lateDice_() % (span + 1));
 }
 
 Clock::duration StepperController::takeAnswerDelay() {
@@ -450,6 +457,20 @@ void StepperController::setFlippedDigits(unsigned percent, std::vector<uint8_t> 
   flipPercent_ = std::min(percent, 100u);
   flipCommands_ = std::move(commands);
   flipDice_.seed(seed);
+}
+
+void StepperController::setLateAnswers(unsigned percent, std::chrono::milliseconds least,
+                                       std::chrono::milliseconds most, uint32_t seed) {
+  std::lock_guard lock(mutex_);
+  latePercent_ = std::min(percent, 100u);
+  leastLate_ = least;
+  mostLate_ = std::max(least, most);
+  lateDice_.seed(seed);
+}
+
+std::size_t StepperController::lateAnswers() const {
+  std::lock_guard lock(mutex_);
+  return lateAnswers_;
 }
 
 std::size_t StepperController::digitsFlipped() const {

@@ -188,6 +188,13 @@ class StepperController : public Device {
   void setFlippedDigits(unsigned percent, std::vector<uint8_t> commands = {}, uint32_t seed = 1);
   // How many answer lines went out with a digit flipped.
   std::size_t digitsFlipped() const;
+  // About `percent` in a hundred answers are held back, each for a time from `least` to `most`, the
+  // answers after it queued behind it. Which answers and how long follow a pseudo-random sequence
+  // from the seed, the same each time. 0 holds none back.
+  void setLateAnswers(unsigned percent, std::chrono::milliseconds least, std::chrono::milliseconds most,
+                      uint32_t seed = 1);
+  // How many answers were held back so.
+  std::size_t lateAnswers() const;
   // The WiFi module answers a keyword this long after it was passed on (default 100 ms) ...
   void setWifiAnswerDelay(std::chrono::milliseconds delay);
   // ... or never.
@@ -212,6 +219,8 @@ class StepperController : public Device {
   std::string lineEnd();
   // With the lock held: the answer line to a request of that command, a digit perhaps flipped.
   std::string flipDigit(std::string line, uint8_t command);
+  // The hold-back of an answer late at random, or zero.
+  Clock::duration randomLateness();
 
   // Only on the line's thread.
   std::string line_;
@@ -239,6 +248,10 @@ class StepperController : public Device {
   std::vector<uint8_t> flipCommands_;
   std::minstd_rand flipDice_;
   std::size_t digitsFlipped_ = 0;
+  unsigned latePercent_ = 0;
+  std::chrono::milliseconds leastLate_{}, mostLate_{};
+  std::minstd_rand lateDice_;
+  std::size_t lateAnswers_ = 0;
   Clock::duration wifiAnswerDelay_ = std::chrono::milliseconds(100);
   bool wifiSilent_ = false;
   bool heartbeat_ = false;
