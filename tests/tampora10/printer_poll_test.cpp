@@ -207,14 +207,19 @@ TEST_F(PrinterPoll, FailedCounterReadClearsTheIdentifier) {
   EXPECT_EQ(Form_Main->deviceId, "0000-0000-0000");
   EXPECT_FALSE(Form_Main->SpeedButton_Zaehler.enabled());
   EXPECT_EQ(Form_Main->Timer_Jorvex.tag(), 0);
-  // The user count says so too, and keeps its colour: yellow after a page change.
+  // The user count says so too. It keeps a colour that says something (not applicable), but a
+  // failure mark never stands on the colour of a value not yet read (after a page change).
   EXPECT_EQ(Form_Main->Panel_ZaehlerUser.caption(), " -");
   EXPECT_FALSE(Form_Main->SpeedButton_ZaehlerUser.enabled());
   Form_Main->setTimer(nullptr);
   Form_Main->Timer_Jorvex.setTag(8);
   Form_Main->Timer_JorvexTimer(nullptr);
   EXPECT_EQ(Form_Main->Panel_Zaehler.color(), ui::clSkyBlue);
-  EXPECT_EQ(Form_Main->Panel_ZaehlerUser.color(), ui::clYellow);
+  EXPECT_EQ(Form_Main->Panel_ZaehlerUser.color(), ui::clSkyBlue);
+  Form_Main->Panel_ZaehlerUser.setColor(ui::clSilver);
+  Form_Main->Timer_Jorvex.setTag(8);
+  Form_Main->Timer_JorvexTimer(nullptr);
+  EXPECT_EQ(Form_Main->Panel_ZaehlerUser.color(), ui::clSilver);
 }
 
 TEST_F(PrinterPoll, StampingBarReaderGivesIncrementAndMachineState) {
