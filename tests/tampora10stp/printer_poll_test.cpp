@@ -32,6 +32,20 @@ class PrinterPoll : public PolledWindow {
         },
         std::chrono::seconds(30)));
   }
+  // The controller turns not ready and holds its next status answer back that long; the status
+  // is read until the state shows, or a search starts.
+  void readLateStatusAnswer(std::chrono::milliseconds late) {
+    change([](devsim::StepperState& s) { s.machineState = 0x30; });
+    stepper_->setLateAnswerDelay(late);
+    stepper_->spoilNextAnswerTo(devsim::stepper_command::kStatus, devsim::AnswerFault::Late);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+          main().Timer_Jorvex.setTag(0);
+          tick();
+          return main().Panel_MaschineStatus.caption() == "Nicht bereit..." || searching();
+        },
+        std::chrono::seconds(30)));
+  }
   void expectSearchStarted() {
     EXPECT_TRUE(searching());
     EXPECT_EQ(search::FormServiceComPort->Timer_DruckerSuchen.interval(), 100u);
@@ -228,17 +242,8 @@ TEST_F(PrinterPoll, ALateAnswerSettlesTheLineWhenItComes) {
                  device::lineInStep(device::comPortHandle);
         },
         std::chrono::seconds(30)));
-    change([](devsim::StepperState& s) { s.machineState = 0x30; });
-    stepper_->setLateAnswerDelay(late);
-    stepper_->spoilNextAnswerTo(devsim::stepper_command::kStatus, devsim::AnswerFault::Late);
     stepper_->clearRequests();
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-          main().Timer_Jorvex.setTag(0);
-          tick();
-          return main().Panel_MaschineStatus.caption() == "Nicht bereit..." || searching();
-        },
-        std::chrono::seconds(30)));
+    ASSERT_NO_FATAL_FAILURE(readLateStatusAnswer(late));
     EXPECT_FALSE(searching());
     EXPECT_LE(requestsOf(devsim::stepper_command::kName).size(), 1u);
     EXPECT_LE(requestsOf(devsim::stepper_command::kFirmwareVersion).size(), 1u);
@@ -310,16 +315,7 @@ TEST_F(PrinterPoll, ALateAnswerAfterALongPauseStartsNoSearch) {
   ASSERT_TRUE(testsupport::waitUntil(
       [&] { return Clock::now() - pausedFrom > std::chrono::milliseconds(device::kOnlyLateMs + 500); },
       std::chrono::seconds(60)));
-  change([](devsim::StepperState& s) { s.machineState = 0x30; });
-  stepper_->setLateAnswerDelay(std::chrono::milliseconds(1000));
-  stepper_->spoilNextAnswerTo(devsim::stepper_command::kStatus, devsim::AnswerFault::Late);
-  ASSERT_TRUE(testsupport::waitUntil(
-      [&] {
-        main().Timer_Jorvex.setTag(0);
-        tick();
-        return main().Panel_MaschineStatus.caption() == "Nicht bereit..." || searching();
-      },
-      std::chrono::seconds(30)));
+  ASSERT_NO_FATAL_FAILURE(readLateStatusAnswer(std::chrono::milliseconds(1000)));
   EXPECT_FALSE(searching());
 }
 
