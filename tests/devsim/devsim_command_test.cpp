@@ -69,6 +69,7 @@ TEST(DevsimCommand, HelpAndBadOptions) {
                                           {"--busy", "2", "--stepper"}, {"--silent"},
                                           {"--slow", "100"},    {"--stepper", "--malformed", "odd"},
                                           {"--stepper", "--slow", "x"}, {"--state", "256"},
+                                          {"--slow", "100", "--slow-later"}, {"--stepper", "--slow-later"},
                                           {"--reset-date", "2024-13-01T00:00:00"}, {"--reset-date", "yesterday"},
                                           {"--signal-light", "0,1,2"}, {"--signal-light", "0,1,2,1,2,x"},
                                           {"--stepper", "--offline", "5"}, {"--repeat-answer", "2"},
@@ -172,6 +173,41 @@ TEST(DevsimCommand, SpoilsTheStepperControllersLinesWhenAsked) {
   EXPECT_EQ(client.exchange({'2', '0', '\r'}, display.size()), Bytes(display.begin(), display.end()));
   kill(devsim.pid(), SIGTERM);
   EXPECT_EQ(devsim.waitForExit(), 0);
+}
+
+// A person turns the controller's lateness off and on while it runs, and sees each switch.
+TEST(DevsimCommand, SwitchesTheStepperControllersLatenessOnEachSigurg) {
+  constexpr auto kLate = 1500ms;
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    bool lateFirst;
+  } cases[] = {
+      {"late from the start", {"--stepper", "--slow", "1500"}, true},
+      {"late from the first switch", {"--stepper", "--slow", "1500", "--slow-later"}, false},
+  };
+  const std::string name = "Ducta10stp\r";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DevsimProcess devsim(c.arguments);
+    LineClient client(lastWord(devsim.firstLine()));
+    bool late = c.lateFirst;
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      const auto asked = std::chrono::steady_clock::now();
+      EXPECT_EQ(client.exchange({'1', '2', '\r'}, name.size(), 10s), Bytes(name.begin(), name.end()));
+      const auto took = std::chrono::steady_clock::now() - asked;
+      if (late)
+        EXPECT_GE(took, kLate);
+      else
+        EXPECT_LT(took, kLate) << "an answer on time came as late as one held back";
+      ASSERT_EQ(kill(devsim.pid(), SIGURG), 0);
+      late = !late;
+      EXPECT_EQ(devsim.nextLine(), late ? "tampora-devsim: answers 1500 ms late" : "tampora-devsim: answers on time");
+    }
+    kill(devsim.pid(), SIGTERM);
+    EXPECT_EQ(devsim.waitForExit(), 0);
+  }
 }
 
 TEST(DevsimCommand, SpoilsTheStepperControllersAnswersToTheRequestsNamed) {

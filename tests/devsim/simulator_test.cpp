@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -326,7 +327,7 @@ TEST(PtyPortTiming, BytesCarryTheirTimeOnTheLineHoweverLateTheThreadHandsThemOn)
   port.setBaudRate(9600);
   std::mutex mutex;
   std::vector<devsim::PtyPort::Clock::time_point> stamps;
-  const std::string path = port.start([&](std::span<const uint8_t> bytes, devsim::PtyPort::Clock::time_point now) {
+  const std::string path = port.start([&](std::span<const uint8_t> bytes, devsim::PtyPort::Clock::time_point now, bool) {
     bool first = false;
     {
       std::lock_guard lock(mutex);
@@ -346,6 +347,58 @@ TEST(PtyPortTiming, BytesCarryTheirTimeOnTheLineHoweverLateTheThreadHandsThemOn)
     EXPECT_GT(stamps[i], stamps[i - 1]) << i;
     EXPECT_LT(stamps[i] - stamps[i - 1], 50ms) << "byte " << i << " was stamped when the thread got to it";
   }
+}
+
+// A request is judged by the silence the client saw before it, as the message's bytes actually went
+// out: one right after a byte that the port's thread handed over late went into the message, one
+// after a silence that the thread, held up, left longer than the message's pace did not.
+TEST(PtyPortTiming, ARequestGoesIntoAMessageByTheSilenceTheClientSawBeforeIt) {
+  constexpr auto kPace = 100ms;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool holding = false;
+  bool released = false;
+  // Each request byte as the port judged it: written into the message or not.
+  std::vector<std::pair<char, bool>> judged;
+  devsim::PtyPort port;
+  const std::string path = port.start([&](std::span<const uint8_t> bytes, devsim::PtyPort::Clock::time_point, bool into) {
+    std::unique_lock lock(mutex);
+    for (uint8_t byte : bytes) judged.emplace_back(static_cast<char>(byte), into);
+    if (bytes.front() == 'a') port.send(Bytes(20, 'm'), devsim::PtyPort::Clock::duration::zero(), kPace);
+    if (bytes.front() == 'h') {
+      // Held up as a busy machine may hold it, while the message's next bytes fall due.
+      holding = true;
+      changed.notify_all();
+      changed.wait_for(lock, 20s, [&] { return released; });
+    }
+  });
+  LineClient client(path);
+  client.write({'a'});
+  ASSERT_EQ(client.read(1).size(), 1u);
+  const auto firstByteSeen = std::chrono::steady_clock::now();
+  client.write({'h'});
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return holding; }));
+  }
+  // The silence itself is what is tested: the client takes the line as quiet after three paces.
+  std::this_thread::sleep_until(firstByteSeen + 3 * kPace);
+  client.write({'y'});
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
+  // The bytes that fell due meanwhile go out late, together; the next one comes at its pace.
+  ASSERT_EQ(client.read(1).size(), 1u);
+  client.write({'x'});
+  ASSERT_TRUE(waitUntil([&] {
+    std::lock_guard lock(mutex);
+    return judged.size() == 4;
+  }));
+  port.stop();
+  const std::vector<std::pair<char, bool>> expected{{'a', false}, {'h', true}, {'y', false}, {'x', true}};
+  EXPECT_EQ(judged, expected);
 }
 
 // An older controller's installation polled late: every state still shows, unless the controller

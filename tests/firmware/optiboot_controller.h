@@ -91,7 +91,8 @@ class OptibootController {
   // The chip exists and carries the boot loader.
   bool ready() const { return avr_ && loaded_ && !misplaced_; }
   std::string start() {
-    return port_.start([this](std::span<const uint8_t> bytes, devsim::Clock::time_point now) { receive(bytes, now); });
+    return port_.start(
+        [this](std::span<const uint8_t> bytes, devsim::Clock::time_point now, bool) { receive(bytes, now); });
   }
   void setBaudRate(uint32_t baud) { port_.setBaudRate(baud); }
 

@@ -30,7 +30,8 @@ void usage(std::FILE* to) {
       "usage: tampora-devsim [options]\n"
       "Plays a belt or stamp controller (or with --stepper the stepper-drive controller) on a\n"
       "pseudo-terminal until SIGINT or SIGTERM. SIGUSR1 pulls the cable, SIGUSR2 plugs it back in\n"
-      "(on a new terminal, announced by a line ending with its path).\n"
+      "(on a new terminal, announced by a line ending with its path). SIGURG turns the lateness of\n"
+      "--slow off, the next SIGURG on again, and so on (each switch announced by a line).\n"
       "Without options it is a Karvo 2's controller in daily use: ready, every setting plausible\n"
       "(with --stepper ready too, its counters reset on 2024-03-05).\n"
       "  --name TEXT      controller name (default \"Ducta10 V2.00\", with --stepper \"Ducta10stp\")\n"
@@ -60,6 +61,8 @@ void usage(std::FILE* to) {
       "                   request \"17 82\" starts its STK500 boot loader\n"
       "  --silent         (--stepper) take requests but answer none\n"
       "  --slow MS        (--stepper) start every answer MS milliseconds after its request\n"
+      "  --slow-later     (--stepper, with --slow) answer on time until the first SIGURG, so that\n"
+      "                   the program finds the controller before it turns late\n"
       "  --malformed KIND (--stepper) spoil every answer line: no-line-end, overlong, not-hex,\n"
       "                   short, extra, out-of-range\n"
       "  --repeat-answer N  (--stepper) send the answer to the Nth request once more, just after\n"
@@ -146,6 +149,10 @@ void say(const std::string& line) {
   std::fflush(stdout);
 }
 
+void setLate(devsim::StepperController& controller, unsigned long lateMs, bool late) {
+  controller.setAnswerDelay(std::chrono::milliseconds(late ? lateMs : 0));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,6 +169,7 @@ int main(int argc, char** argv) {
   bool wifiSilent = false;
   std::optional<std::string> wifiSsid, wifiKey;
   unsigned long slowMs = 0;
+  bool slowLater = false;
   devsim::LineFault lineFault = devsim::LineFault::None;
   std::vector<std::pair<std::size_t, devsim::AnswerFault>> answerFaults;
   unsigned long droppedLineEnds = 0;
@@ -191,6 +199,11 @@ int main(int argc, char** argv) {
     }
     if (option == "--silent" || option == "--wifi-silent") {
       (option == "--silent" ? silent : wifiSilent) = true;
+      stepperOptions = true;
+      continue;
+    }
+    if (option == "--slow-later") {
+      slowLater = true;
       stepperOptions = true;
       continue;
     }
@@ -333,20 +346,26 @@ int main(int argc, char** argv) {
 
   if (!stepper && stepperOptions) {
     std::fputs(
-        "tampora-devsim: --silent, --slow, --malformed, --repeat-answer, --split-answer, --drop-line-ends, "
-        "--wifi-silent, --wifi-ssid and --wifi-key need --stepper\n",
+        "tampora-devsim: --silent, --slow, --slow-later, --malformed, --repeat-answer, --split-answer, "
+        "--drop-line-ends, --wifi-silent, --wifi-ssid and --wifi-key need --stepper\n",
         stderr);
+    return 2;
+  }
+  if (slowLater && slowMs == 0) {
+    std::fputs("tampora-devsim: --slow-later needs --slow\n", stderr);
     return 2;
   }
 
   // Blocked before any thread starts, so that only sigwait below sees them.
   sigset_t signals;
   sigemptyset(&signals);
-  for (int s : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2}) sigaddset(&signals, s);
+  for (int s : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGURG}) sigaddset(&signals, s);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   devsim::Simulator simulator(config);
   simulator.controller().setBusyAnswers(static_cast<unsigned>(busy));
+  std::shared_ptr<devsim::StepperController> stepperController;
+  bool late = slowMs > 0 && !slowLater;
   if (stepper) {
     auto controller = std::make_shared<devsim::StepperController>(stepperConfig);
     devsim::StepperState state = readyStepper(controller->state());
@@ -354,12 +373,13 @@ int main(int argc, char** argv) {
     if (wifiKey) state.wifiKey = *wifiKey;
     controller->setState(state);
     controller->setSilent(silent);
-    controller->setAnswerDelay(std::chrono::milliseconds(slowMs));
+    setLate(*controller, slowMs, late);
     controller->setLineFault(lineFault);
     for (const auto& [request, fault] : answerFaults) controller->spoilAnswer(request, fault);
     controller->setDroppedLineEnds(static_cast<unsigned>(droppedLineEnds));
     controller->setWifiSilent(wifiSilent);
     simulator.attach(controller);
+    stepperController = controller;
   }
   if (silentAfterGiven)
     simulator.controller().setSilentFrom([left = silentAfter](const devsim::Frame&) mutable { return left-- == 0; });
@@ -409,6 +429,14 @@ int main(int argc, char** argv) {
         } catch (const std::exception& error) {
           std::fprintf(stderr, "tampora-devsim: %s\n", error.what());
         }
+      }
+      continue;
+    }
+    if (signal == SIGURG) {
+      if (stepperController && slowMs > 0) {
+        late = !late;
+        setLate(*stepperController, slowMs, late);
+        say(late ? "answers " + std::to_string(slowMs) + " ms late" : "answers on time");
       }
       continue;
     }

@@ -18,8 +18,6 @@ namespace devsim {
 namespace {
 
 constexpr int kLineThreadNice = -10;
-// How late a byte may be handed over and still count as at its pace.
-constexpr std::chrono::milliseconds kLateHandOver{5};
 
 [[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
@@ -95,10 +93,10 @@ void PtyPort::closeAll() {
   path_.clear();
   incoming_.clear();
   incomingFreeAt_ = {};
+  midMessage_ = false;
   std::lock_guard lock(mutex_);
   queue_.clear();
   lineFreeAt_ = {};
-  midMessage_ = false;
 }
 
 namespace {
@@ -110,13 +108,27 @@ PtyPort::Clock::duration byteTimeAt(uint32_t baud) {
 
 }  // namespace
 
+bool PtyPort::takeInWaiting(std::vector<uint8_t>& buffer) {
+  const ssize_t count = ::read(master_, buffer.data(), buffer.size());
+  if (count <= 0) return false;
+  takeIn(std::span<const uint8_t>(buffer.data(), static_cast<std::size_t>(count)), Clock::now());
+  return true;
+}
+
+bool PtyPort::wroteIntoMessage(Clock::time_point now) const {
+  // What the client wrote before the last byte went out was read before it went (run() reads
+  // first): this was written after it, by now. No longer than the pace leaves after that byte, the
+  // silence gave the client no cause to take the message as ended.
+  return midMessage_ && now - lastHandedAt_ <= paceSilence_;
+}
+
 void PtyPort::takeIn(std::span<const uint8_t> bytes, Clock::time_point now) {
   const Clock::duration byteTime = byteTimeAt(baud_);
+  const bool intoMessage = wroteIntoMessage(now);
   for (uint8_t value : bytes) {
     incomingFreeAt_ = std::max(now, incomingFreeAt_) + byteTime;
-    incoming_.push_back({value, incomingFreeAt_});
+    incoming_.push_back({value, incomingFreeAt_, intoMessage});
   }
-  deliverDue(now);
 }
 
 void PtyPort::deliverDue(Clock::time_point now) {
@@ -124,13 +136,14 @@ void PtyPort::deliverDue(Clock::time_point now) {
   // round to it: a late wake-up must not look like a gap between the bytes of one request.
   std::vector<uint8_t> arrived;
   while (!incoming_.empty() && incoming_.front().due <= now) {
-    const Clock::time_point due = incoming_.front().due;
+    const IncomingByte first = incoming_.front();
     arrived.clear();
-    while (!incoming_.empty() && incoming_.front().due == due) {
+    while (!incoming_.empty() && incoming_.front().due == first.due &&
+           incoming_.front().intoMessage == first.intoMessage) {
       arrived.push_back(incoming_.front().value);
       incoming_.pop_front();
     }
-    if (receiver_) receiver_(arrived, due);
+    if (receiver_) receiver_(arrived, first.due, first.intoMessage);
   }
 }
 
@@ -162,11 +175,6 @@ PtyPort::Clock::time_point PtyPort::sendingUntil() const {
   return lineFreeAt_;
 }
 
-bool PtyPort::midMessage(Clock::time_point at) const {
-  std::lock_guard lock(mutex_);
-  return midMessage_ && !messageLate_ && !queue_.empty() && queue_.front().due > at;
-}
-
 void PtyPort::wake() {
   const uint8_t token = 1;
   if (wakeWrite_ >= 0) (void)!::write(wakeWrite_, &token, 1);
@@ -185,10 +193,10 @@ void PtyPort::writeDue(Clock::time_point now, bool& needWritable, Clock::time_po
     const ssize_t written = ::write(master_, due.data(), due.size());
     const std::size_t taken = written > 0 ? static_cast<std::size_t>(written) : 0;
     if (taken > 0) {
-      // A byte inside a message handed over later than a scheduler's jitter: the gap before it may
-      // have looked like the message's end. (One that starts a message late leaves no such gap.)
-      messageLate_ = midMessage_ && (messageLate_ || now - queue_.front().due > kLateHandOver);
+      // What the client can have seen from now on: a message's last byte has no pace after it.
       midMessage_ = !queue_[taken - 1].endsMessage;
+      lastHandedAt_ = now;
+      paceSilence_ = midMessage_ ? queue_[taken].due - queue_[taken - 1].due : Clock::duration::zero();
     }
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken));
     if (taken < due.size()) {
@@ -217,7 +225,11 @@ void PtyPort::run() {
     bool needWritable = false;
     bool haveNextDue = false;
     Clock::time_point nextDue{};
+    takeInWaiting(buffer);
     deliverDue(Clock::now());
+    // What the client wrote while the device made its answer is judged by what it had seen before
+    // more goes out.
+    takeInWaiting(buffer);
     writeDue(Clock::now(), needWritable, nextDue, haveNextDue);
     if (!incoming_.empty() && (!haveNextDue || incoming_.front().due < nextDue)) {
       nextDue = incoming_.front().due;
@@ -242,10 +254,8 @@ void PtyPort::run() {
       while (::read(wakeRead_, drain, sizeof drain) > 0) {
       }
     }
-    if (fds[0].revents & POLLIN) {
-      const ssize_t count = ::read(master_, buffer.data(), buffer.size());
-      if (count > 0) takeIn(std::span<const uint8_t>(buffer.data(), static_cast<std::size_t>(count)), Clock::now());
-    } else if (fds[0].revents & (POLLHUP | POLLERR)) {
+    // What the client wrote is read at the top of the loop, before anything more goes out.
+    if (!(fds[0].revents & POLLIN) && (fds[0].revents & (POLLHUP | POLLERR))) {
       // Not expected while the slave is held open; keep from spinning if it happens.
       timespec pause{0, 5'000'000};
       nanosleep(&pause, nullptr);

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace devsim {
 
@@ -22,8 +23,14 @@ class PtyPort {
  public:
   using Clock = std::chrono::steady_clock;
   // Runs on the port's thread; may call send(). `now` is when the bytes finished crossing the
-  // line, which may lie a little in the past.
-  using Receiver = std::function<void(std::span<const uint8_t> bytes, Clock::time_point now)>;
+  // line, which may lie a little in the past. `intoMessage`: the client wrote them into a message
+  // of this port still going out, after a silence no longer than that message's pace leaves
+  // between its bytes, counted from the last of its bytes actually handed over before them (the
+  // first byte gone, the last not yet). A busy machine may hold this thread up and leave the line
+  // silent for longer than the pace; a client may then rightly take the message as ended, and its
+  // bytes do not count. Bytes written before a message started do not count either: no client can
+  // know of a message not yet begun.
+  using Receiver = std::function<void(std::span<const uint8_t> bytes, Clock::time_point now, bool intoMessage)>;
 
   PtyPort() = default;
   ~PtyPort();
@@ -53,18 +60,17 @@ class PtyPort {
   std::size_t pendingBytes() const;
   // When the last byte queued so far has left (or leaves): until then the port is sending.
   Clock::time_point sendingUntil() const;
-  // True while a message is going out at its pace at `at`: its first byte handed to the terminal,
-  // its last not yet, none of it handed over late and none of the rest overdue. This thread, held
-  // up on a busy machine, may leave the line silent for longer than the message's pace, and a
-  // client may then rightly take the line as quiet, also when the late byte has gone out by the
-  // time its bytes are read here.
-  bool midMessage(Clock::time_point at) const;
 
  private:
   struct QueuedByte {
     uint8_t value;
     Clock::time_point due;
     bool endsMessage = false;
+  };
+  struct IncomingByte {
+    uint8_t value;
+    Clock::time_point due;
+    bool intoMessage;
   };
 
   void run();
@@ -73,10 +79,17 @@ class PtyPort {
   // and nextDue to when the next byte becomes due, if one waits for its time.
   void writeDue(Clock::time_point now, bool& needWritable, Clock::time_point& nextDue, bool& haveNextDue);
   void closeAll();
-  // Queues what the client wrote for its time on the line, and hands on what has arrived by
-  // now, each byte stamped with the time it arrived. Only on the port's thread.
+  // The following only on the port's thread.
+  // Reads what the client has written by now, if anything; true when it read something. A read
+  // also takes in what the client wrote just before it, still on its way through the terminal.
+  bool takeInWaiting(std::vector<uint8_t>& buffer);
+  // Queues what the client wrote for its time on the line, judged by what it had seen of the
+  // messages going out by `now`, when it was read.
   void takeIn(std::span<const uint8_t> bytes, Clock::time_point now);
+  // Hands on what has arrived by now, each byte stamped with the time it arrived.
   void deliverDue(Clock::time_point now);
+  // Whether the client, writing by `now`, wrote into a message still going out (see Receiver).
+  bool wroteIntoMessage(Clock::time_point now) const;
 
   int master_ = -1;
   // Kept open so that the line stays up (and raw) while no client has it open.
@@ -94,12 +107,15 @@ class PtyPort {
   bool serving_ = false;
   std::deque<QueuedByte> queue_;
   Clock::time_point lineFreeAt_{};
-  bool midMessage_ = false;
-  // A byte of the message going out was handed over late.
-  bool messageLate_ = false;
 
-  // The client's bytes on their way in; only on the port's thread.
-  std::deque<QueuedByte> incoming_;
+  // Only on the port's thread.
+  // The last byte handed over did not end its message; when it was handed over, and the silence
+  // the message's pace leaves after it.
+  bool midMessage_ = false;
+  Clock::time_point lastHandedAt_{};
+  Clock::duration paceSilence_{};
+  // The client's bytes on their way in.
+  std::deque<IncomingByte> incoming_;
   Clock::time_point incomingFreeAt_{};
 };
 

@@ -24,7 +24,9 @@ void Simulator::setLinkPath(std::string linkPath) {
 }
 
 std::string Simulator::start() {
-  port_.start([this](std::span<const uint8_t> bytes, Clock::time_point now) { onReceive(bytes, now); });
+  port_.start([this](std::span<const uint8_t> bytes, Clock::time_point now, bool intoAnswer) {
+    onReceive(bytes, now, intoAnswer);
+  });
   if (!linkPath_.empty()) {
     try {
       pointLink();
@@ -159,7 +161,7 @@ std::size_t Simulator::sentCount() const {
   return sentCount_;
 }
 
-void Simulator::onReceive(std::span<const uint8_t> bytes, Clock::time_point now) {
+void Simulator::onReceive(std::span<const uint8_t> bytes, Clock::time_point now, bool intoAnswer) {
   std::shared_ptr<Device> device;
   {
     std::lock_guard lock(mutex_);
@@ -169,8 +171,7 @@ void Simulator::onReceive(std::span<const uint8_t> bytes, Clock::time_point now)
     receivedCount_ += bytes.size();
     // `now` is when the bytes had crossed the line; an answer due to end later was still going.
     if (now < port_.sendingUntil()) receivedWhileSending_ += bytes.size();
-    // Told on the port's thread, which sends the answers: what it has sent of them by now.
-    if (port_.midMessage(now)) {
+    if (intoAnswer) {
       receivedMidAnswer_ += bytes.size();
       if (midAnswerBytes_.size() + bytes.size() <= kReceivedLimit) midAnswerBytes_.insert(midAnswerBytes_.end(), bytes.begin(), bytes.end());
     }

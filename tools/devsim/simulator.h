@@ -82,15 +82,18 @@ class Simulator {
   // How many of the client's bytes arrived while an answer was still being sent (or waited for
   // its delay to pass): a client that talks over the controller. Cleared with clearReceived().
   std::size_t receivedWhileSending() const;
-  // How many of the client's bytes arrived while an answer was going out at its pace: its first
-  // byte sent, its last not yet (PtyPort::midMessage). Unlike the count above, not those sent
-  // before a late answer started, which no client can know of. Cleared with clearReceived().
+  // How many of the client's bytes it wrote into an answer still coming: after the answer's first
+  // byte went out and before its last did, when the line had been silent no longer than the
+  // answer's pace leaves between its bytes, as they actually went out (PtyPort::Receiver). Unlike
+  // the count above, not those sent before a late answer started, which no client can know of, nor
+  // those after a silence this simulator, held up on a busy machine, left longer than the pace.
+  // Cleared with clearReceived().
   std::size_t receivedMidAnswer() const;
   // Those bytes (the first 64 KiB of them).
   std::vector<uint8_t> receivedMidAnswerBytes() const;
 
  private:
-  void onReceive(std::span<const uint8_t> bytes, Clock::time_point now);
+  void onReceive(std::span<const uint8_t> bytes, Clock::time_point now, bool intoAnswer);
   void pointLink();
   // True while the link leads to this line's terminal (its last plug-in).
   bool linkPointsHere() const;
