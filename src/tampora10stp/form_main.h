@@ -190,6 +190,8 @@ class TForm_Main : public mainwindow::MainWindow {
   void resetValuePanels() override;
   // The click handlers of the pages' buttons and of the board view (setting_launchers.cpp).
   void connectHandlers();
+  // One name read of the presence check (controllerPresence).
+  static NameRead readControllerName(std::string& name);
   // One hand-over of a setting whose dialog opens on the controller's values: the dialog's reads
   // (`read`: true when the values it opens on and sends were read, proven and agreed), the dialog
   // preset from them, shown, and on OK the sender. When they could not be read, a box under the
