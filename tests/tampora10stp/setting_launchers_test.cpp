@@ -37,7 +37,8 @@ class Launchers : public PolledWindow {
     // A first pass over every page, as the polls leave it before a button can be pressed.
     for (long step = 0; step <= 6; ++step) tickAt(main().Timer_Jorvex, step);
     for (long step = 0; step <= 3; ++step) tickAt(main().Timer_Optionen, step);
-    // The network's name shows at the tick after its read.
+    // The network's name is read again at the tick after its read, and shows at the next.
+    main().Timer_Optionen.onTimer(nullptr);
     main().Timer_Optionen.onTimer(nullptr);
     stepper_->clearRequests();
   }
