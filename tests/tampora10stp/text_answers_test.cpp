@@ -101,18 +101,24 @@ class FlippedTexts : public PolledWindow, public testing::WithParamInterface<Fli
   // One cycle of the page's texts, as the 15 s trigger starts it, tick by tick: from the poll's
   // first text step until it has gone past its texts (to the position step of the controller poll,
   // to the signal light after the display that follows the WiFi network). After each tick, `look`.
+  // Counts the reads of the text made by ticks that found the line in step: those send no proof
+  // (the name request's bytes) in front of their request.
   bool textCycle(const std::function<void()>& look) {
     const long first = GetParam().options ? 3 : 0;
     const long past = GetParam().options ? 1 : 3;
     timer().setTag(first);
     return testsupport::waitUntil(
         [&] {
+          const bool inStep = device::lineInStep(device::comPortHandle);
+          const std::size_t before = requestsOf(GetParam().counted).size();
           timer().onTimer(nullptr);
+          if (inStep) readsInStep_ += requestsOf(GetParam().counted).size() - before;
           look();
           return timer().tag() == past;
         },
         30s);
   }
+  std::size_t readsInStep_ = 0;
 };
 
 TEST_P(FlippedTexts, OnlyATextTwoReadsAgreeOnIsShown) {
@@ -135,7 +141,8 @@ TEST_P(FlippedTexts, OnlyATextTwoReadsAgreeOnIsShown) {
   EXPECT_THAT(wrong, testing::IsEmpty()) << "shown though no two reads agreed";
   EXPECT_GT(stepper_->digitsFlipped(), 0u);
   EXPECT_GT(shown, kCycles / 2);
-  EXPECT_LE(requestsOf(t.counted).size(), 2 * kCycles + stepper_->digitsFlipped());
+  EXPECT_GT(readsInStep_, 0u);
+  EXPECT_LE(readsInStep_, 2 * kCycles + stepper_->digitsFlipped());
 }
 
 INSTANTIATE_TEST_SUITE_P(
