@@ -104,23 +104,34 @@ void MainWindow::showDeviceBox(const std::string& devicePanelText, const std::st
                                          ui::MB_SYSTEMMODAL | ui::MB_ICONINFORMATION);
 }
 
-MainWindow::Presence MainWindow::checkControllerName(const std::function<uint8_t(std::string&)>& readName,
+MainWindow::Presence MainWindow::checkControllerName(const std::function<NameRead(std::string&)>& readName,
                                                     const std::function<bool(const std::string&)>& accepted,
-                                                    const char* wrongGerman, const char* wrongEnglish) {
+                                                    int agreeingReads, const char* wrongGerman,
+                                                    const char* wrongEnglish) {
   bool answered = false;
-  for (int read = 0; read < kNameReadsBeforeGivingUp; ++read) {
+  // Another name, and how many name reads in a row gave it (reads that gave no name aside).
+  std::string other;
+  int otherReads = 0;
+  for (int reads = 0; reads < kNameReadsBeforeGivingUp;) {
     std::string name;
-    if (readName(name) != device::kResultOk) {
-      answered = answered || !name.empty();
-      // A program being ended tells nobody and sends nothing (its requests stay unsent, its
-      // reads fail at once, and its pause here breaks off).
-      if (ui::Application::instance().ending()) return Presence::Absent;
-      platform::pauseUnlessEnding(kNameReadPauseMs);
-      continue;
+    const NameRead read = readName(name);
+    if (read == NameRead::Answered) {
+      ++reads;
+      if (accepted(name)) return Presence::Present;
+      answered = true;
+      otherReads = name == other ? otherReads + 1 : 1;
+      other = name;
+      if (otherReads < agreeingReads) continue;
+      ui::Application::instance().messageBox(textByLanguage(wrongGerman, wrongEnglish), kProgramTitle, kErrorBox);
+      return Presence::Absent;
     }
-    if (accepted(name)) return Presence::Present;
-    ui::Application::instance().messageBox(textByLanguage(wrongGerman, wrongEnglish), kProgramTitle, kErrorBox);
-    return Presence::Absent;
+    // A read that could not go out is no answer missed.
+    if (read == NameRead::Failed) ++reads;
+    // A program being ended tells nobody and sends nothing (its requests stay unsent, its reads
+    // fail at once, and its pause here breaks off).
+    if (ui::Application::instance().ending()) return Presence::Absent;
+    if (read == NameRead::Silent) break;
+    platform::pauseUnlessEnding(kNameReadPauseMs);
   }
   // Names came, none that could be vouched for: no ground to say the controller is not there.
   if (answered) return Presence::Unread;

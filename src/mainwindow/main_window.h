@@ -182,12 +182,21 @@ class MainWindow : public ui::Form, public shell::ProgramWindow, public printing
   enum class Presence { Present, Absent, Unread };
   // The program's presence check.
   virtual Presence controllerPresence() = 0;
-  // The presence check: up to ten name reads 100 ms apart; the first name read decides. A read
-  // that fails may leave in the name one it could not vouch for: when only such names came, the
-  // controller answered but nothing could be read (Unread).
-  Presence checkControllerName(const std::function<uint8_t(std::string&)>& readName,
-                               const std::function<bool(const std::string&)>& accepted, const char* wrongGerman,
-                               const char* wrongEnglish);
+  // One name read of the presence check, as the program's line tells it.
+  enum class NameRead {
+    Answered,  // a name came
+    Failed,    // the request went out, or no port is open, and no answer of its own came
+    Unsent,    // nothing could go out (answers still owed): it tells nothing of the controller
+    Silent,    // the controller has answered nothing for the time an answer is waited for
+  };
+  // The presence check: up to ten reads that went out, each that gave no name followed by 100 ms. An
+  // accepted name decides at once; another name only when `agreeingReads` name reads in a row gave
+  // it (reads that gave none between them aside), and the box then says so. When names came but never enough of one, the controller answered but
+  // nothing could be read (Unread). Otherwise, after ten failed reads or the controller's silence,
+  // the box says that no controller is there.
+  Presence checkControllerName(const std::function<NameRead(std::string&)>& readName,
+                               const std::function<bool(const std::string&)>& accepted, int agreeingReads,
+                               const char* wrongGerman, const char* wrongEnglish);
   // One hand-over of a setting: preset the dialog, show it, and on OK run the sender.
   template <typename Window>
   void launch(ui::Form& dialog, const std::function<void()>& preset, void (Window::*sender)()) {

@@ -53,14 +53,18 @@ bool chosen(const ui::Panel& panel) { return panel.color() == ui::clSkyBlue; }
 }  // namespace
 
 TForm_Main::Presence TForm_Main::controllerPresence() {
-  return checkControllerName([](std::string& name) { return device::devGetName(1, 16, name); },
-                             [](const std::string& name) {
-                               for (const char* prefix : kAcceptedNamePrefixes)
-                                 if (name.compare(0, std::strlen(prefix), prefix) == 0) return true;
-                               return false;
-                             },
-                             "Keine 'Ducta', 'Ducta10', 'Ducta10c' oder 'Ducta10cx' erkannt.",
-                             "No 'Ducta', 'Ducta10', 'Ducta10c' or 'Ducta10cx' detecded.");
+  // The frame's CRC vouches for every name that comes: the first decides.
+  return checkControllerName(
+      [](std::string& name) {
+        return device::devGetName(1, 16, name) == device::kResultOk ? NameRead::Answered : NameRead::Failed;
+      },
+      [](const std::string& name) {
+        for (const char* prefix : kAcceptedNamePrefixes)
+          if (name.compare(0, std::strlen(prefix), prefix) == 0) return true;
+        return false;
+      },
+      1, "Keine 'Ducta', 'Ducta10', 'Ducta10c' oder 'Ducta10cx' erkannt.",
+      "No 'Ducta', 'Ducta10', 'Ducta10c' or 'Ducta10cx' detecded.");
 }
 
 void TForm_Main::SpeedButton_StartClick(ui::Component*) {

@@ -63,15 +63,20 @@ void TForm_Main::Timer_DuctaTimer(ui::Component*) {
 
 void TForm_Main::controllerNameStep() {
   std::string name;
-  if (device::stepper::devGetName(name) != kResultOk) return showFailed(Panel_Device, SpeedButton_Device);
-  controllerText_ = pendingText(Panel_Device, SpeedButton_Device, name, 0);
+  if (device::stepper::devGetName(name) != kResultOk) {
+    controllerText_.reset();
+    return showFailed(Panel_Device, SpeedButton_Device);
+  }
+  pendingText(controllerText_, Panel_Device, SpeedButton_Device, name, 0);
 }
 
 void TForm_Main::controllerFirmwareStep() {
   std::string version;
-  if (device::stepper::devGetFirmwareVersion(version) != kResultOk)
+  if (device::stepper::devGetFirmwareVersion(version) != kResultOk) {
+    controllerText_.reset();
     return showFailed(Panel_Firmware, SpeedButton_Firmware);
-  controllerText_ = pendingText(Panel_Firmware, SpeedButton_Firmware, version, 1);
+  }
+  pendingText(controllerText_, Panel_Firmware, SpeedButton_Firmware, version, 1);
 }
 
 void TForm_Main::controllerInputsOutputsStep() {

@@ -7,10 +7,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/trigger.h"
 #include "mainwindow/main_window.h"
+#include "tampora10stp/agreement.h"
 #include "ui/components.h"
 #include "ui/image.h"
 
@@ -190,6 +192,8 @@ class TForm_Main : public mainwindow::MainWindow {
   void resetValuePanels() override;
   // The click handlers of the pages' buttons and of the board view (setting_launchers.cpp).
   void connectHandlers();
+  // One name read of the presence check (controllerPresence).
+  static NameRead readControllerName(std::string& name);
   // One hand-over of a setting whose dialog opens on the controller's values: the dialog's reads
   // (`read`: true when the values it opens on and sends were read, proven and agreed), the dialog
   // preset from them, shown, and on OK the sender. When they could not be read, a box under the
@@ -219,31 +223,39 @@ class TForm_Main : public mainwindow::MainWindow {
   // The network name and key the WiFi dialog last opened on.
   WifiText wifiSsidShown_, wifiKeyShown_;
 
-  // A text answer (name, firmware version, WiFi network) has no check of its own: it is shown only
-  // once the line is found still in step after it, at the next tick of its poll; otherwise the
-  // step that read it reads it again.
-  struct PendingText {
+  // A text answer (name, firmware version, WiFi network) has no check of its own. A read counts once
+  // the line is found still in step after it, at the next tick of its poll (otherwise the step
+  // reads it again); and as noise may change a character of it and leave the line in step, the
+  // panel changes only when two reads agree (agreement.h), the step reading it again until they do
+  // or the rule is spent. Until then the panel keeps what it showed.
+  struct TextRead {
     ui::Panel* panel;
     ui::SpeedButton* button;
-    std::string caption;
-    long step;
-    uint64_t mark;
+    long step;  // the poll's step that reads it
+    Agreement<std::string> agreement;
+    // The last read, and the line's step mark when it came, until the next tick takes it.
+    std::optional<std::pair<std::string, uint64_t>> pending;
   };
   // What the printer poll's tick does first: hands the port to the search, and says so, when the
   // controller does not answer (device::controllerNotAnswering).
   bool searchedForNotAnswering();
-  // The text read by the step, waiting to be shown.
-  PendingText pendingText(ui::Panel& panel, ui::SpeedButton& button, const std::string& text, long step) const;
-  // Shows the pending text when the line stayed in step; false (the text dropped) when the timer
-  // must go back to the step that read it.
-  bool showPendingText(std::optional<PendingText>& pending, ui::Timer& timer);
+  // The step read the text: it waits for the next tick, with the reads the step took of it before
+  // when it is read again.
+  static void pendingText(std::optional<TextRead>& read, ui::Panel& panel, ui::SpeedButton& button,
+                          const std::string& text, long step);
+  // Takes the pending text when the line stayed in step, and shows it when two reads agree; when
+  // they do not yet, the timer goes back to the step that reads it. False (the read dropped, the
+  // timer back at that step) when the tick must send nothing, the line having left step.
+  bool showPendingText(std::optional<TextRead>& read, ui::Timer& timer);
 
   // Name and version, and the WiFi module, are read again every 15 s; each runs from its
   // poll's first tick.
   std::optional<device::Trigger> controllerTrigger_;
   std::optional<device::Trigger> optionsTrigger_;
-  std::optional<PendingText> controllerText_;
-  std::optional<PendingText> optionsText_;
+  // The text each poll is reading, if any; nothing once it was shown, could not be read, or the
+  // panels were reset.
+  std::optional<TextRead> controllerText_;
+  std::optional<TextRead> optionsText_;
 };
 
 // The program's main window, created first.

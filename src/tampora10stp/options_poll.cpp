@@ -102,13 +102,14 @@ void TForm_Main::optionsStopOutputStep() {
 }
 
 void TForm_Main::optionsWifiStep() {
-  if (device::stepper::StepperInfo.noWifi != 0) return showUnavailable(Panel_NetzwerkWiFi, SpeedButton_NetzwerkWiFi);
   std::string name;
   // The module's silence counts as a failure like any other.
-  if (device::stepper::wifiQuery("ST.SSID", name) != kResultOk)
+  if (device::stepper::StepperInfo.noWifi != 0 || device::stepper::wifiQuery("ST.SSID", name) != kResultOk) {
+    optionsText_.reset();
     return showUnavailable(Panel_NetzwerkWiFi, SpeedButton_NetzwerkWiFi);
+  }
   device::stepper::ESP.wifiName = name;
-  optionsText_ = pendingText(Panel_NetzwerkWiFi, SpeedButton_NetzwerkWiFi, name, kWifiStep);
+  pendingText(optionsText_, Panel_NetzwerkWiFi, SpeedButton_NetzwerkWiFi, name, kWifiStep);
 }
 
 }  // namespace tampora10stp

@@ -36,19 +36,27 @@ bool TForm_Main::searchedForNotAnswering() {
   return true;
 }
 
-TForm_Main::PendingText TForm_Main::pendingText(ui::Panel& panel, ui::SpeedButton& button, const std::string& text,
-                                                long step) const {
-  return {&panel, &button, " " + device::controllerTextForDisplay(text), step, device::stepMark(device::comPortHandle)};
+void TForm_Main::pendingText(std::optional<TextRead>& read, ui::Panel& panel, ui::SpeedButton& button,
+                             const std::string& text, long step) {
+  if (!read || read->step != step) read.emplace(TextRead{&panel, &button, step, {}, std::nullopt});
+  read->pending.emplace(text, device::stepMark(device::comPortHandle));
 }
 
-bool TForm_Main::showPendingText(std::optional<PendingText>& pending, ui::Timer& timer) {
-  if (!pending) return true;
-  const PendingText text = *std::exchange(pending, std::nullopt);
-  if (!device::stillInStepSince(device::comPortHandle, text.mark)) {
-    timer.setTag(text.step);
+bool TForm_Main::showPendingText(std::optional<TextRead>& read, ui::Timer& timer) {
+  if (!read || !read->pending) return true;
+  const auto [text, mark] = *std::exchange(read->pending, std::nullopt);
+  if (!device::stillInStepSince(device::comPortHandle, mark)) {
+    timer.setTag(read->step);
     return false;
   }
-  showRead(*text.panel, *text.button, text.caption);
+  if (const std::optional<std::string> agreed = read->agreement.take(text)) {
+    showRead(*read->panel, *read->button, " " + device::controllerTextForDisplay(*agreed));
+  } else if (!read->agreement.spent()) {
+    // This tick reads it again.
+    timer.setTag(read->step);
+    return true;
+  }
+  read.reset();
   return true;
 }
 

@@ -7,6 +7,8 @@
 #include <array>
 #include <ctime>
 
+#include "device/comport.h"
+#include "device/line_discipline.h"
 #include "device/stepper_commands.h"
 #include "dialogs/form_enable_ausgang_einstellungen.h"
 #include "dialogs/form_festo.h"
@@ -47,23 +49,6 @@ uint8_t readSuppression() {
   return stepper::devGetSuppression(DeviceSettings.suppressionMode, DeviceSettings.suppressionShift);
 }
 
-// A name read that gives another name may have taken another device's line, or the controller's
-// own name broken on the line: it counts only when the line proves in step after it, or, from a
-// device that cannot prove it by the controller's name, when the next read gives that name again.
-// Otherwise the read failed, and the name it gave stays for the presence check to know that
-// something answered.
-uint8_t readControllerName(std::string& name) {
-  const uint8_t result = stepper::devGetName(name);
-  if (result != device::kResultOk || name == stepper::kControllerName) return result;
-  if (stepper::devConfirmInStep() == device::kResultOk) return device::kResultOk;
-  std::string again;
-  if (stepper::devGetName(again) != device::kResultOk) return device::kResultTransferError;
-  if (again == name) return device::kResultOk;
-  if (again != stepper::kControllerName) return device::kResultTransferError;
-  name = again;
-  return device::kResultOk;
-}
-
 }  // namespace
 
 void TForm_Main::connectHandlers() {
@@ -94,9 +79,26 @@ void TForm_Main::connectHandlers() {
   Panel_InBusySync.onDblClick = [this](ui::Component* sender) { Panel_InBusySyncDblClick(sender); };
 }
 
+// One name read of the presence check. Noise may turn one character of the name into another and
+// leave the line in step: another name counts only when the next read gives it again
+// (controllerPresence), and the controller's own name settles the check whatever came before. A
+// read that could send nothing, while answers are still owed, tells nothing of the controller; one
+// silent for the time an answer is waited for is not there.
+TForm_Main::NameRead TForm_Main::readControllerName(std::string& name) {
+  const uint64_t sentBefore = device::requestsSent(device::comPortHandle);
+  const uint8_t result = stepper::devGetName(name);
+  if (result == device::kResultOk) return NameRead::Answered;
+  if (device::controllerGone(device::comPortHandle)) return NameRead::Silent;
+  if (result == device::kResultPortNotOpen || device::requestsSent(device::comPortHandle) != sentBefore)
+    return NameRead::Failed;
+  return NameRead::Unsent;
+}
+
 TForm_Main::Presence TForm_Main::controllerPresence() {
-  return checkControllerName(readControllerName, [](const std::string& name) { return name == stepper::kControllerName; },
-                             "Keine 'Ducta10stp' erkannt.", "No 'Ducta10stp' detecded.");
+  constexpr int kAgreeingReads = 2;
+  return checkControllerName(
+      readControllerName, [](const std::string& name) { return name == stepper::kControllerName; }, kAgreeingReads,
+      "Keine 'Ducta10stp' erkannt.", "No 'Ducta10stp' detecded.");
 }
 
 bool TForm_Main::readProven(const std::vector<Read>& reads) {

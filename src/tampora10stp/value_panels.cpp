@@ -38,6 +38,9 @@ void TForm_Main::resetValuePanels() {
   unread(Panel_SignalleuchteEinstellungen, " ?", &SpeedButton_SignalleuchteEinstellungen);
   unread(Panel_EnableAusgangEinstellungen, " ?", &SpeedButton_EnableAusgangEinstellungen);
   unread(Panel_NetzwerkWiFi, " ?", &SpeedButton_NetzwerkWiFi);
+  // Texts read before count no more: the polls start afresh, and the controller may be another.
+  controllerText_.reset();
+  optionsText_.reset();
 }
 
 }  // namespace tampora10stp

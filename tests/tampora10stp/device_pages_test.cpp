@@ -18,7 +18,8 @@ class DevicePages : public PolledWindow {
 
 TEST_F(DevicePages, NameAndFirmwareThenInputsAndMeasuresInTurn) {
   stepper_->setConfig({.name = "Ducta10stp", .lineEnd = "\r", .firmwareVersion = "V02.07"});
-  const long expected_next[] = {1, 2, 3, 2, 3, 2};
+  // Each text is read again at the tick after its read, and shows when the two agree.
+  const long expected_next[] = {1, 1, 2, 2, 3, 2, 3, 2};
   for (long next : expected_next) {
     ducta().onTimer(nullptr);
     EXPECT_EQ(ducta().tag(), next);
@@ -29,8 +30,8 @@ TEST_F(DevicePages, NameAndFirmwareThenInputsAndMeasuresInTurn) {
   EXPECT_EQ(main().Panel_Firmware.color(), ui::clSkyBlue);
   EXPECT_TRUE(main().SpeedButton_Firmware.enabled());
   // Between the 15 s rereads of name and version only the inputs and the measures are asked.
-  EXPECT_EQ(requestsOf(command::kName).size(), 1u);
-  EXPECT_EQ(requestsOf(command::kFirmwareVersion).size(), 1u);
+  EXPECT_EQ(requestsOf(command::kName).size(), 2u);
+  EXPECT_EQ(requestsOf(command::kFirmwareVersion).size(), 2u);
 
   stepper_->setSilent(true);
   tickAt(ducta(), 0);
@@ -212,7 +213,11 @@ TEST_F(DevicePages, TheWifiModuleIsAskedWhileUnreadThenEvery15Seconds) {
   EXPECT_EQ(optionen().tag(), 3);  // still yellow: ask the module
   optionen().onTimer(nullptr);
   EXPECT_EQ(optionen().tag(), 0);
-  // The text shows once the next tick finds the line still in step after it.
+  // The next tick, finding the line still in step after it, asks again; the text shows at the
+  // tick after that, the two answers agreeing.
+  EXPECT_EQ(main().Panel_NetzwerkWiFi.caption(), " ?");
+  optionen().onTimer(nullptr);
+  EXPECT_EQ(optionen().tag(), 0);
   EXPECT_EQ(main().Panel_NetzwerkWiFi.caption(), " ?");
   optionen().onTimer(nullptr);
   EXPECT_EQ(main().Panel_NetzwerkWiFi.caption(), " Workshop");
@@ -240,7 +245,9 @@ TEST_F(DevicePages, TheWifiModuleIsAskedWhileUnreadThenEvery15Seconds) {
 
 TEST_F(DevicePages, DeviceBoxShowsNameAndCounterIdentifier) {
   tickAt(ducta(), 0);
-  ducta().onTimer(nullptr);  // the name shows at the next tick
+  // The name is read again at the next tick, and shows at the one after.
+  ducta().onTimer(nullptr);
+  ducta().onTimer(nullptr);
   StepperInfo.deviceId = "1903-0B09-0705";
   stepper_->clearRequests();
   main().language = 1;

@@ -134,7 +134,8 @@ TEST_F(NoisyLine, TheTickAfterALostNameAnswerReadsItsValue) {
     long step;
     const ui::Panel& panel;
     std::string shows;
-    // A text shows at the tick after its read, once the line is found still in step.
+    // A text is read again at the tick after its read, once the line is found still in step, and
+    // shows at the tick after that, the two reads agreeing.
     bool text;
   };
   const NextTick ticks[] = {
@@ -150,9 +151,15 @@ TEST_F(NoisyLine, TheTickAfterALostNameAnswerReadsItsValue) {
     ASSERT_EQ(stepper_->answerFaultsPending(), 0u);
     EXPECT_EQ(main().Panel_Device.caption(), " -");
     tickAt(next.timer, next.step);
-    if (next.text) next.timer.onTimer(nullptr);
+    if (next.text) {
+      next.timer.onTimer(nullptr);
+      next.timer.onTimer(nullptr);
+    }
     EXPECT_EQ(next.panel.caption(), next.shows);
     EXPECT_EQ(main().statusFailures, 0);
+    // The name shown, the controller poll goes on to the version: it reads that to its end, up to
+    // the position step, before the next case sends the poll back to the name.
+    for (int tick = 0; tick < 4 && main().Timer_Ducta.tag() != 3; ++tick) main().Timer_Ducta.onTimer(nullptr);
   }
 }
 

@@ -37,7 +37,8 @@ class Launchers : public PolledWindow {
     // A first pass over every page, as the polls leave it before a button can be pressed.
     for (long step = 0; step <= 6; ++step) tickAt(main().Timer_Jorvex, step);
     for (long step = 0; step <= 3; ++step) tickAt(main().Timer_Optionen, step);
-    // The network's name shows at the tick after its read.
+    // The network's name is read again at the tick after its read, and shows at the next.
+    main().Timer_Optionen.onTimer(nullptr);
     main().Timer_Optionen.onTimer(nullptr);
     stepper_->clearRequests();
   }
@@ -441,6 +442,104 @@ TEST_F(Launchers, PresenceCheckTellsAnotherNameOnlyFromReadsInStep) {
     }
     sim_.attach(stepper_);
   }
+}
+
+// Noise may turn one character of the name into another and leave the line in step. The
+// controller's own name settles the check at whichever read it comes; another name counts only
+// when two name reads in a row gave it, and a device that has another name is told so after those
+// two, not after more.
+TEST_F(Launchers, PresenceCheckTellsAnotherNameOnlyWhenTwoReadsAgree) {
+  const struct {
+    const char* what;
+    std::vector<std::string> names;  // answers to the name requests before the controller's own
+    const char* box;                 // nullptr: the setting goes
+    std::size_t nameRequests;        // the check's name requests
+  } cases[] = {
+      {"a digit of the name flipped", {"Ducta12stp\r"}, nullptr, 2},
+      {"a letter of the name flipped", {"Du6ta10stp\r"}, nullptr, 2},
+      {"two reads flipped, each its own way", {"Ducta12stp\r", "Ductad0stp\r"}, nullptr, 3},
+      {"another name twice, then the controller's", {"Ducta10\r", "Ducta10\r"}, "No 'Ducta10stp' detecded.", 2},
+      {"a device named otherwise", std::vector<std::string>(12, "Ducta10\r"), "No 'Ducta10stp' detecded.", 2},
+  };
+  const std::string nameRequest(device::kStepRequest);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [] { return device::stepper::devConfirmInStep() == device::kResultOk; }, std::chrono::seconds(30)));
+    change([](devsim::StepperState& s) { s.startEdge = 1; });
+    dialogs::FormStart->SpeedButton_Negativ.click();
+    interaction_->clear();
+    sim_.attach(std::make_shared<NameLines>(stepper_, c.names));
+    sim_.clearReceived();
+    main().applyStartMode();
+    const std::vector<uint8_t> sent = sim_.receivedBytes();
+    const std::string line(sent.begin(), sent.end());
+    std::size_t nameRequests = 0;
+    for (std::size_t at = line.find(nameRequest); at != std::string::npos; at = line.find(nameRequest, at + 1))
+      ++nameRequests;
+    if (c.box == nullptr) {
+      EXPECT_TRUE(boxes().empty()) << boxes()[0].text;
+      EXPECT_EQ(state().startEdge, 0);
+    } else {
+      ASSERT_EQ(boxes().size(), 1u);
+      EXPECT_EQ(boxes()[0].text, c.box);
+      EXPECT_EQ(boxes()[0].caption, "Tampora10 - Veltrax AG");
+      EXPECT_EQ(state().startEdge, 1);
+    }
+    EXPECT_EQ(nameRequests, c.nameRequests) << line;
+    sim_.attach(stepper_);
+  }
+}
+
+// A read that could send nothing, answers still being owed, is not one of the check's ten reads:
+// two name answers held back 1.2 s each, the answers after them queued behind, leave the check
+// waiting for them, and the setting goes. A controller that answers nothing is given up once it
+// was silent for the time an answer is waited for, before ten reads could go out.
+TEST_F(Launchers, PresenceCheckCountsOnlyReadsThatWentOut) {
+  using namespace std::chrono_literals;
+  const struct {
+    const char* what;
+    std::function<void()> fault;
+    const char* box;  // nullptr: the setting goes
+  } cases[] = {
+      {"two name answers held back",
+       [this] {
+         stepper_->setLateAnswerDelay(1200ms);
+         // The check's first name read, and the one that goes out once the answers owed came; the
+         // firmware version that proves the line goes between them.
+         stepper_->spoilAnswer(1, devsim::AnswerFault::Late);
+         stepper_->spoilAnswer(3, devsim::AnswerFault::Late);
+       },
+       nullptr},
+      {"a silent controller", [this] { stepper_->setSilent(true); }, "Printer not found."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    stepper_->setSilent(false);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [] { return device::stepper::devConfirmInStep() == device::kResultOk; }, std::chrono::seconds(30)));
+    change([](devsim::StepperState& s) { s.startEdge = 1; });
+    dialogs::FormStart->SpeedButton_Negativ.click();
+    interaction_->clear();
+    stepper_->clearRequests();
+    c.fault();
+    main().applyStartMode();
+    const std::vector<devsim::LineRequest> sent = stepper_->requests();
+    if (c.box == nullptr) {
+      EXPECT_EQ(stepper_->answerFaultsPending(), 0u);
+      ASSERT_GE(sent.size(), 3u);
+      EXPECT_EQ(sent[0].command, command::kName);
+      EXPECT_EQ(sent[2].command, command::kName);
+      EXPECT_TRUE(boxes().empty()) << boxes()[0].text;
+      EXPECT_EQ(state().startEdge, 0);
+    } else {
+      ASSERT_EQ(boxes().size(), 1u);
+      EXPECT_EQ(boxes()[0].text, c.box);
+      EXPECT_LT(sent.size(), 10u);
+      EXPECT_EQ(state().startEdge, 1);
+    }
+  }
+  stepper_->setSilent(false);
 }
 
 TEST_F(Launchers, TotalCounterResetTakesThePasswordAndStampsTheReset) {

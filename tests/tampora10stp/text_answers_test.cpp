@@ -5,6 +5,7 @@
 // the line while an answer is still coming.
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -16,6 +17,7 @@
 #include "device/comport.h"
 #include "device/line_discipline.h"
 #include "polled_window.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -68,6 +70,86 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BrokenText{"Name", command::kName, devsim::AnswerFault::Split, 1, " Ducta10stp"},
                     BrokenText{"Firmware", command::kFirmwareVersion, devsim::AnswerFault::Split, 1, " 1.00"},
                     BrokenText{"WifiNetwork", command::kWifiReceive, devsim::AnswerFault::Split, 2, " Workshop"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// Noise may turn one character of a text into another ("Ductad0stp", "PecrNet") and leave the line
+// in step: a text changes on its panel only when two reads agree, so a flipped one never shows, and
+// reading it costs one more read per cycle of the text, and one more again after a flip, no more.
+struct FlippedText {
+  const char* what;
+  uint8_t command;  // the request whose answer carries the text
+  uint8_t counted;  // the request sent once for each read of the text
+  bool options;     // on the options page, else on the controller page
+  std::string own;
+};
+
+void PrintTo(const FlippedText& t, std::ostream* out) { *out << t.what; }
+
+class FlippedTexts : public PolledWindow, public testing::WithParamInterface<FlippedText> {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(PolledWindow::SetUp());
+    // The module answers at once; its network's name has characters that noise may change.
+    stepper_->setWifiAnswerDelay(0ms);
+    change([](devsim::StepperState& s) { s.wifiName = "PeerNet"; });
+  }
+  ui::Timer& timer() { return GetParam().options ? main().Timer_Optionen : main().Timer_Ducta; }
+  ui::Panel& panel() {
+    if (GetParam().options) return main().Panel_NetzwerkWiFi;
+    return GetParam().command == command::kName ? main().Panel_Device : main().Panel_Firmware;
+  }
+  // One cycle of the page's texts, as the 15 s trigger starts it, tick by tick: from the poll's
+  // first text step until it has gone past its texts (to the position step of the controller poll,
+  // to the signal light after the display that follows the WiFi network). After each tick, `look`.
+  // Counts the reads of the text made by ticks that found the line in step: those send no proof
+  // (the name request's bytes) in front of their request.
+  bool textCycle(const std::function<void()>& look) {
+    const long first = GetParam().options ? 3 : 0;
+    const long past = GetParam().options ? 1 : 3;
+    timer().setTag(first);
+    return testsupport::waitUntil(
+        [&] {
+          const bool inStep = device::lineInStep(device::comPortHandle);
+          const std::size_t before = requestsOf(GetParam().counted).size();
+          timer().onTimer(nullptr);
+          if (inStep) readsInStep_ += requestsOf(GetParam().counted).size() - before;
+          look();
+          return timer().tag() == past;
+        },
+        30s);
+  }
+  std::size_t readsInStep_ = 0;
+};
+
+TEST_P(FlippedTexts, OnlyATextTwoReadsAgreeOnIsShown) {
+  const FlippedText t = GetParam();
+  constexpr int kCycles = 40;
+  stepper_->setFlippedDigits(10, {t.command});
+  stepper_->clearRequests();
+  // Once shown, the text stays until a read fails (" -"): reads that disagree leave it.
+  bool seen = false;
+  std::set<std::string> wrong;
+  int shown = 0;
+  for (int cycle = 0; cycle < kCycles; ++cycle) {
+    ASSERT_TRUE(textCycle([&] {
+      const std::string caption = panel().caption();
+      seen = seen || caption == t.own;
+      if (caption != t.own && caption != " -" && (seen || caption != " ?")) wrong.insert(caption);
+    })) << "cycle " << cycle;
+    if (panel().caption() == t.own) ++shown;
+  }
+  EXPECT_THAT(wrong, testing::IsEmpty()) << "shown though no two reads agreed";
+  EXPECT_GT(stepper_->digitsFlipped(), 0u);
+  EXPECT_GT(shown, kCycles / 2);
+  EXPECT_GT(readsInStep_, 0u);
+  EXPECT_LE(readsInStep_, 2 * kCycles + stepper_->digitsFlipped());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Line, FlippedTexts,
+    testing::Values(FlippedText{"Name", command::kName, command::kName, false, " Ducta10stp"},
+                    FlippedText{"Firmware", command::kFirmwareVersion, command::kFirmwareVersion, false, " 1.00"},
+                    FlippedText{"WifiNetwork", command::kWifiReceive, command::kWifiSend, true, " PeerNet"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // What the poll ticks that find the line out of step send into an answer still coming: their
