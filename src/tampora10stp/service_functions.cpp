@@ -176,9 +176,8 @@ void TForm_Main::applyWifi() {
   const std::string name = dialog.Edit_SSID0.text().substr(0, dialogs::TFormTDSP::kTextMax);
   const std::string key = dialog.Edit_Key0.text().substr(0, dialogs::TFormTDSP::kTextMax);
   const auto failed = [&] {
-    ui::Application::instance().messageBox(
-        textByLanguage("Konfiguration wurde nicht übertragen.", "Configuration has not been transferred."),
-        textByLanguage(kWifiTitle.german, kWifiTitle.english), kErrorBox);
+    ui::Application::instance().messageBox(textByLanguage(kNotTransferredGerman, kNotTransferredEnglish),
+                                           textByLanguage(kWifiTitle.german, kWifiTitle.english), kErrorBox);
   };
   std::vector<std::string> texts;
   if (wifiTextGoesBack(wifiSsidShown_, name)) texts.push_back("ST.SSID0 " + name);
@@ -225,9 +224,8 @@ void TForm_Main::Panel_InBusySyncDblClick(ui::Component*) {
   dialog.preset(read);
   if (dialog.showModal() != ui::mrOk) return;
   const auto notTransferred = [&] {
-    ui::Application::instance().messageBox(
-        textByLanguage("Konfiguration wurde nicht übertragen.", "Configuration has not been transferred."),
-        dialog.caption(), kErrorBox);
+    ui::Application::instance().messageBox(textByLanguage(kNotTransferredGerman, kNotTransferredEnglish),
+                                           dialog.caption(), kErrorBox);
   };
   if (!checkController(notTransferred)) return;
 
