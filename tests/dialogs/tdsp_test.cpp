@@ -12,6 +12,7 @@
 #include "dialogs/form_tdsp.h"
 #include "dialogs_fixture.h"
 #include "support/program_port.h"
+#include "ui/caption_fit.h"
 
 namespace dialogstest {
 namespace {
@@ -196,6 +197,9 @@ TEST_F(Tdsp, AFieldSaysWhatItDoesNotHoldOfTheModulesText) {
       const int result = showWith(*FormTDSP, [&] {
         EXPECT_EQ(edit.text(), c.shown);
         EXPECT_EQ(label.caption(), language ? c.english : c.german);
+        // Within the field's width, over which it stands.
+        EXPECT_TRUE(ui::captionFit(label).fits()) << label.caption();
+        EXPECT_LE(label.left() + label.width(), panel.left() + panel.width()) << label.caption();
         EXPECT_EQ(panel.hint(), edit.hint());
         if (language) {
           EXPECT_EQ(edit.hint().rfind(c.hintBegins, 0), 0u) << edit.hint();
@@ -203,6 +207,8 @@ TEST_F(Tdsp, AFieldSaysWhatItDoesNotHoldOfTheModulesText) {
         EXPECT_EQ(edit.hint().empty(), !*c.hintBegins);
         // OK takes the module's own text whatever its bytes: it is not the person's.
         FormTDSP->SpeedButton_OK.click();
+        // A refused OK leaves the window up: cancel it to end the modal loop.
+        if (FormTDSP->visible() && FormTDSP->modalResult() == ui::mrNone) FormTDSP->SpeedButton_Abbrechen.click();
       });
       EXPECT_EQ(result, ui::mrOk);
       EXPECT_TRUE(interaction_->callsOf(Kind::MessageBox).empty());

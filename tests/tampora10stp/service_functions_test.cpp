@@ -241,6 +241,10 @@ TEST_F(ServiceFunctions, WifiDialogOpensOnWhatCouldBeRead) {
       EXPECT_EQ(dialog.Edit_Key0.hint().empty(), c.keyCaption == "Key:");
       c.edit();
       dialog.SpeedButton_OK.click();
+      if (dialog.visible() && dialog.modalResult() == ui::mrNone) {
+        ADD_FAILURE() << "OK was refused";
+        dialog.SpeedButton_Abbrechen.click();
+      }
     });
     main().SpeedButton_NetzwerkWiFiClick(nullptr);
     EXPECT_TRUE(shown);
