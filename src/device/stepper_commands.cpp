@@ -165,8 +165,9 @@ uint8_t devResetUserCounter() {
   return runLine(command, "%02X %X\r", command::kResetCounter, kResetUserCode);
 }
 
-uint8_t devWifiReceive(std::string& text) {
+uint8_t devWifiReceive(std::string& text, bool* beginning) {
   static LineCommand command;
+  if (beginning) return runFreeTextLine(command, command::kWifiReceive, text, *beginning);
   std::string field;
   return runTextLine(command, command::kWifiReceive, text, field);
 }
@@ -182,9 +183,11 @@ uint8_t devWifiSend(std::string_view text) {
 namespace {
 
 // Passes the text to the module and polls for its answer: a line of at least `shortest`
-// characters, given without the module's prefix.
-uint8_t passToWifi(std::string_view text, std::string& result, std::size_t shortest) {
+// characters, given without the module's prefix. With `beginning`, a line longer than the line
+// carries gives what it carried (devWifiReceive).
+uint8_t passToWifi(std::string_view text, std::string& result, std::size_t shortest, bool* beginning) {
   result.clear();
+  if (beginning) *beginning = false;
   Trigger trigger;
   if (text.empty()) return kResultOk;
   uint8_t code = devWifiSend(text);
@@ -192,7 +195,7 @@ uint8_t passToWifi(std::string_view text, std::string& result, std::size_t short
   for (;;) {
     platform::pauseUnlessEnding(kWifiPollPauseMs);
     std::string line;
-    code = devWifiReceive(line);
+    code = devWifiReceive(line, beginning);
     if (code != kResultOk) return code;
     if (line.size() >= shortest) {
       result = line.substr(kWifiAnswerPrefix, kWifiResultMax);
@@ -205,12 +208,12 @@ uint8_t passToWifi(std::string_view text, std::string& result, std::size_t short
 }  // namespace
 
 uint8_t wifiQuery(std::string_view text, std::string& result) {
-  return passToWifi(text, result, kWifiAnswerPrefix + 1);
+  return passToWifi(text, result, kWifiAnswerPrefix + 1, nullptr);
 }
 
-uint8_t wifiQueryText(std::string_view text, std::string& result) {
+uint8_t wifiQueryText(std::string_view text, std::string& result, bool* beginning) {
   // The module's prefix alone is its answer for an empty text.
-  return passToWifi(text, result, kWifiAnswerPrefix);
+  return passToWifi(text, result, kWifiAnswerPrefix, beginning);
 }
 
 bool isDucta10stp() { return StepperInfo.deviceName == kControllerName; }

@@ -154,8 +154,10 @@ uint8_t devSetAccelerations(uint32_t top, uint32_t bottom);
 uint8_t devGetCurrents(uint8_t& init, uint8_t& hold, uint8_t& down, uint8_t& up);
 uint8_t devSetCurrents(uint8_t init, uint8_t hold, uint8_t down, uint8_t up);
 
-// 0xE0: the WiFi module's pending answer line into text (emptied first).
-uint8_t devWifiReceive(std::string& text);
+// 0xE0: the WiFi module's pending answer line into text (emptied first). With `beginning` given,
+// a line longer than the line carries is no failure: text holds what the line carried of it
+// (kLineAnswerMax characters) and `beginning` is set (exchangeTextLine).
+uint8_t devWifiReceive(std::string& text, bool* beginning = nullptr);
 // 0xE1: passes the text, cut to kWifiTextMax characters, to the WiFi module. A text that is not
 // isSendableText is refused with kResultTransferError and nothing is sent.
 uint8_t devWifiSend(std::string_view text);
@@ -166,8 +168,10 @@ uint8_t wifiQuery(std::string_view text, std::string& result);
 // As wifiQuery, for a keyword that reads or sets one of the module's texts ("ST.KEY0", "ST.KEY0 k"),
 // whose answer is that text, which may be empty: the module then answers its three characters
 // alone. Shorter lines (the empty line while the module has not answered yet) are waited past as
-// by wifiQuery.
-uint8_t wifiQueryText(std::string_view text, std::string& result);
+// by wifiQuery. With `beginning` given, a text longer than its answer line carries (a WPA key runs
+// to 63 characters, the line to kLineAnswerMax with the prefix) gives kResultOk with the
+// beginning the line carried and `beginning` set; the line is out of step after it.
+uint8_t wifiQueryText(std::string_view text, std::string& result, bool* beginning = nullptr);
 
 // The last name read is exactly the controller's name. No traffic.
 bool isDucta10stp();

@@ -17,15 +17,24 @@ StepperInfoRecord StepperInfo;
 EspRecord ESP;
 DeviceSettingsRecord DeviceSettings;
 
+namespace {
+
+// Formats the request into the command's block: false, and nothing to send, when it does not fit.
+[[gnu::format(printf, 2, 0)]] bool formatRequest(LineCommand& command, const char* format, va_list arguments) {
+  const int length = std::vsnprintf(command.request.text, sizeof command.request.text, format, arguments);
+  if (length >= 0 && static_cast<std::size_t>(length) <= kLineRequestMax) return true;
+  command.request.text[0] = '\0';
+  return false;
+}
+
+}  // namespace
+
 uint8_t runLine(LineCommand& command, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  const int length = std::vsnprintf(command.request.text, sizeof command.request.text, format, arguments);
+  const bool formatted = formatRequest(command, format, arguments);
   va_end(arguments);
-  if (length < 0 || static_cast<std::size_t>(length) > kLineRequestMax) {
-    command.request.text[0] = '\0';
-    return kResultTransferError;
-  }
+  if (!formatted) return kResultTransferError;
   return exchangeLine(comPortHandle, LineRequest{command.request, command.answer});
 }
 
@@ -92,6 +101,16 @@ uint8_t runTextLine(LineCommand& command, uint8_t number, std::string& text, std
   if (result != kResultOk) return result;
   text = command.answer.text;
   field = text;
+  return kResultOk;
+}
+
+uint8_t runFreeTextLine(LineCommand& command, uint8_t number, std::string& text, bool& beginning) {
+  text.clear();
+  beginning = false;
+  std::snprintf(command.request.text, sizeof command.request.text, "%02X\r", number);
+  const uint8_t result = exchangeTextLine(comPortHandle, LineRequest{command.request, command.answer}, beginning);
+  if (result != kResultOk) return result;
+  text = command.answer.text;
   return kResultOk;
 }
 

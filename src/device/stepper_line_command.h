@@ -61,6 +61,10 @@ uint8_t answerValues(uint8_t exchanged, const LineCommand& command, const std::a
 // Runs a command whose answer is a whole line: text is emptied first and on success holds the
 // line, as does field.
 uint8_t runTextLine(LineCommand& command, uint8_t number, std::string& text, std::string& field);
+// Runs a command whose answer is a free text that may be longer than a line carries
+// (exchangeTextLine): text is emptied first and on success holds the line, or only what the line
+// carried of it, with `beginning` set.
+uint8_t runFreeTextLine(LineCommand& command, uint8_t number, std::string& text, bool& beginning);
 
 template <typename T>
 void setIfGiven(T* out, T value) {

@@ -79,15 +79,20 @@ constexpr std::size_t kMostStrayLines = 2;
 
 using Clock = std::chrono::steady_clock;
 
-enum class Read { Line, Nothing, Broken };
+enum class Read { Line, Nothing, Broken, Overlong };
 
 // readLine, telling an answer that did not start (it may still come, whole) from one that came
-// broken (cut off, over-long: it will not come again).
+// broken (cut off, or over-long: it will not come again). An over-long answer leaves its first
+// kLineAnswerMax characters in the block, what the line carries of it.
 Read readAnswer(platform::SerialHandle handle, LineBlock& answer, int sentCount) {
   std::span<uint8_t> buffer(reinterpret_cast<uint8_t*>(answer.text), kLineAnswerMax + 1);
   std::size_t length = 0;
   const int result =
       receiveUntil(handle, buffer, kLineEnd, 0, static_cast<uint32_t>(sentCount) + kByteTimeoutMs, length);
+  if (result == -2) {
+    answer.text[kLineAnswerMax] = '\0';
+    return Read::Overlong;
+  }
   answer.text[result == 0 ? length : 0] = '\0';
   if (result == 0) return Read::Line;
   return result == -1 && length == 0 ? Read::Nothing : Read::Broken;
@@ -95,10 +100,10 @@ Read readAnswer(platform::SerialHandle handle, LineBlock& answer, int sentCount)
 
 // A request went out and its answer did not come: owed, unless what came was it, broken.
 void noteAnswerLost(platform::SerialHandle handle, AnswerKind kind, Read read) {
-  if (read == Read::Broken)
-    noteOutOfStep(handle);
-  else
+  if (read == Read::Nothing)
     noteAnswerOwed(handle, kind);
+  else
+    noteOutOfStep(handle);
 }
 
 // Reads owed answers until a proof can be told from every answer owed, within waitMs; on a poll
@@ -173,8 +178,8 @@ uint32_t answerSpanFor(std::size_t requestBytes) {
   return answerSpanMs(kLineAnswerMax + 1, static_cast<uint32_t>(requestBytes) + kByteTimeoutMs);
 }
 
-// exchangeLine on an open port.
-uint8_t exchangeOnOpenPort(platform::SerialHandle handle, LineRequest request) {
+// exchangeLine on an open port; with `beginning`, exchangeTextLine.
+uint8_t exchangeOnOpenPort(platform::SerialHandle handle, LineRequest request, bool* beginning) {
   const std::string_view text(request.request.text, strnlen(request.request.text, sizeof request.request.text));
   const uint32_t span = answerSpanFor(text.size());
   const AnswerKind kind = device::answerKindOf(text);
@@ -204,6 +209,12 @@ uint8_t exchangeOnOpenPort(platform::SerialHandle handle, LineRequest request) {
   const Read read = readAnswer(handle, request.answer, sent);
   if (read != Read::Line) {
     noteAnswerLost(handle, kind, read);
+    // The rest of the line is still to come, and the line out of step: what it carried is all there is.
+    if (read == Read::Overlong && beginning) {
+      *beginning = true;
+      return kResultOk;
+    }
+    request.answer.text[0] = '\0';
     return kResultTransferError;
   }
   if (!answerTellsItsRequest(handle, kind, request.answer.text)) {
@@ -221,12 +232,23 @@ uint8_t exchangeOnOpenPort(platform::SerialHandle handle, LineRequest request) {
 
 }  // namespace
 
-uint8_t exchangeLine(platform::SerialHandle handle, LineRequest request) {
+namespace {
+
+uint8_t exchange(platform::SerialHandle handle, LineRequest request, bool* beginning) {
   if (handle == platform::kInvalidSerialHandle) return kResultPortNotOpen;
-  const uint8_t result = exchangeOnOpenPort(handle, request);
+  const uint8_t result = exchangeOnOpenPort(handle, request, beginning);
   // Sent or not, no answer came for the controller.
   if (result != kResultOk) noteUnanswered(handle);
   return result;
+}
+
+}  // namespace
+
+uint8_t exchangeLine(platform::SerialHandle handle, LineRequest request) { return exchange(handle, request, nullptr); }
+
+uint8_t exchangeTextLine(platform::SerialHandle handle, LineRequest request, bool& beginning) {
+  beginning = false;
+  return exchange(handle, request, &beginning);
 }
 
 bool tickMaySend(platform::SerialHandle handle) {

@@ -52,6 +52,11 @@ uint32_t answerSpanMs(std::size_t bufferSize, uint32_t byteTimeoutMs);
 // sends the request and reads the answer: kResultOk, kResultTransferError, or
 // kResultPortNotOpen (nothing sent, the answer block untouched).
 uint8_t exchangeLine(platform::SerialHandle handle, LineRequest request);
+// exchangeLine for a request whose answer is a free text that may be longer than a line carries
+// (the WiFi module's): such an answer gives kResultOk with its first kLineAnswerMax characters in
+// the block and `beginning` set. The line treats it as any over-long answer: out of step, busy
+// until its rest has come, so the next request proves the line first.
+uint8_t exchangeTextLine(platform::SerialHandle handle, LineRequest request, bool& beginning);
 // For a poll tick, which comes again soon: false when a request would go into answers still coming
 // or owed, and nothing may be sent now (the tick sends nothing and counts for nothing); the lines
 // that came are taken first (collectLateAnswers). A line busy past an answer's whole time is no

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "device/controller_text.h"
 #include "device/text_line.h"
 #include "ui/application.h"
 
@@ -22,25 +23,26 @@ const Text kUnsendableText{
     "The network name and key may contain printable ASCII characters only\n"
     "(no accented letters, no control characters such as line breaks or tabs).\n\n"};
 
-// A text of the module longer than its field: the caption counts what is shown, the hint says
-// what OK does with it. Numbers only, so that the key's stays unseen.
-const Text kCutCaption{"%s (gekürzt: %d von %zu Zeichen)", "%s (cut: %d of %zu characters)"};
-const Text kCutHint{
-    "Das Modul hält %zu Zeichen, das Feld zeigt die ersten %d.\n"
-    "Unverändert behält das Modul seinen Text; ein neuer ersetzt ihn.",
-    "The module holds %zu characters; the field shows the first %d.\n"
-    "Left unchanged, the module keeps its text; a new one replaces it."};
+// What a field does not hold of the module's text: the caption counts, the hint says why and what
+// OK does with it. Numbers only, so that the key's stays unseen.
+const Text kCutCaption{"%s (gekürzt: %zu von %zu Zeichen)", "%s (cut: %zu of %zu characters)"};
+const Text kCutHint{"Das Modul hält %zu Zeichen, das Feld zeigt die ersten %zu.",
+                    "The module holds %zu characters; the field shows the first %zu."};
+const Text kBeginningCaption{"%s (gekürzt: %zu von über %zu Zeichen)", "%s (cut: %zu of more than %zu characters)"};
+const Text kBeginningHint{"Das Modul hält mehr als %zu Zeichen, das Feld zeigt die ersten %zu.",
+                          "The module holds more than %zu characters; the field shows the first %zu."};
+const Text kNotReadCaption{"%s (nicht gelesen)", "%s (not read)"};
+const Text kNotReadHint{"Der Text des Moduls konnte nicht gelesen werden; das Feld zeigt den zuvor gelesenen.",
+                        "The module's text could not be read; the field shows the one read before."};
+const Text kNotReadEmptyHint{"Der Text des Moduls konnte nicht gelesen werden; das Feld ist leer.",
+                             "The module's text could not be read; the field is empty."};
+const Text kKeptHint{"Unverändert behält das Modul seinen Text; ein neuer ersetzt ihn.",
+                     "Left unchanged, the module keeps its text; a new one replaces it."};
 
-std::string cutCaption(const Text& caption, std::size_t moduleLength) {
-  char text[96];
-  std::snprintf(text, sizeof text, kCutCaption.pick().c_str(), caption.pick().c_str(), TFormTDSP::kTextMax,
-                moduleLength);
-  return text;
-}
-
-std::string cutHint(std::size_t moduleLength) {
+template <typename... Numbers>
+std::string formatted(const Text& pattern, Numbers... numbers) {
   char text[256];
-  std::snprintf(text, sizeof text, kCutHint.pick().c_str(), moduleLength, TFormTDSP::kTextMax);
+  std::snprintf(text, sizeof text, pattern.pick().c_str(), numbers...);
   return text;
 }
 
@@ -60,35 +62,76 @@ void TFormTDSP::layout() {
     field.edit.setBounds(8, 14, 249, 21);
     field.edit.setMaxLength(kTextMax);
     field.edit.setContextMenu(false);
-    field.edit.onChange = [this, &field](ui::Component*) { markWhetherCut(field); };
+    field.edit.onChange = [this, &field](ui::Component*) { markField(field); };
   }
   Edit_Key0.setPasswordChar('*');
   placeBottom(kWidth, 49, 145);
 }
 
-std::string TFormTDSP::fieldText(const std::string& moduleText) { return moduleText.substr(0, kTextMax); }
-
-void TFormTDSP::presetModuleText(ui::Edit& edit, const std::string& moduleText) {
+void TFormTDSP::presetModuleText(ui::Edit& edit, const ModuleText& text) {
   Field& field = fieldOf(edit);
-  const std::string shown = fieldText(moduleText);
-  field.cutShown = shown.size() < moduleText.size() ? shown : std::string();
-  field.moduleLength = moduleText.size();
-  edit.setText(shown);
-  markWhetherCut(field);
+  const std::string whole = device::moduleTextForDisplay(text.bytes, text.read == ModuleText::Read::Beginning);
+  field.opened = text;
+  field.characters = device::characterCount(whole);
+  field.shown = device::firstCharacters(whole, kTextMax);
+  edit.setText(field.shown);
+  markField(field);
+}
+
+std::optional<std::string> TFormTDSP::textToSend(const ui::Edit& edit) const {
+  const Field& field = fieldOf(edit);
+  const std::string& text = edit.text();
+  if (text != field.shown) return device::firstCharacters(text, kTextMax);
+  if (field.opened.read == ModuleText::Read::Whole && field.characters <= kTextMax &&
+      device::isSendableText(field.opened.bytes))
+    return field.opened.bytes;
+  return std::nullopt;
 }
 
 TFormTDSP::Field& TFormTDSP::fieldOf(const ui::Edit& edit) { return &edit == &Edit_SSID0 ? fields_[0] : fields_[1]; }
 
-void TFormTDSP::markWhetherCut(Field& field) {
-  // A field the person changed holds their text, whole.
-  const bool cut = !field.cutShown.empty() && field.edit.text() == field.cutShown;
-  if (cut != field.marked) showCut(field, cut);
+const TFormTDSP::Field& TFormTDSP::fieldOf(const ui::Edit& edit) const {
+  return &edit == &Edit_SSID0 ? fields_[0] : fields_[1];
 }
 
-void TFormTDSP::showCut(Field& field, bool cut) {
-  field.marked = cut;
-  field.label.setCaption(cut ? cutCaption(field.caption, field.moduleLength) : field.caption.pick());
-  const std::string hint = cut ? cutHint(field.moduleLength) : std::string();
+TFormTDSP::Mark TFormTDSP::markOf(const Field& field) {
+  // A field the person changed holds their text, whole.
+  if (field.edit.text() != field.shown) return Mark::None;
+  switch (field.opened.read) {
+    case ModuleText::Read::Whole: return field.characters > kTextMax ? Mark::Cut : Mark::None;
+    case ModuleText::Read::Beginning: return Mark::Beginning;
+    case ModuleText::Read::Failed: return Mark::NotRead;
+  }
+  return Mark::None;
+}
+
+void TFormTDSP::markField(Field& field) {
+  const Mark mark = markOf(field);
+  if (mark != field.mark) showMark(field, mark);
+}
+
+void TFormTDSP::showMark(Field& field, Mark mark) {
+  field.mark = mark;
+  const std::string label = field.caption.pick();
+  const std::size_t shown = device::characterCount(field.shown);
+  std::string caption, hint;
+  switch (mark) {
+    case Mark::None: caption = label; break;
+    case Mark::Cut:
+      caption = formatted(kCutCaption, label.c_str(), shown, field.characters);
+      hint = formatted(kCutHint, field.characters, shown);
+      break;
+    case Mark::Beginning:
+      caption = formatted(kBeginningCaption, label.c_str(), shown, field.characters);
+      hint = formatted(kBeginningHint, field.characters, shown);
+      break;
+    case Mark::NotRead:
+      caption = formatted(kNotReadCaption, label.c_str());
+      hint = (field.shown.empty() ? kNotReadEmptyHint : kNotReadHint).pick();
+      break;
+  }
+  if (!hint.empty()) hint += "\n" + kKeptHint.pick();
+  field.label.setCaption(caption);
   field.panel.setHint(hint);
   field.edit.setHint(hint);
 }
@@ -97,13 +140,15 @@ void TFormTDSP::FormShow(ui::Component* sender) {
   DialogFrame::FormShow(sender);
   // The show put the plain captions back, in the language of now.
   for (Field& field : fields_)
-    if (field.marked) showCut(field, true);
+    if (field.mark != Mark::None) showMark(field, field.mark);
   Edit_SSID0.setFocus();
 }
 
 void TFormTDSP::SpeedButton_OKClick(ui::Component* sender) {
   for (ui::Edit* edit : {&Edit_SSID0, &Edit_Key0}) {
-    if (device::isSendableText(edit->text())) continue;
+    // The module's own text unchanged goes as it came, or not at all: only the person's is tested.
+    const std::optional<std::string> text = textToSend(*edit);
+    if (!text || device::isSendableText(*text)) continue;
     ui::Application::instance().messageBox(kUnsendableText.pick(), kCaption.pick(),
                                            ui::MB_SYSTEMMODAL | ui::MB_ICONERROR);
     edit->setFocus();

@@ -1,14 +1,28 @@
 #pragma once
 // The WiFi window: the network name and key of station slot 0 of the WiFi module behind the
-// stepper-drive controller. The caller fills both edits before showing it and, after OK, sends
-// them to the module. OK refuses texts that could not travel inside one request line.
+// stepper-drive controller. The caller opens both fields on the module's texts and, after OK,
+// sends what the window gives back for them. OK refuses texts that could not travel inside one
+// request line.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "dialogs/dialog_frame.h"
 
 namespace dialogs {
+
+// A text of the WiFi module as the window opens on it.
+struct ModuleText {
+  enum class Read {
+    Whole,      // the module's own, as it holds it
+    Beginning,  // only the beginning of the module's text: it holds more than its answer carried
+    Failed,     // not read now: the bytes are the last ones read, which may be empty or stale
+  };
+  // As the module gave them: UTF-8, or one byte a character (device::moduleTextForDisplay).
+  std::string bytes;
+  Read read = Read::Whole;
+};
 
 class TFormTDSP : public DialogFrame {
  public:
@@ -17,11 +31,15 @@ class TFormTDSP : public DialogFrame {
 
   TFormTDSP();
 
-  // What a field shows of a text of the module: as much as it takes.
-  static std::string fieldText(const std::string& moduleText);
-  // Opens the field of Edit_SSID0 or Edit_Key0 on a text of the module. While a field holds the
-  // beginning of a longer one, its caption and hint say so (the key's without its characters).
-  void presetModuleText(ui::Edit& edit, const std::string& moduleText);
+  // Opens the field of Edit_SSID0 or Edit_Key0 on a text of the module, as much of it as the
+  // field takes, counted in characters. While the field holds what it opened on, its caption and
+  // hint say what it does not hold of the module's text: the rest of a longer one, or the text
+  // itself when it could not be read (the key's without its characters).
+  void presetModuleText(ui::Edit& edit, const ModuleText& text);
+  // What OK sends for the field: the person's text when they changed it; the module's own,
+  // unchanged, as it came when the field holds all of it and it can travel as it came; otherwise
+  // nothing, and the module keeps its text.
+  std::optional<std::string> textToSend(const ui::Edit& edit) const;
 
   // Focus on the network name.
   void FormShow(ui::Component* sender);
@@ -39,7 +57,10 @@ class TFormTDSP : public DialogFrame {
   ui::Edit Edit_Key0{&Panel_Key0};
 
  private:
-  // A field in its row, and the module's text it opened on when that is longer than the field.
+  // What a field's caption and hint say of the module's text it shows.
+  enum class Mark { None, Cut, Beginning, NotRead };
+
+  // A field in its row, and the module's text it opened on.
   struct Field {
     ui::Panel& row;
     int height;
@@ -47,18 +68,22 @@ class TFormTDSP : public DialogFrame {
     Text caption;
     ui::Panel& panel;
     ui::Edit& edit;
-    std::string cutShown;  // the beginning the field opened on; empty when the text fitted
-    std::size_t moduleLength = 0;
-    bool marked = false;
+    ModuleText opened{};
+    std::string shown;           // what the field opened with
+    std::size_t characters = 0;  // of the module's text as read (of its beginning, when only that came)
+    Mark mark = Mark::None;
   };
-  Field fields_[2] = {{Panel_Oben, 72, Label_SSID0, {"SSID:", "SSID:"}, Panel_SSID0, Edit_SSID0, {}, 0, false},
-                      {Panel_Mitte, 80, Label_Key0, {"Key:", "Key:"}, Panel_Key0, Edit_Key0, {}, 0, false}};
+  Field fields_[2] = {
+      {Panel_Oben, 72, Label_SSID0, {"SSID:", "SSID:"}, Panel_SSID0, Edit_SSID0, {}, {}, 0, Mark::None},
+      {Panel_Mitte, 80, Label_Key0, {"Key:", "Key:"}, Panel_Key0, Edit_Key0, {}, {}, 0, Mark::None}};
 
   void layout();
   Field& fieldOf(const ui::Edit& edit);
-  // Caption and hint by whether the field holds the beginning of the module's longer text.
-  void markWhetherCut(Field& field);
-  void showCut(Field& field, bool cut);
+  const Field& fieldOf(const ui::Edit& edit) const;
+  // The mark for what the field holds now: none once the person changed it.
+  static Mark markOf(const Field& field);
+  void markField(Field& field);
+  void showMark(Field& field, Mark mark);
 };
 
 extern TFormTDSP* FormTDSP;

@@ -19,8 +19,6 @@ constexpr unsigned kSearchTimerInterval = 100;
 constexpr int kNameReadsBeforeGivingUp = 10;
 constexpr uint32_t kNameReadPauseMs = 100;
 constexpr unsigned kErrorBox = ui::MB_SYSTEMMODAL | ui::MB_ICONERROR;
-constexpr const char* kNotTransferredGerman = "Konfiguration wurde nicht übertragen.";
-constexpr const char* kNotTransferredEnglish = "Configuration has not been transferred.";
 
 std::string twoDigits(unsigned value) { return (value < 10 ? "0" : "") + std::to_string(value); }
 

@@ -210,6 +210,9 @@ class MainWindow : public ui::Form, public shell::ProgramWindow, public printing
                    bool resetText = false);
   // The box under the setting's title when a command failed; true when it went through.
   bool transferred(uint8_t result, const char* germanTitle, const char* englishTitle);
+  // The text of that box.
+  static constexpr const char* kNotTransferredGerman = "Konfiguration wurde nicht übertragen.";
+  static constexpr const char* kNotTransferredEnglish = "Configuration has not been transferred.";
   // The box under the setting's title when a reset failed.
   void resetFailed(const char* germanTitle, const char* englishTitle);
 

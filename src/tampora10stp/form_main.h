@@ -90,14 +90,6 @@ class TForm_Main : public mainwindow::MainWindow {
   void Image_Ducta10stpClick(ui::Component* sender);
   void SpeedButton_NetzwerkWiFiClick(ui::Component* sender);
   void applyWifi();
-  // A text of the WiFi dialog as it opened: what it showed, whether that is the module's own
-  // (two reads agreed on it) or the last known text, which may be empty or stale, and whether it
-  // is only the beginning of a text longer than the field.
-  struct WifiText {
-    std::string shown;
-    bool read = false;
-    bool cut = false;
-  };
   void Panel_InBusySyncDblClick(ui::Component* sender);
 
   // Printer page.
@@ -220,8 +212,6 @@ class TForm_Main : public mainwindow::MainWindow {
   void optionsWifiStep();
   // The diagnostic box's text, read fresh from the controller.
   std::string diagnosticText();
-  // The network name and key the WiFi dialog last opened on.
-  WifiText wifiSsidShown_, wifiKeyShown_;
 
   // A text answer (name, firmware version, WiFi network) has no check of its own. A read counts once
   // the line is found still in step after it, at the next tick of its poll (otherwise the step

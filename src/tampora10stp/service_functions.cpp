@@ -28,23 +28,24 @@ constexpr const char* kFailedBlock = "...\n";
 constexpr const char* kPromptCaption = "Tampora10";
 constexpr TForm_Main::SettingTitle kWifiTitle{"Netzwerk - WiFi", "Network - WiFi"};
 
-using WifiText = TForm_Main::WifiText;
-
-// The module's text for the keyword, read until two reads agree; when it cannot be read, the
-// last known text (kept) is shown instead, as much of it as the field takes.
-WifiText readWifiText(TForm_Main& window, const char* keyword, std::string& kept) {
-  const std::optional<std::string> read = readProvenAgreed<std::string>(
-      window, [keyword](std::string& text) { return stepper::wifiQueryText(keyword, text); });
-  if (read) kept = *read;
-  const std::string shown = dialogs::TFormTDSP::fieldText(kept);
-  return {shown, read.has_value(), shown.size() < kept.size()};
-}
-
-// What goes back of a text on OK: the module's own as edited, or one the person changed. A text
-// the module did not give that nobody changed would go over the module's with an empty or stale
-// one, and the beginning of a longer one would go over it cut.
-bool wifiTextGoesBack(const WifiText& opened, const std::string& now) {
-  return (opened.read && !opened.cut) || now != opened.shown;
+// The module's text for the keyword, read until two reads agree, each proven in step; a text
+// longer than its answer carries gives what the line carried, and leaves the line out of step, so
+// that no proof can follow it: the read that agrees with it is its proof. When it cannot be read,
+// the last text read (kept) opens the field, marked as such.
+dialogs::ModuleText readWifiText(const char* keyword, std::string& kept) {
+  struct Read {
+    std::string bytes;
+    bool beginning = false;
+    bool operator==(const Read&) const = default;
+  };
+  const std::optional<Read> read = readAgreed<Read>([keyword](Read& taken) {
+    if (stepper::wifiQueryText(keyword, taken.bytes, &taken.beginning) != kResultOk) return false;
+    return taken.beginning || stepper::devConfirmInStep() == kResultOk;
+  });
+  using dialogs::ModuleText;
+  if (!read) return {kept, ModuleText::Read::Failed};
+  kept = read->bytes;
+  return {kept, read->beginning ? ModuleText::Read::Beginning : ModuleText::Read::Whole};
 }
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
@@ -157,32 +158,29 @@ void TForm_Main::Image_Ducta10stpClick(ui::Component*) {
 
 void TForm_Main::SpeedButton_NetzwerkWiFiClick(ui::Component*) {
   SpeedButton_NetzwerkWiFi.repaint();
-  // A text that could not be read opens as last known, silently, and one longer than its field on
-  // its beginning, marked; applyWifi leaves either alone unless the person changes it.
-  wifiSsidShown_ = readWifiText(*this, "ST.SSID0", stepper::ESP.wifiSsid);
-  wifiKeyShown_ = readWifiText(*this, "ST.KEY0", stepper::ESP.wifiKey);
+  // A text that could not be read, or only in part, opens as such, silently; applyWifi leaves it
+  // alone unless the person changes it.
+  const dialogs::ModuleText ssid = readWifiText("ST.SSID0", stepper::ESP.wifiSsid);
+  const dialogs::ModuleText key = readWifiText("ST.KEY0", stepper::ESP.wifiKey);
   auto& dialog = *dialogs::FormTDSP;
   launch(
       dialog,
       [&] {
-        dialog.presetModuleText(dialog.Edit_SSID0, stepper::ESP.wifiSsid);
-        dialog.presetModuleText(dialog.Edit_Key0, stepper::ESP.wifiKey);
+        dialog.presetModuleText(dialog.Edit_SSID0, ssid);
+        dialog.presetModuleText(dialog.Edit_Key0, key);
       },
       &TForm_Main::applyWifi);
 }
 
 void TForm_Main::applyWifi() {
   const auto& dialog = *dialogs::FormTDSP;
-  const std::string name = dialog.Edit_SSID0.text().substr(0, dialogs::TFormTDSP::kTextMax);
-  const std::string key = dialog.Edit_Key0.text().substr(0, dialogs::TFormTDSP::kTextMax);
   const auto failed = [&] {
-    ui::Application::instance().messageBox(
-        textByLanguage("Konfiguration wurde nicht übertragen.", "Configuration has not been transferred."),
-        textByLanguage(kWifiTitle.german, kWifiTitle.english), kErrorBox);
+    ui::Application::instance().messageBox(textByLanguage(kNotTransferredGerman, kNotTransferredEnglish),
+                                           textByLanguage(kWifiTitle.german, kWifiTitle.english), kErrorBox);
   };
   std::vector<std::string> texts;
-  if (wifiTextGoesBack(wifiSsidShown_, name)) texts.push_back("ST.SSID0 " + name);
-  if (wifiTextGoesBack(wifiKeyShown_, key)) texts.push_back("ST.KEY0 " + key);
+  if (const auto name = dialog.textToSend(dialog.Edit_SSID0)) texts.push_back("ST.SSID0 " + *name);
+  if (const auto key = dialog.textToSend(dialog.Edit_Key0)) texts.push_back("ST.KEY0 " + *key);
   // Nothing of the module's and nothing typed: nothing to write, nor to save.
   if (texts.empty()) return;
   // A text that could end the request line early would send its rest as a command of its own:
@@ -225,9 +223,8 @@ void TForm_Main::Panel_InBusySyncDblClick(ui::Component*) {
   dialog.preset(read);
   if (dialog.showModal() != ui::mrOk) return;
   const auto notTransferred = [&] {
-    ui::Application::instance().messageBox(
-        textByLanguage("Konfiguration wurde nicht übertragen.", "Configuration has not been transferred."),
-        dialog.caption(), kErrorBox);
+    ui::Application::instance().messageBox(textByLanguage(kNotTransferredGerman, kNotTransferredEnglish),
+                                           dialog.caption(), kErrorBox);
   };
   if (!checkController(notTransferred)) return;
 

@@ -183,6 +183,41 @@ TEST_F(StepperOnLine, TheWifiModuleKeepsWhatItIsGiven) {
   EXPECT_EQ(stepper_->state().restarts, 0u);
 }
 
+// The module answers a text with its three characters in front, in one line of up to 49: a WPA key
+// runs to 63 characters. Asked for its text, a longer one comes as what the line carried, marked as
+// only its beginning, byte for byte as the module holds it; asked otherwise, it fails as before.
+// The line comes back in step after it.
+TEST_F(StepperOnLine, AModuleTextLongerThanItsLineComesAsItsBeginning) {
+  const std::string wpaKey = "0123456789abcdefghij0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-+*/.,;";
+  ASSERT_EQ(wpaKey.size(), 63u);
+  const struct {
+    const char* keyword;
+    std::string text;  // the module's
+    bool beginning;
+  } cases[] = {
+      {"ST.KEY0", wpaKey.substr(0, 46), false},
+      {"ST.KEY0", wpaKey.substr(0, 47), true},
+      {"ST.KEY0", wpaKey, true},
+      {"ST.SSID0", "B\xFCro-Nord", false},
+      {"ST.SSID0", "Halle-Nord-Stempelstation-2-T\xC3\xBCr", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.size());
+    devsim::StepperState state = stepper_->state();
+    (std::string(c.keyword) == "ST.KEY0" ? state.wifiKey : state.wifiSsid) = c.text;
+    stepper_->setState(state);
+    std::string text = "old";
+    bool beginning = !c.beginning;
+    ASSERT_EQ(wifiQueryText(c.keyword, text, &beginning), kResultOk);
+    EXPECT_EQ(text, c.text.substr(0, 46));
+    EXPECT_EQ(beginning, c.beginning);
+    expectTheNextExchangeClean(std::chrono::seconds(10));
+    EXPECT_EQ(wifiQueryText(c.keyword, text), c.beginning ? kResultTransferError : kResultOk);
+    EXPECT_EQ(text, c.beginning ? "" : c.text);
+    expectTheNextExchangeClean(std::chrono::seconds(10));
+  }
+}
+
 TEST_F(StepperOnLine, ASilentOrSlowWifiModuleTimesOut) {
   std::string answer = "old";
   stepper_->setWifiSilent(true);

@@ -217,6 +217,53 @@ TEST_F(TextLine, ALateNameDuringAFailedVersionProofIsNoLongerOwed) {
   EXPECT_STREQ(answer_.text, "5");
 }
 
+// A free text (the WiFi module's) longer than a line carries gives what the line carried of it,
+// marked as only its beginning; any other exchange fails on it. Either way the rest of that line
+// is still coming: the line is out of step, and the next request proves it first.
+TEST_F(TextLine, AFreeTextLongerThanTheLineGivesItsBeginning) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-+*/.,;:!?=";
+  const struct {
+    const char* what;
+    bool freeText;
+    std::string answer;
+    uint8_t result;
+    bool beginning;
+    std::string text;
+    std::vector<std::string> next;  // the requests the next exchange sends
+  } cases[] = {
+      {"49 characters", true, letters.substr(0, 49) + "\r", device::kResultOk, false, letters.substr(0, 49), {"10\r"}},
+      {"50 characters", true, letters.substr(0, 50) + "\r", device::kResultOk, true, letters.substr(0, 49),
+       {"12\r", "10\r"}},
+      {"a WPA key's line", true, "OK " + letters.substr(0, 63) + "\r\n", device::kResultOk, true,
+       ("OK " + letters).substr(0, 49), {"12\r", "10\r"}},
+      {"a short line cut off", true, "OK abc", device::kResultTransferError, false, "", {"12\r", "10\r"}},
+      {"50 characters, no free text", false, letters.substr(0, 50) + "\r", device::kResultTransferError, false, "",
+       {"12\r", "10\r"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    device::noteInStep(device::comPortHandle);
+    bool beginning = !c.beginning;
+    uint8_t result = 0xFF;
+    serveOne(c.answer, [&] {
+      request_ = block("E0\r");
+      result = c.freeText ? device::exchangeTextLine(device::comPortHandle, LineRequest{request_, answer_}, beginning)
+                          : device::exchangeLine(device::comPortHandle, LineRequest{request_, answer_});
+    });
+    EXPECT_EQ(result, c.result);
+    if (c.freeText) {
+      EXPECT_EQ(beginning, c.beginning);
+    }
+    EXPECT_EQ(std::string(answer_.text), c.text);
+    uint8_t next = 0xFF;
+    const std::vector<std::string> answers = c.next.size() == 2 ? std::vector<std::string>{"Ducta10stp\r", "5\r"}
+                                                                 : std::vector<std::string>{"5\r"};
+    EXPECT_EQ(serve(answers, [&] { next = exchange("10\r"); }), c.next);
+    EXPECT_EQ(next, device::kResultOk);
+    EXPECT_STREQ(answer_.text, "5");
+  }
+}
+
 TEST_F(TextLine, NoPortSendsNothingAndKeepsTheAnswer) {
   const platform::SerialHandle port = device::comPortHandle;
   device::comPortHandle = platform::kInvalidSerialHandle;

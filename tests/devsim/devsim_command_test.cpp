@@ -77,8 +77,14 @@ TEST(DevsimCommand, HelpAndBadOptions) {
                                           {"--stepper", "--repeat-answer", "two"},
                                           {"--drop-line-ends", "5"}, {"--stepper", "--drop-line-ends", "101"},
                                           {"--wifi-key", "k3y"}, {"--stepper", "--wifi-ssid", "Hall\t2"},
-                                          // Its answer line would be longer than a line may be.
-                                          {"--stepper", "--wifi-key", std::string(47, 'k')}};
+                                          // Longer than a module holds.
+                                          {"--stepper", "--wifi-key", std::string(64, 'k')},
+                                          {"--stepper", "--wifi-ssid", std::string(33, 'n')},
+                                          {"--stepper", "--wifi-key", "Schl\xC3\xBCssel"},
+                                          // No Latin-1 for the euro sign, nor for bytes that are no UTF-8.
+                                          {"--stepper", "--wifi-ssid-latin1", "Kasse \xE2\x82\xAC"},
+                                          {"--stepper", "--wifi-ssid-latin1", "B\xFCro"},
+                                          {"--wifi-ssid-latin1", "B\xC3\xBCro"}};
   for (const auto& arguments : bad) {
     SCOPED_TRACE(arguments.front());
     DevsimProcess devsim(arguments);
@@ -146,24 +152,36 @@ TEST(DevsimCommand, TheStepperDriveControllerStartsReadyWithAResetDate) {
   device::comPortClose(device::comPortHandle);
 }
 
-// Texts longer than the WiFi dialog's fields, up to the longest an answer line carries.
+// Texts longer than the WiFi dialog's fields: a network name of 32 bytes, as given or in Latin-1,
+// and a WPA key of 63 characters, whose answer line is longer than the program's line carries.
 TEST(DevsimCommand, TheWifiModulesTextsFromTheCommandLine) {
-  const std::string ssid = "Werkhalle-Nord-Stempelstation-01";
-  const std::string key = "0123456789abcdefghij0123456789ABCDEFGHIJ-+*/.,";
-  DevsimProcess devsim({"--stepper", "--wifi-ssid", ssid, "--wifi-key", key});
-  ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(lastWord(devsim.firstLine())));
+  const std::string key = "0123456789abcdefghij0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-+*/.,;";
   const struct {
-    const char* keyword;
-    std::string text;
-  } reads[] = {{"ST.SSID0", ssid}, {"ST.SSID", ssid}, {"ST.KEY0", key}};
-  for (const auto& read : reads) {
-    std::string text;
-    EXPECT_EQ(device::stepper::wifiQueryText(read.keyword, text), device::kResultOk) << read.keyword;
-    EXPECT_EQ(text, read.text) << read.keyword;
+    const char* option;
+    std::string given, ssid;
+  } names[] = {{"--wifi-ssid", "Werkhalle-Nord-Stempelstation-01", "Werkhalle-Nord-Stempelstation-01"},
+               {"--wifi-ssid", "Halle-Nord-Stempelstation-2-T\xC3\xBCr", "Halle-Nord-Stempelstation-2-T\xC3\xBCr"},
+               {"--wifi-ssid-latin1", "B\xC3\xBCro-Nord \xC3\xA0 \xC3\xBF", "B\xFCro-Nord \xE0 \xFF"}};
+  for (const auto& name : names) {
+    SCOPED_TRACE(name.given);
+    DevsimProcess devsim({"--stepper", name.option, name.given, "--wifi-key", key});
+    ASSERT_NO_FATAL_FAILURE(testsupport::openProgramPort(lastWord(devsim.firstLine())));
+    const struct {
+      const char* keyword;
+      std::string text;
+      bool beginning;
+    } reads[] = {{"ST.SSID0", name.ssid, false}, {"ST.SSID", name.ssid, false}, {"ST.KEY0", key.substr(0, 46), true}};
+    for (const auto& read : reads) {
+      std::string text;
+      bool beginning = !read.beginning;
+      EXPECT_EQ(device::stepper::wifiQueryText(read.keyword, text, &beginning), device::kResultOk) << read.keyword;
+      EXPECT_EQ(text, read.text) << read.keyword;
+      EXPECT_EQ(beginning, read.beginning) << read.keyword;
+    }
+    device::comPortClose(device::comPortHandle);
+    kill(devsim.pid(), SIGTERM);
+    EXPECT_EQ(devsim.waitForExit(), 0);
   }
-  device::comPortClose(device::comPortHandle);
-  kill(devsim.pid(), SIGTERM);
-  EXPECT_EQ(devsim.waitForExit(), 0);
 }
 
 TEST(DevsimCommand, SpoilsTheStepperControllersLinesWhenAsked) {

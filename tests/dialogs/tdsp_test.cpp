@@ -2,6 +2,8 @@
 // request line, and its texts on their way to the simulated WiFi module.
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "device/comport.h"
 #include "device/stepper_commands.h"
@@ -10,6 +12,7 @@
 #include "dialogs/form_tdsp.h"
 #include "dialogs_fixture.h"
 #include "support/program_port.h"
+#include "ui/caption_fit.h"
 
 namespace dialogstest {
 namespace {
@@ -98,8 +101,8 @@ TEST_F(Tdsp, AModuleTextLongerThanItsFieldOpensOnItsBeginningMarked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int{c.language});
     tampora10::Form_Main->language = c.language;
-    FormTDSP->presetModuleText(FormTDSP->Edit_SSID0, ssid);
-    FormTDSP->presetModuleText(FormTDSP->Edit_Key0, key);
+    FormTDSP->presetModuleText(FormTDSP->Edit_SSID0, {ssid});
+    FormTDSP->presetModuleText(FormTDSP->Edit_Key0, {key});
     showWith(*FormTDSP, [&] {
       EXPECT_EQ(FormTDSP->Edit_SSID0.text(), ssid.substr(0, 30));
       EXPECT_EQ(FormTDSP->Edit_Key0.text(), key.substr(0, 30));
@@ -127,8 +130,8 @@ TEST_F(Tdsp, AModuleTextLongerThanItsFieldOpensOnItsBeginningMarked) {
     });
   }
   // The window is reused: a text that fits opens plain.
-  FormTDSP->presetModuleText(FormTDSP->Edit_SSID0, "Workshop");
-  FormTDSP->presetModuleText(FormTDSP->Edit_Key0, key.substr(0, 30));
+  FormTDSP->presetModuleText(FormTDSP->Edit_SSID0, {"Workshop"});
+  FormTDSP->presetModuleText(FormTDSP->Edit_Key0, {key.substr(0, 30)});
   showWith(*FormTDSP, [&] {
     EXPECT_EQ(FormTDSP->Edit_Key0.text(), key.substr(0, 30));
     for (ui::Label* label : {&FormTDSP->Label_SSID0, &FormTDSP->Label_Key0})
@@ -139,6 +142,88 @@ TEST_F(Tdsp, AModuleTextLongerThanItsFieldOpensOnItsBeginningMarked) {
       EXPECT_EQ(field->hint(), "");
     FormTDSP->SpeedButton_Abbrechen.click();
   });
+}
+
+// What a field does not hold of the module's text, its caption says, by the same measure as the
+// field is cut (characters, never bytes), and its hint says why; what OK sends of an unchanged
+// field is the module's own text as it came, or nothing. The person's text goes as typed.
+TEST_F(Tdsp, AFieldSaysWhatItDoesNotHoldOfTheModulesText) {
+  using Read = dialogs::ModuleText::Read;
+  const std::string wpaBeginning = "0123456789abcdefghij0123456789ABCDEFGHIJKLMNOP";  // 46 of 63
+  const std::string umlauts = "\xC3\x84\xC3\x96\xC3\x9C";
+  struct Case {
+    const char* what;
+    bool key;
+    dialogs::ModuleText text;
+    std::string shown;
+    const char *german, *english;  // the caption
+    const char* hintBegins;        // in English
+    std::optional<std::string> sent;  // by OK, unchanged
+  };
+  const Case cases[] = {
+      {"a name that fits", false, {"Workshop"}, "Workshop", "SSID:", "SSID:", "", "Workshop"},
+      {"a Latin-1 name", false, {"B\xFCro-Nord"}, "B\xC3\xBCro-Nord", "SSID:", "SSID:", "", std::nullopt},
+      {"a UTF-8 name", false, {"B\xC3\xBCro-Nord"}, "B\xC3\xBCro-Nord", "SSID:", "SSID:", "", std::nullopt},
+      {"a UTF-8 name of 32 bytes cut inside a character's bytes", false,
+       {"Halle-Nord-Stempelstation-2-T\xC3\xBCr"}, "Halle-Nord-Stempelstation-2-T\xC3\xBC",
+       "SSID: (gekürzt: 30 von 31 Zeichen)", "SSID: (cut: 30 of 31 characters)",
+       "The module holds 31 characters; the field shows the first 30.", std::nullopt},
+      {"a name with a control character", false, {"Hall\t2"}, "Hall\xE2\x90\x89" "2", "SSID:", "SSID:", "",
+       std::nullopt},
+      {"the beginning of a WPA key", true, {wpaBeginning, Read::Beginning}, wpaBeginning.substr(0, 30),
+       "Key: (gekürzt: 30 von über 46 Zeichen)", "Key: (cut: 30 of more than 46 characters)",
+       "The module holds more than 46 characters; the field shows the first 30.", std::nullopt},
+      {"a beginning that ends inside a character", false,
+       {"x" + umlauts + umlauts + umlauts + "\xC3", Read::Beginning}, "x" + umlauts + umlauts + umlauts,
+       "SSID: (gekürzt: 10 von über 10 Zeichen)", "SSID: (cut: 10 of more than 10 characters)",
+       "The module holds more than 10 characters; the field shows the first 10.", std::nullopt},
+      {"a name not read, one read before", false, {"Stale", Read::Failed}, "Stale", "SSID: (nicht gelesen)",
+       "SSID: (not read)", "The module's text could not be read; the field shows the one read before.",
+       std::nullopt},
+      {"a key not read, none read before", true, {"", Read::Failed}, "", "Key: (nicht gelesen)", "Key: (not read)",
+       "The module's text could not be read; the field is empty.", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::Edit& edit = c.key ? FormTDSP->Edit_Key0 : FormTDSP->Edit_SSID0;
+    ui::Label& label = c.key ? FormTDSP->Label_Key0 : FormTDSP->Label_SSID0;
+    ui::Panel& panel = c.key ? FormTDSP->Panel_Key0 : FormTDSP->Panel_SSID0;
+    FormTDSP->presetModuleText(FormTDSP->Edit_SSID0, {"Workshop"});
+    FormTDSP->presetModuleText(FormTDSP->Edit_Key0, {"k3y"});
+    FormTDSP->presetModuleText(edit, c.text);
+    for (uint8_t language : {0, 1}) {
+      tampora10::Form_Main->language = language;
+      interaction_->clear();
+      const int result = showWith(*FormTDSP, [&] {
+        EXPECT_EQ(edit.text(), c.shown);
+        EXPECT_EQ(label.caption(), language ? c.english : c.german);
+        // Within the field's width, over which it stands.
+        EXPECT_TRUE(ui::captionFit(label).fits()) << label.caption();
+        EXPECT_LE(label.left() + label.width(), panel.left() + panel.width()) << label.caption();
+        EXPECT_EQ(panel.hint(), edit.hint());
+        if (language) {
+          EXPECT_EQ(edit.hint().rfind(c.hintBegins, 0), 0u) << edit.hint();
+        }
+        EXPECT_EQ(edit.hint().empty(), !*c.hintBegins);
+        // OK takes the module's own text whatever its bytes: it is not the person's.
+        FormTDSP->SpeedButton_OK.click();
+        // A refused OK leaves the window up: cancel it to end the modal loop.
+        if (FormTDSP->visible() && FormTDSP->modalResult() == ui::mrNone) FormTDSP->SpeedButton_Abbrechen.click();
+      });
+      EXPECT_EQ(result, ui::mrOk);
+      EXPECT_TRUE(interaction_->callsOf(Kind::MessageBox).empty());
+      EXPECT_EQ(FormTDSP->textToSend(edit), c.sent);
+    }
+    // The person's text goes as typed, and the field says nothing more of the module's.
+    edit.setText("Hall 3");
+    EXPECT_EQ(label.caption(), c.key ? "Key:" : "SSID:");
+    EXPECT_EQ(edit.hint(), "");
+    EXPECT_EQ(FormTDSP->textToSend(edit), "Hall 3");
+    // Put back as it opened, it is the module's text again.
+    edit.setText(c.shown);
+    EXPECT_EQ(FormTDSP->textToSend(edit), c.sent);
+    EXPECT_EQ(edit.hint().empty(), !*c.hintBegins);
+  }
 }
 
 TEST_F(Tdsp, EscapeGivesThree) { EXPECT_EQ(answer("Hall 2", "key", ui::VK_ESCAPE), ui::mrAbort); }

@@ -130,12 +130,16 @@ TEST_F(ServiceFunctions, WifiButtonReadsAndWritesStationSlotZero) {
   EXPECT_EQ(boxes()[0].flags, 0x1010u);
 }
 
-// The dialog opens whatever could be read, silently: a text the module did not give shows as last
-// read, and goes back on OK only when the person changed it; so does one longer than its field,
-// which shows its beginning and says so. An empty text is the module's prefix alone, whatever its
-// three characters.
+// The dialog opens whatever could be read, silently, and says what a field does not hold of the
+// module's text: the rest of one longer than the field (counted in characters), the rest of one
+// longer than its answer line carries (a WPA key runs to 63 characters), or the text itself when
+// it could not be read (the field then shows the one read before, which may be empty). Such a
+// field goes back on OK only when the person changed it; so does a text of the module that could
+// not travel as it came (a Latin-1 or UTF-8 name). An empty text is the module's prefix alone,
+// whatever its three characters.
 TEST_F(ServiceFunctions, WifiDialogOpensOnWhatCouldBeRead) {
   stepper_->setWifiAnswerDelay(std::chrono::milliseconds(0));
+  main().language = 1;
   struct Case {
     const char* what;
     std::string prefix;
@@ -145,13 +149,17 @@ TEST_F(ServiceFunctions, WifiDialogOpensOnWhatCouldBeRead) {
     std::string shownSsid, shownKey;  // as the dialog opened
     std::vector<std::string> written;
     bool writeFails = false;
-    std::string ssid = "Workshop";                 // the module's
-    bool ssidMarked = false, keyMarked = false;  // the field says the module's text is longer
+    std::string ssid = "Workshop";  // the module's
+    std::string ssidCaption = "SSID:", keyCaption = "Key:";
+    std::string knownKey = "old";  // what an earlier read left
   };
-  // Network names run to 32 characters, WPA keys to 63; the fields take 30.
+  // Network names run to 32 bytes, WPA keys to 63 characters; the fields take 30 characters, the
+  // module's answer line 46 after its prefix.
   const std::string longSsid = "Werkhalle-Nord-Stempelstation-01";
   const std::string longKey = "0123456789abcdefghij0123456789ABCDEFGHIJ";
+  const std::string wpaKey = longKey + "KLMNOPQRSTUVWXYZ-+*/.,;";  // 63 characters
   const std::string typedKey = "fresh-key-" + std::string(19, '0') + "9";
+  const std::string utf8Ssid = "Halle-Nord-Stempelstation-2-T\xC3\xBCr";  // 32 bytes, 31 characters
   const Case cases[] = {
       {"an empty key", "OK ", [] {}, "", [] {}, "Workshop", "", {"ST.SSID0 Workshop", "ST.KEY0 ", "ST.SAVE", "ST.RES"}},
       {"an empty key, another prefix", "+OK", [] {}, "", [] {}, "Workshop", "",
@@ -163,21 +171,45 @@ TEST_F(ServiceFunctions, WifiDialogOpensOnWhatCouldBeRead) {
       // The network name read fails: the stale one shown is not written over the module's.
       {"a name that could not be read",
        "OK ", [this] { stepper_->spoilNextAnswerTo(command::kWifiReceive, devsim::AnswerFault::Lost); }, "k3y",
-       [] {}, "Stale", "k3y", {"ST.KEY0 k3y", "ST.SAVE", "ST.RES"}},
-      {"a silent module", "OK ", [this] { stepper_->setWifiSilent(true); }, "k3y", [] {}, "Stale", "old", {}},
+       [] {}, "Stale", "k3y", {"ST.KEY0 k3y", "ST.SAVE", "ST.RES"}, false, "Workshop", "SSID: (not read)"},
+      {"a silent module", "OK ", [this] { stepper_->setWifiSilent(true); }, "k3y", [] {}, "Stale", "old", {}, false,
+       "Workshop", "SSID: (not read)", "Key: (not read)"},
+      {"a silent module, no key read before", "OK ", [this] { stepper_->setWifiSilent(true); }, "k3y", [] {},
+       "Stale", "", {}, false, "Workshop", "SSID: (not read)", "Key: (not read)", ""},
       {"a silent module, a name typed", "OK ", [this] { stepper_->setWifiSilent(true); }, "k3y",
-       [] { dialogs::FormTDSP->Edit_SSID0.setText("Hall 3"); }, "Stale", "old", {"ST.SSID0 Hall 3"}, true},
+       [] { dialogs::FormTDSP->Edit_SSID0.setText("Hall 3"); }, "Stale", "old", {"ST.SSID0 Hall 3"}, true,
+       "Workshop", "SSID: (not read)", "Key: (not read)"},
       // Written back, a beginning would lock the module out of its network.
       {"texts longer than the fields", "OK ", [] {}, longKey, [] {}, longSsid.substr(0, 30), longKey.substr(0, 30),
-       {}, false, longSsid, true, true},
+       {}, false, longSsid, "SSID: (cut: 30 of 32 characters)", "Key: (cut: 30 of 40 characters)"},
       {"a long key, a name typed", "OK ", [] {}, longKey, [] { dialogs::FormTDSP->Edit_SSID0.setText("Hall 3"); },
        longSsid.substr(0, 30), longKey.substr(0, 30), {"ST.SSID0 Hall 3", "ST.SAVE", "ST.RES"}, false, longSsid,
-       true, true},
+       "SSID: (cut: 30 of 32 characters)", "Key: (cut: 30 of 40 characters)"},
       {"a long name, a key typed", "OK ", [] {}, longKey, [&] { dialogs::FormTDSP->Edit_Key0.setText(typedKey); },
        longSsid.substr(0, 30), longKey.substr(0, 30), {"ST.KEY0 " + typedKey, "ST.SAVE", "ST.RES"}, false,
-       longSsid, true, true},
+       longSsid, "SSID: (cut: 30 of 32 characters)", "Key: (cut: 30 of 40 characters)"},
       {"a long key beside a name that fits", "OK ", [] {}, longKey, [] {}, "Workshop", longKey.substr(0, 30),
-       {"ST.SSID0 Workshop", "ST.SAVE", "ST.RES"}, false, "Workshop", false, true},
+       {"ST.SSID0 Workshop", "ST.SAVE", "ST.RES"}, false, "Workshop", "SSID:", "Key: (cut: 30 of 40 characters)"},
+      // Longer than the module's answer line carries: its beginning, never "no key".
+      {"a WPA key of 63 characters", "OK ", [] {}, wpaKey, [] {}, "Workshop", wpaKey.substr(0, 30),
+       {"ST.SSID0 Workshop", "ST.SAVE", "ST.RES"}, false, "Workshop", "SSID:",
+       "Key: (cut: 30 of more than 46 characters)"},
+      {"a key one character longer than its line carries", "OK ", [] {}, wpaKey.substr(0, 47), [] {}, "Workshop",
+       wpaKey.substr(0, 30), {"ST.SSID0 Workshop", "ST.SAVE", "ST.RES"}, false, "Workshop", "SSID:",
+       "Key: (cut: 30 of more than 46 characters)"},
+      {"a key that fills its line", "OK ", [] {}, wpaKey.substr(0, 46), [] {}, "Workshop", wpaKey.substr(0, 30),
+       {"ST.SSID0 Workshop", "ST.SAVE", "ST.RES"}, false, "Workshop", "SSID:", "Key: (cut: 30 of 46 characters)"},
+      {"a WPA key of 63 characters, a key typed", "OK ", [] {}, wpaKey,
+       [&] { dialogs::FormTDSP->Edit_Key0.setText(typedKey); }, "Workshop", wpaKey.substr(0, 30),
+       {"ST.SSID0 Workshop", "ST.KEY0 " + typedKey, "ST.SAVE", "ST.RES"}, false, "Workshop", "SSID:",
+       "Key: (cut: 30 of more than 46 characters)"},
+      // Names as their bytes read: Latin-1, or UTF-8 cut by characters, never inside one.
+      {"a Latin-1 name", "OK ", [] {}, "k3y", [] {}, "B\xC3\xBCro-Nord", "k3y", {"ST.KEY0 k3y", "ST.SAVE", "ST.RES"},
+       false, "B\xFCro-Nord"},
+      {"a UTF-8 name of 32 bytes", "OK ", [] {}, "k3y", [] {}, utf8Ssid.substr(0, 31), "k3y",
+       {"ST.KEY0 k3y", "ST.SAVE", "ST.RES"}, false, utf8Ssid, "SSID: (cut: 30 of 31 characters)"},
+      {"a Latin-1 name, a name typed", "OK ", [] {}, "k3y", [] { dialogs::FormTDSP->Edit_SSID0.setText("Buero"); },
+       "B\xC3\xBCro-Nord", "k3y", {"ST.SSID0 Buero", "ST.KEY0 k3y", "ST.SAVE", "ST.RES"}, false, "B\xFCro-Nord"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -192,19 +224,27 @@ TEST_F(ServiceFunctions, WifiDialogOpensOnWhatCouldBeRead) {
     });
     // What earlier reads left.
     device::stepper::ESP.wifiSsid = "Stale";
-    device::stepper::ESP.wifiKey = "old";
+    device::stepper::ESP.wifiKey = c.knownKey;
     c.fault();
     interaction_->clear();
     stepper_->clearRequests();
     bool shown = false;
     answer([&] {
       shown = true;
-      EXPECT_EQ(dialogs::FormTDSP->Edit_SSID0.text(), c.shownSsid);
-      EXPECT_EQ(dialogs::FormTDSP->Edit_Key0.text(), c.shownKey);
-      EXPECT_EQ(!dialogs::FormTDSP->Edit_SSID0.hint().empty(), c.ssidMarked);
-      EXPECT_EQ(!dialogs::FormTDSP->Edit_Key0.hint().empty(), c.keyMarked);
+      auto& dialog = *dialogs::FormTDSP;
+      EXPECT_EQ(dialog.Edit_SSID0.text(), c.shownSsid);
+      EXPECT_EQ(dialog.Edit_Key0.text(), c.shownKey);
+      EXPECT_EQ(dialog.Label_SSID0.caption(), c.ssidCaption);
+      EXPECT_EQ(dialog.Label_Key0.caption(), c.keyCaption);
+      // The hint says more wherever the caption does.
+      EXPECT_EQ(dialog.Edit_SSID0.hint().empty(), c.ssidCaption == "SSID:");
+      EXPECT_EQ(dialog.Edit_Key0.hint().empty(), c.keyCaption == "Key:");
       c.edit();
-      dialogs::FormTDSP->SpeedButton_OK.click();
+      dialog.SpeedButton_OK.click();
+      if (dialog.visible() && dialog.modalResult() == ui::mrNone) {
+        ADD_FAILURE() << "OK was refused";
+        dialog.SpeedButton_Abbrechen.click();
+      }
     });
     main().SpeedButton_NetzwerkWiFiClick(nullptr);
     EXPECT_TRUE(shown);
@@ -214,7 +254,7 @@ TEST_F(ServiceFunctions, WifiDialogOpensOnWhatCouldBeRead) {
     EXPECT_EQ(written, c.written);
     // Nothing is said of the reads; a write to a silent module fails with the box.
     EXPECT_EQ(boxes().size(), c.writeFails ? 1u : 0u);
-    // The module holds what went through to it, and otherwise its own.
+    // The module holds what went through to it, and otherwise its own, byte for byte.
     const auto holds = [&](const std::string& keyword, const std::string& own) {
       if (c.writeFails) return own;
       for (const std::string& text : c.written)

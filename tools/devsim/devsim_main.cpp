@@ -73,9 +73,13 @@ void usage(std::FILE* to) {
       "                   lines, the same lines each run, as on a noisy line\n"
       "  --wifi-silent    (--stepper) the WiFi module behind the controller never answers\n"
       "  --wifi-ssid TEXT (--stepper) the network name of the WiFi module's station slot 0, and\n"
-      "                   the network it is on (default Workshop)\n"
-      "  --wifi-key TEXT  (--stepper) the network key of that slot (default none)\n"
-      "                   (each up to 46 printable ASCII characters, as its answer line takes)\n"
+      "                   the network it is on (default Workshop): up to 32 bytes, taken as they\n"
+      "                   come (UTF-8 from a UTF-8 terminal), no control characters\n"
+      "  --wifi-ssid-latin1 TEXT  (--stepper) the same, held as Latin-1 bytes, one a character\n"
+      "                   (every character of TEXT up to U+00FF)\n"
+      "  --wifi-key TEXT  (--stepper) the network key of that slot (default none): up to 63\n"
+      "                   printable ASCII characters, as WPA keys run; the module's answer line\n"
+      "                   then runs longer than the program's line takes\n"
       "  --avr            play an AVR controller: control command 0x82 starts its STK500 boot\n"
       "                   loader (default name \"Ducta10 V5.00\", version \"5.00\", capabilities 0x8D)\n"
       "                   (the boot loader of --stepper or --avr starts the application again 1 s\n"
@@ -93,6 +97,34 @@ bool parseNumber(const char* text, unsigned long max, unsigned long& value) {
   errno = 0;
   value = std::strtoul(text, &end, 0);
   return errno == 0 && end != text && *end == '\0' && text[0] != '-' && value <= max;
+}
+
+// The longest texts a WiFi module holds: a network name of 32 bytes, a WPA key of 63 characters.
+constexpr std::size_t kWifiSsidMax = 32;
+constexpr std::size_t kWifiKeyMax = 63;
+
+// A network name the module may hold: no byte of it ends or breaks its answer line.
+bool isNetworkName(const std::string& bytes) {
+  return bytes.size() <= kWifiSsidMax &&
+         std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<uint8_t>(c) < 0x20 || c == 0x7F; });
+}
+
+// The UTF-8 text as Latin-1 bytes, one a character; nothing when it is no UTF-8 or a character
+// lies beyond U+00FF.
+std::optional<std::string> latin1Of(const std::string& utf8) {
+  std::string bytes;
+  for (std::size_t at = 0; at < utf8.size(); ++at) {
+    const auto lead = static_cast<uint8_t>(utf8[at]);
+    if (lead < 0x80) {
+      bytes += static_cast<char>(lead);
+      continue;
+    }
+    if ((lead != 0xC2 && lead != 0xC3) || at + 1 == utf8.size()) return std::nullopt;
+    const auto next = static_cast<uint8_t>(utf8[++at]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    bytes += static_cast<char>((lead & 0x03) << 6 | (next & 0x3F));
+  }
+  return bytes;
 }
 
 using Memory = std::vector<std::pair<uint16_t, std::vector<uint8_t>>>;
@@ -248,11 +280,13 @@ int main(int argc, char** argv) {
       answerFaults.emplace_back(number, option == "--repeat-answer" ? devsim::AnswerFault::Repeat
                                                                      : devsim::AnswerFault::Split);
       stepperOptions = true;
-    } else if (option == "--wifi-ssid" || option == "--wifi-key") {
-      // The module answers with its prefix and the text, in one line.
-      ok = device::isSendableText(value) &&
-           std::strlen(value) + stepperConfig.wifiPrefix.size() <= device::kLineAnswerMax;
-      (option == "--wifi-ssid" ? wifiSsid : wifiKey) = value;
+    } else if (option == "--wifi-ssid" || option == "--wifi-ssid-latin1") {
+      wifiSsid = option == "--wifi-ssid" ? std::optional<std::string>(value) : latin1Of(value);
+      ok = wifiSsid && isNetworkName(*wifiSsid);
+      stepperOptions = true;
+    } else if (option == "--wifi-key") {
+      wifiKey = value;
+      ok = device::isSendableText(*wifiKey) && wifiKey->size() <= kWifiKeyMax;
       stepperOptions = true;
     } else if (option == "--drop-line-ends") {
       ok = parseNumber(value, 100, droppedLineEnds);
@@ -347,7 +381,7 @@ int main(int argc, char** argv) {
   if (!stepper && stepperOptions) {
     std::fputs(
         "tampora-devsim: --silent, --slow, --slow-later, --malformed, --repeat-answer, --split-answer, "
-        "--drop-line-ends, --wifi-silent, --wifi-ssid and --wifi-key need --stepper\n",
+        "--drop-line-ends, --wifi-silent, --wifi-ssid, --wifi-ssid-latin1 and --wifi-key need --stepper\n",
         stderr);
     return 2;
   }
