@@ -222,6 +222,7 @@ class TForm_Main : public mainwindow::MainWindow {
     ui::Panel* panel;
     ui::SpeedButton* button;
     long step;  // the poll's step that reads it
+    bool moduleText;  // the WiFi module's, which holds whatever bytes it was given
     Agreement<std::string> agreement;
     // The last read, and the line's step mark when it came, until the next tick takes it.
     std::optional<std::pair<std::string, uint64_t>> pending;
@@ -232,7 +233,7 @@ class TForm_Main : public mainwindow::MainWindow {
   // The step read the text: it waits for the next tick, with the reads the step took of it before
   // when it is read again.
   static void pendingText(std::optional<TextRead>& read, ui::Panel& panel, ui::SpeedButton& button,
-                          const std::string& text, long step);
+                          const std::string& text, long step, bool moduleText = false);
   // Takes the pending text when the line stayed in step, and shows it when two reads agree; when
   // they do not yet, the timer goes back to the step that reads it. False (the read dropped, the
   // timer back at that step) when the tick must send nothing, the line having left step.

@@ -109,7 +109,7 @@ void TForm_Main::optionsWifiStep() {
     return showUnavailable(Panel_NetzwerkWiFi, SpeedButton_NetzwerkWiFi);
   }
   device::stepper::ESP.wifiName = name;
-  pendingText(optionsText_, Panel_NetzwerkWiFi, SpeedButton_NetzwerkWiFi, name, kWifiStep);
+  pendingText(optionsText_, Panel_NetzwerkWiFi, SpeedButton_NetzwerkWiFi, name, kWifiStep, true);
 }
 
 }  // namespace tampora10stp

@@ -37,8 +37,8 @@ bool TForm_Main::searchedForNotAnswering() {
 }
 
 void TForm_Main::pendingText(std::optional<TextRead>& read, ui::Panel& panel, ui::SpeedButton& button,
-                             const std::string& text, long step) {
-  if (!read || read->step != step) read.emplace(TextRead{&panel, &button, step, {}, std::nullopt});
+                             const std::string& text, long step, bool moduleText) {
+  if (!read || read->step != step) read.emplace(TextRead{&panel, &button, step, moduleText, {}, std::nullopt});
   read->pending.emplace(text, device::stepMark(device::comPortHandle));
 }
 
@@ -50,7 +50,9 @@ bool TForm_Main::showPendingText(std::optional<TextRead>& read, ui::Timer& timer
     return false;
   }
   if (const std::optional<std::string> agreed = read->agreement.take(text)) {
-    showRead(*read->panel, *read->button, " " + device::controllerTextForDisplay(*agreed));
+    const std::string shown =
+        read->moduleText ? device::moduleTextForDisplay(*agreed, false) : device::controllerTextForDisplay(*agreed);
+    showRead(*read->panel, *read->button, " " + shown);
   } else if (!read->agreement.spent()) {
     // This tick reads it again.
     timer.setTag(read->step);

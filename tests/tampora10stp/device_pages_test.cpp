@@ -206,6 +206,26 @@ TEST_F(DevicePages, SignalLightAndStopOutputFillTheirDialogs) {
   EXPECT_FALSE(main().SpeedButton_EnableAusgangEinstellungen.enabled());
 }
 
+// The module holds whatever bytes it was given: a name in UTF-8 shows as its characters, one in
+// Latin-1 too.
+TEST_F(DevicePages, TheWifiNetworkShowsAsTheModulesCharacters) {
+  main().SpeedButton_Optionen.click();
+  stopPolls();
+  for (const char* name : {"B\xC3\xBCro-Nord", "B\xFCro-Nord"}) {
+    change([name](devsim::StepperState& s) { s.wifiName = name; });
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+          tickAt(optionen(), 3);
+          optionen().onTimer(nullptr);
+          return main().Panel_NetzwerkWiFi.color() == ui::clSkyBlue &&
+                 main().Panel_NetzwerkWiFi.caption() != " Workshop";
+        },
+        std::chrono::seconds(30)));
+    EXPECT_EQ(main().Panel_NetzwerkWiFi.caption(), " B\xC3\xBCro-Nord");
+    main().Panel_NetzwerkWiFi.setCaption(" Workshop");
+  }
+}
+
 TEST_F(DevicePages, TheWifiModuleIsAskedWhileUnreadThenEvery15Seconds) {
   main().SpeedButton_Optionen.click();  // every panel unread
   stopPolls();
