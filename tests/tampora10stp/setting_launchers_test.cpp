@@ -58,6 +58,27 @@ class Launchers : public PolledWindow {
   }
   ui::Timer& printer() { return main().Timer_Jorvex; }
   ui::Timer& options() { return main().Timer_Optionen; }
+  // The line in step, the controller on a positive start edge, the start dialog set to the
+  // negative one, no box yet: what applyStartMode then sends, or refuses, is the presence check's.
+  void prepareNegativeStartEdge() {
+    ASSERT_TRUE(testsupport::waitUntil(
+        [] { return device::stepper::devConfirmInStep() == device::kResultOk; }, std::chrono::seconds(30)));
+    change([](devsim::StepperState& s) { s.startEdge = 1; });
+    dialogs::FormStart->SpeedButton_Negativ.click();
+    interaction_->clear();
+  }
+  // The edge went, with no box; or the box came under the caption and the edge stayed.
+  void expectStartEdgeOutcome(const char* box, const char* caption) {
+    if (box == nullptr) {
+      EXPECT_TRUE(boxes().empty()) << boxes()[0].text;
+      EXPECT_EQ(state().startEdge, 0);
+    } else {
+      ASSERT_EQ(boxes().size(), 1u);
+      EXPECT_EQ(boxes()[0].text, box);
+      EXPECT_EQ(boxes()[0].caption, caption);
+      EXPECT_EQ(state().startEdge, 1);
+    }
+  }
 };
 
 TEST_F(Launchers, EverySettingArrivesAndShowsAfterTheNextPoll) {
@@ -424,22 +445,10 @@ TEST_F(Launchers, PresenceCheckTellsAnotherNameOnlyFromReadsInStep) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(testsupport::waitUntil(
-        [] { return device::stepper::devConfirmInStep() == device::kResultOk; }, std::chrono::seconds(30)));
-    change([](devsim::StepperState& s) { s.startEdge = 1; });
-    dialogs::FormStart->SpeedButton_Negativ.click();
-    interaction_->clear();
+    ASSERT_NO_FATAL_FAILURE(prepareNegativeStartEdge());
     sim_.attach(std::make_shared<NameLines>(stepper_, c.names));
     main().applyStartMode();
-    if (c.box == nullptr) {
-      EXPECT_TRUE(boxes().empty()) << boxes()[0].text;
-      EXPECT_EQ(state().startEdge, 0);
-    } else {
-      ASSERT_EQ(boxes().size(), 1u);
-      EXPECT_EQ(boxes()[0].text, c.box);
-      EXPECT_EQ(boxes()[0].caption, c.caption);
-      EXPECT_EQ(state().startEdge, 1);
-    }
+    expectStartEdgeOutcome(c.box, c.caption);
     sim_.attach(stepper_);
   }
 }
@@ -464,11 +473,7 @@ TEST_F(Launchers, PresenceCheckTellsAnotherNameOnlyWhenTwoReadsAgree) {
   const std::string nameRequest(device::kStepRequest);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(testsupport::waitUntil(
-        [] { return device::stepper::devConfirmInStep() == device::kResultOk; }, std::chrono::seconds(30)));
-    change([](devsim::StepperState& s) { s.startEdge = 1; });
-    dialogs::FormStart->SpeedButton_Negativ.click();
-    interaction_->clear();
+    ASSERT_NO_FATAL_FAILURE(prepareNegativeStartEdge());
     sim_.attach(std::make_shared<NameLines>(stepper_, c.names));
     sim_.clearReceived();
     main().applyStartMode();
@@ -477,15 +482,7 @@ TEST_F(Launchers, PresenceCheckTellsAnotherNameOnlyWhenTwoReadsAgree) {
     std::size_t nameRequests = 0;
     for (std::size_t at = line.find(nameRequest); at != std::string::npos; at = line.find(nameRequest, at + 1))
       ++nameRequests;
-    if (c.box == nullptr) {
-      EXPECT_TRUE(boxes().empty()) << boxes()[0].text;
-      EXPECT_EQ(state().startEdge, 0);
-    } else {
-      ASSERT_EQ(boxes().size(), 1u);
-      EXPECT_EQ(boxes()[0].text, c.box);
-      EXPECT_EQ(boxes()[0].caption, "Tampora10 - Veltrax AG");
-      EXPECT_EQ(state().startEdge, 1);
-    }
+    expectStartEdgeOutcome(c.box, "Tampora10 - Veltrax AG");
     EXPECT_EQ(nameRequests, c.nameRequests) << line;
     sim_.attach(stepper_);
   }
@@ -516,11 +513,7 @@ TEST_F(Launchers, PresenceCheckCountsOnlyReadsThatWentOut) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     stepper_->setSilent(false);
-    ASSERT_TRUE(testsupport::waitUntil(
-        [] { return device::stepper::devConfirmInStep() == device::kResultOk; }, std::chrono::seconds(30)));
-    change([](devsim::StepperState& s) { s.startEdge = 1; });
-    dialogs::FormStart->SpeedButton_Negativ.click();
-    interaction_->clear();
+    ASSERT_NO_FATAL_FAILURE(prepareNegativeStartEdge());
     stepper_->clearRequests();
     c.fault();
     main().applyStartMode();
