@@ -375,14 +375,14 @@ TEST(PtyPortTiming, ARequestGoesIntoAMessageByTheSilenceTheClientSawBeforeIt) {
   LineClient client(path);
   client.write({'a'});
   ASSERT_EQ(client.read(1).size(), 1u);
-  const auto firstByteSeen = std::chrono::steady_clock::now();
   client.write({'h'});
   {
     std::unique_lock lock(mutex);
     ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return holding; }));
   }
-  // The silence itself is what is tested: the client takes the line as quiet after three paces.
-  std::this_thread::sleep_until(firstByteSeen + 3 * kPace);
+  // The silence itself is what is tested: nothing goes out while the thread is held, and the client
+  // takes the line as quiet after three paces of it.
+  std::this_thread::sleep_for(3 * kPace);
   client.write({'y'});
   {
     std::lock_guard lock(mutex);
